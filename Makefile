@@ -1,0 +1,54 @@
+# BilVaro: `make run` and `make test` are the two commands a new engineer needs.
+# The finer targets below are for daily work; each assumes `make bootstrap` ran.
+
+SHELL := /bin/bash
+export NEXT_TELEMETRY_DISABLED := 1
+BUILD_DIR ?= build
+CPP_SOURCES = $(shell git ls-files --cached --others --exclude-standard -- '*.cc' '*.h' '*.hh' '*.cpp' 2>/dev/null)
+
+.PHONY: run test bootstrap build build-web build-cpp lint format typecheck test-web test-cpp clean
+
+## run: install what is missing, build, start the server and open the app
+run: bootstrap
+	@echo "make run: bilvaro-server and bilvaro-desktop are not built yet; 'make test' and 'npm run dev' work." >&2
+	@exit 1
+
+## test: install what is missing, build everything, check formatting, lint and types, run every suite
+test: bootstrap
+	@scripts/run-suites build lint typecheck test-web test-cpp
+
+## bootstrap: install missing Debian packages and the web dependencies
+bootstrap:
+	@scripts/bootstrap
+
+## build: the static web export (out/) and the native programs (build/)
+build: build-web build-cpp
+
+build-web:
+	npx next build
+
+build-cpp:
+	cmake -S . -B $(BUILD_DIR) -G Ninja -Wno-dev >/dev/null
+	cmake --build $(BUILD_DIR)
+
+## lint: Biome (format and lint) for TypeScript, clang-format for C++
+lint:
+	npx biome check .
+	@if [ -n "$(CPP_SOURCES)" ]; then clang-format --dry-run --Werror $(CPP_SOURCES); fi
+
+## format: rewrite sources in the project's format
+format:
+	npx biome check --write .
+	@if [ -n "$(CPP_SOURCES)" ]; then clang-format -i $(CPP_SOURCES); fi
+
+typecheck:
+	npx tsc --noEmit
+
+test-web:
+	npx vitest run
+
+test-cpp: build-cpp
+	ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=ignore
+
+clean:
+	rm -rf $(BUILD_DIR) out .next
