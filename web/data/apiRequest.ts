@@ -112,7 +112,11 @@ export const api = {
 };
 
 /** GETs every page of a cursor-paged list and joins them in order. */
-export async function fetchAllPages<T>(path: string, query: Query, signal?: AbortSignal): Promise<T[]> {
+export async function fetchAllPages<T>(
+  path: string,
+  query: Query,
+  signal?: AbortSignal,
+): Promise<T[]> {
   const items: T[] = [];
   let cursor: string | null = null;
   do {

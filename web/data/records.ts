@@ -1,5 +1,12 @@
+import type {
+  DayKey,
+  EntryKind,
+  LedgerEntry,
+  LedgerFixedCost,
+  MonthKey,
+  Who,
+} from "../ledger/ledgerRecords";
 import type { IconName } from "../ui/icons/isIconName";
-import type { DayKey, EntryKind, LedgerEntry, LedgerFixedCost, MonthKey, Who } from "../ledger/ledgerRecords";
 
 /**
  * The household's records in the form every screen uses. The wire forms and
@@ -82,7 +89,15 @@ export interface FixedCost extends LedgerFixedCost {
   original: OriginalAmount | null;
 }
 
-export const NOTICE_KINDS = ["partner", "sort", "fixed", "budget", "join", "briefing", "system"] as const;
+export const NOTICE_KINDS = [
+  "partner",
+  "sort",
+  "fixed",
+  "budget",
+  "join",
+  "briefing",
+  "system",
+] as const;
 export type NoticeKind = (typeof NOTICE_KINDS)[number];
 
 export interface Notice {

@@ -270,10 +270,14 @@ export function mapNotice(wire: WireNotice): Notice {
 
 function mapParagraph(wire: WireBriefingParagraph): BriefingParagraph {
   const paragraph: BriefingParagraph = {
-    parts: wire.parts.map((run) => (run.strong === true ? { text: run.text, strong: true } : { text: run.text })),
+    parts: wire.parts.map((run) =>
+      run.strong === true ? { text: run.text, strong: true } : { text: run.text },
+    ),
   };
   const target = wire.evidence?.target;
-  const href = routeOfScreen(typeof target === "object" && target !== null ? target.screen : target);
+  const href = routeOfScreen(
+    typeof target === "object" && target !== null ? target.screen : target,
+  );
   if (wire.evidence && href) paragraph.evidence = { label: wire.evidence.label, href };
   return paragraph;
 }
