@@ -52,32 +52,33 @@ describe("owner mapping", () => {
 });
 
 describe("account and household", () => {
+  const household = {
+    id: "h1",
+    name: "우리집",
+    currency: "KRW",
+    inviteCode: "KONG2026",
+    createdAt: "2026-04-05T09:00:00Z",
+    monthlyBudget: 0,
+    savingGoal: null,
+    members: [
+      { id: "u-partner", name: "도윤", joinedAt: "2026-04-07T10:00:00Z" },
+      { id: "u-me", name: "서연", joinedAt: "2026-04-05T09:00:00Z" },
+    ],
+  };
   const payload: WireAccountPayload = {
     me: { id: "u-me", email: "me@example.com", name: "서연", locale: "ko", timezone: "Asia/Seoul" },
-    household: {
-      id: "h1",
-      name: "우리집",
-      currency: "KRW",
-      inviteCode: "KONG2026",
-      createdAt: "2026-04-05T09:00:00Z",
-      monthlyBudget: 0,
-      savingGoal: null,
-      members: [
-        { id: "u-partner", name: "도윤", joinedAt: "2026-04-07T10:00:00Z" },
-        { id: "u-me", name: "서연", joinedAt: "2026-04-05T09:00:00Z" },
-      ],
-    },
+    household,
     notificationPrefs: { partner: true, fixed: true, budget: false, briefing: true },
   };
 
   it("puts me first, reads a budget of 0 as none and cuts timestamps to dates", () => {
-    const household = mapHousehold(payload.household!, "u-me");
-    expect(household.members.map((m) => [m.id, m.isMe, m.joinedAt])).toEqual([
+    const mapped = mapHousehold(household, "u-me");
+    expect(mapped.members.map((m) => [m.id, m.isMe, m.joinedAt])).toEqual([
       ["u-me", true, "2026-04-05"],
       ["u-partner", false, "2026-04-07"],
     ]);
-    expect(household.monthlyBudget).toBeNull();
-    expect(household.createdAt).toBe("2026-04-05");
+    expect(mapped.monthlyBudget).toBeNull();
+    expect(mapped.createdAt).toBe("2026-04-05");
     expect(memberIdsOf(payload)).toEqual(couple);
     expect(memberIdsOf({ ...payload, household: null })).toEqual(alone);
   });
