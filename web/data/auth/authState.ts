@@ -1,0 +1,53 @@
+"use client";
+
+import type { Session } from "@supabase/auth-js";
+import { createContext, useContext } from "react";
+
+/** The signed-in account as the backend knows it. */
+export interface AuthUser {
+  id: string;
+  email: string;
+  /** Absent when the account's name is empty. */
+  name?: string;
+}
+
+export interface AuthHousehold {
+  id: string;
+  name: string;
+}
+
+/** The session as every screen below the session provider sees it. */
+export interface AuthState {
+  /** True until the first session check and, when signed in, the first account load have ended. */
+  loading: boolean;
+  session: Session | null;
+  /** Null when signed out or when loading the account failed. */
+  user: AuthUser | null;
+  household: AuthHousehold | null;
+  /** The account payload said the account belongs to no household. */
+  onboardingRequired: boolean;
+  /** A session exists but loading the account failed. */
+  error: boolean;
+  /** Records a newly created or joined household. */
+  setHousehold(household: AuthHousehold): void;
+  /** After an error, loads the account again. */
+  retry(): void;
+}
+
+export const SIGNED_OUT: AuthState = {
+  loading: false,
+  session: null,
+  user: null,
+  household: null,
+  onboardingRequired: false,
+  error: false,
+  setHousehold: () => {},
+  retry: () => {},
+};
+
+/** Provided by AuthProvider; outside one, screens see a signed-out state that is still loading. */
+export const AuthContext = createContext<AuthState>({ ...SIGNED_OUT, loading: true });
+
+export function useAuthContext(): AuthState {
+  return useContext(AuthContext);
+}
