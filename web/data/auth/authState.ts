@@ -45,9 +45,11 @@ export const SIGNED_OUT: AuthState = {
   retry: () => {},
 };
 
-/** Provided by AuthProvider; outside one, screens see a signed-out state that is still loading. */
-export const AuthContext = createContext<AuthState>({ ...SIGNED_OUT, loading: true });
+/** Provided by AuthProvider. */
+export const AuthContext = createContext<AuthState | null>(null);
 
 export function useAuthContext(): AuthState {
-  return useContext(AuthContext);
+  const state = useContext(AuthContext);
+  if (state === null) throw new Error("useAuthContext must be used within AuthProvider");
+  return state;
 }
