@@ -1,0 +1,59 @@
+import type { QueryClient, QueryKey } from "@tanstack/react-query";
+import { queryKeys } from "../../queryKeys";
+import type { WireAccountPayload, WireHousehold } from "../../wire";
+
+/**
+ * Small writers for cached lists of records with ids and for the account
+ * payload. Each changes the cache only when it already holds data.
+ */
+
+export function updateCachedList<T>(
+  client: QueryClient,
+  key: QueryKey,
+  change: (list: T[]) => T[],
+): void {
+  client.setQueryData<T[]>(key, (list) => (list ? change(list) : list));
+}
+
+export function replaceCachedItem<T extends { id: string }>(
+  client: QueryClient,
+  key: QueryKey,
+  item: T,
+): void {
+  updateCachedList<T>(client, key, (list) =>
+    list.map((other) => (other.id === item.id ? item : other)),
+  );
+}
+
+export function appendCachedItem<T>(client: QueryClient, key: QueryKey, item: T): void {
+  updateCachedList<T>(client, key, (list) => [...list, item]);
+}
+
+export function findCachedItem<T extends { id: string }>(
+  client: QueryClient,
+  key: QueryKey,
+  id: string,
+): T | undefined {
+  return client.getQueryData<T[]>(key)?.find((item) => item.id === id);
+}
+
+export function updateAccountPayload(
+  client: QueryClient,
+  change: (payload: WireAccountPayload) => WireAccountPayload,
+): void {
+  client.setQueryData<WireAccountPayload>(queryKeys.me, (payload) =>
+    payload ? change(payload) : payload,
+  );
+}
+
+export function storeHousehold(client: QueryClient, household: WireHousehold): void {
+  updateAccountPayload(client, (payload) => ({ ...payload, household }));
+}
+
+/** The data under one key now, and an operation that writes it back. */
+export function snapshotKey(client: QueryClient, key: QueryKey): () => void {
+  const data = client.getQueryData(key);
+  return () => {
+    if (data !== undefined) client.setQueryData(key, data);
+  };
+}

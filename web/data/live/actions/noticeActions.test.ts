@@ -1,0 +1,116 @@
+import { queryKeys } from "../../queryKeys";
+import type { Notice } from "../../records";
+import type { WireAccountPayload } from "../../wire";
+import { createLiveActions } from "../liveActions";
+import { fail, fakeBackend, gate, ok } from "../testing/fakeBackend";
+import { isInvalidated, seededClient } from "../testing/householdFixtures";
+
+function notice(id: string, read: boolean): Notice {
+  return {
+    id,
+    kind: "partner",
+    title: id,
+    sub: "",
+    at: "2026-03-09T10:00:00Z",
+    read,
+    target: null,
+  };
+}
+
+function noticesClient() {
+  const client = seededClient();
+  client.setQueryData(queryKeys.notifications, [
+    notice("n1", false),
+    notice("n2", false),
+    notice("n3", true),
+  ]);
+  return client;
+}
+
+const readFlags = (client: ReturnType<typeof noticesClient>) =>
+  client.getQueryData<Notice[]>(queryKeys.notifications)?.map((item) => item.read);
+
+afterEach(() => vi.unstubAllGlobals());
+
+describe("marking notices read", () => {
+  it.each([
+    [
+      "one",
+      (a: ReturnType<typeof createLiveActions>) => a.markNotifRead("n2"),
+      { ids: ["n2"] },
+      [false, true, true],
+    ],
+    [
+      "all",
+      (a: ReturnType<typeof createLiveActions>) => a.markAllNotifsRead(),
+      { all: true },
+      [true, true, true],
+    ],
+  ])("marks %s read at once and refreshes", async (_case, run, body, flags) => {
+    const client = noticesClient();
+    const answer = gate();
+    const backend = fakeBackend({
+      "POST /notifications/read": async () => {
+        await answer.opened;
+        return ok();
+      },
+    });
+
+    const marking = run(createLiveActions(client));
+    await vi.waitFor(() => expect(backend.requests).toHaveLength(1));
+
+    expect(backend.requests[0]?.body).toEqual(body);
+    expect(readFlags(client)).toEqual(flags);
+    answer.open();
+    await marking;
+    expect(isInvalidated(client, queryKeys.notifications)).toBe(true);
+  });
+
+  it("puts the flags back when refused, and still refreshes", async () => {
+    const client = noticesClient();
+    fakeBackend({ "POST /notifications/read": fail(500) });
+
+    await expect(createLiveActions(client).markAllNotifsRead()).rejects.toMatchObject({
+      status: 500,
+    });
+
+    expect(readFlags(client)).toEqual([false, false, true]);
+    expect(isInvalidated(client, queryKeys.notifications)).toBe(true);
+  });
+});
+
+describe("setNotifPref", () => {
+  const prefs = (client: ReturnType<typeof seededClient>) =>
+    client.getQueryData<WireAccountPayload>(queryKeys.me)?.notificationPrefs;
+
+  it("flips the switch at once and keeps the answered switches", async () => {
+    const client = seededClient();
+    const answer = gate();
+    const backend = fakeBackend({
+      "PATCH /me/notification-prefs": async () => {
+        await answer.opened;
+        return ok({ partner: true, fixed: false, budget: false, briefing: true });
+      },
+    });
+
+    const setting = createLiveActions(client).setNotifPref("fixed", false);
+    await vi.waitFor(() => expect(backend.requests).toHaveLength(1));
+
+    expect(backend.requests[0]?.body).toEqual({ fixed: false });
+    expect(prefs(client)).toEqual({ partner: true, fixed: false, budget: true, briefing: true });
+    answer.open();
+    await setting;
+    expect(prefs(client)).toEqual({ partner: true, fixed: false, budget: false, briefing: true });
+  });
+
+  it("puts the switch back when refused", async () => {
+    const client = seededClient();
+    fakeBackend({ "PATCH /me/notification-prefs": fail(500) });
+
+    await expect(createLiveActions(client).setNotifPref("budget", false)).rejects.toMatchObject({
+      status: 500,
+    });
+
+    expect(prefs(client)?.budget).toBe(true);
+  });
+});
