@@ -25,7 +25,7 @@ bootstrap:
 build: build-web build-cpp
 
 build-web:
-	npx next build
+	npm run build --silent
 
 build-cpp:
 	cmake -S . -B $(BUILD_DIR) -G Ninja -Wno-dev >/dev/null

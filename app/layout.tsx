@@ -1,17 +1,52 @@
-import type { Metadata } from "next";
+import type { Metadata, Viewport } from "next";
 import type { ReactNode } from "react";
 import "@/web/ui/theme.css";
+import "@/web/ui/frame/fonts.css";
 import "./globals.css";
+import { THEME_SCRIPT } from "@/web/ui/frame/themeScript";
+import { VitalsReporter } from "@/web/ui/frame/VitalsReporter";
 
 export const metadata: Metadata = {
   title: "콩지",
   description: "둘이 쓰는 가계부",
 };
 
+export const viewport: Viewport = {
+  width: "device-width",
+  initialScale: 1,
+  viewportFit: "cover",
+  themeColor: [
+    { media: "(prefers-color-scheme: light)", color: "#ffffff" },
+    { media: "(prefers-color-scheme: dark)", color: "#141715" },
+  ],
+};
+
+/** The root of every page: Korean document, theme before first paint, preloaded fonts, vitals. */
 export default function RootLayout({ children }: { children: ReactNode }) {
   return (
-    <html lang="ko">
-      <body>{children}</body>
+    <html lang="ko" suppressHydrationWarning>
+      <head>
+        {/* biome-ignore lint/security/noDangerouslySetInnerHtml: a fixed script of ours, needed before first paint */}
+        <script dangerouslySetInnerHTML={{ __html: THEME_SCRIPT }} />
+        <link
+          rel="preload"
+          href="/fonts/inter-400.woff2"
+          as="font"
+          type="font/woff2"
+          crossOrigin="anonymous"
+        />
+        <link
+          rel="preload"
+          href="/fonts/noto-sans-kr-400.woff2"
+          as="font"
+          type="font/woff2"
+          crossOrigin="anonymous"
+        />
+      </head>
+      <body>
+        {children}
+        <VitalsReporter />
+      </body>
     </html>
   );
 }

@@ -1,0 +1,5 @@
+import { HandOffPage } from "./HandOffPage";
+
+export default function Page() {
+  return <HandOffPage />;
+}

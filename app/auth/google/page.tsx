@@ -1,0 +1,5 @@
+import { GoogleReturnPage } from "./GoogleReturnPage";
+
+export default function Page() {
+  return <GoogleReturnPage />;
+}

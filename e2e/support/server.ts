@@ -1,0 +1,68 @@
+import { type ChildProcess, spawn } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+export interface RunningServer {
+  origin: string;
+  stop(): Promise<void>;
+}
+
+export interface ServerOptions {
+  program: string;
+  port: number;
+  site: string;
+  googleClientId: string;
+  googleJwksUrl: string;
+}
+
+/**
+ * Starts bilvaro-server on a fresh data folder, serving the built site, and
+ * resolves once it answers. Rate limits are raised: every test signs in from
+ * the same address.
+ */
+export async function startServer(options: ServerOptions): Promise<RunningServer> {
+  const data = mkdtempSync(join(tmpdir(), "bilvaro-e2e-data-"));
+  const origin = `http://127.0.0.1:${options.port}`;
+  const child: ChildProcess = spawn(
+    options.program,
+    [
+      `--listen=127.0.0.1:${options.port}`,
+      `--data=${data}`,
+      `--site=${options.site}`,
+      `--google-client-id=${options.googleClientId}`,
+      `--google-jwks-url=${options.googleJwksUrl}`,
+      "--rate-signin=10000",
+      "--rate-signup=10000",
+      "--rate-email=10000",
+      "--rate-refresh=10000",
+      "--rate-verify=10000",
+      "--no-access-log",
+    ],
+    { stdio: ["ignore", "ignore", "inherit"] },
+  );
+  const exited = new Promise<void>((resolve) => child.once("exit", () => resolve()));
+  const deadline = Date.now() + 15_000;
+  for (;;) {
+    if (child.exitCode !== null) throw new Error(`bilvaro-server exited with ${child.exitCode}`);
+    try {
+      const response = await fetch(`${origin}/login`);
+      if (response.ok) break;
+    } catch {
+      // Not listening yet.
+    }
+    if (Date.now() > deadline) {
+      child.kill();
+      throw new Error("bilvaro-server did not answer within 15 s");
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  return {
+    origin,
+    async stop() {
+      child.kill("SIGTERM");
+      await exited;
+      rmSync(data, { recursive: true, force: true });
+    },
+  };
+}

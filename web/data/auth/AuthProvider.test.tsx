@@ -1,0 +1,248 @@
+import type { AuthChangeEvent, Session } from "@supabase/auth-js";
+import { QueryClientProvider } from "@tanstack/react-query";
+import { act, render, waitFor } from "@testing-library/react";
+import { apiToken, setApiToken } from "../apiToken";
+import { leaveHooks } from "../live/leaveHooks";
+import { fail, fakeBackend, gate, ok } from "../live/testing/fakeBackend";
+import { createQueryClient } from "../queryClient";
+import { queryKeys } from "../queryKeys";
+import type { WireAccountPayload } from "../wire";
+import { AuthProvider } from "./AuthProvider";
+import { type AuthState, useAuthContext } from "./authState";
+
+type Listener = (event: AuthChangeEvent, session: Session | null) => void;
+
+/** The authentication client as the provider uses it: a session read and change notices. */
+const fakeClient = vi.hoisted(() => ({
+  current: null as Session | null,
+  listeners: new Set<(event: string, session: unknown) => void>(),
+  getSession: async () => ({ data: { session: fakeClient.current }, error: null }),
+  signOut: vi.fn(async () => {
+    fakeClient.current = null;
+    for (const listener of fakeClient.listeners) listener("SIGNED_OUT", null);
+    return { error: null as Error | null };
+  }),
+  onAuthStateChange(listener: (event: string, session: unknown) => void) {
+    fakeClient.listeners.add(listener);
+    return { data: { subscription: { unsubscribe: () => fakeClient.listeners.delete(listener) } } };
+  },
+}));
+vi.mock("./authClient", () => ({ authClient: () => fakeClient }));
+
+function session(userId: string, token: string): Session {
+  return {
+    access_token: token,
+    refresh_token: `r-${token}`,
+    expires_in: 3600,
+    token_type: "bearer",
+    user: {
+      id: userId,
+      app_metadata: { provider: "email" },
+      user_metadata: {},
+      aud: "authenticated",
+      created_at: "2026-01-01T00:00:00Z",
+    },
+  };
+}
+
+function payload(id: string, household: boolean, name = "서연"): WireAccountPayload {
+  return {
+    me: { id, email: `${id}@example.com`, name, locale: "ko", timezone: "Asia/Seoul" },
+    household: household
+      ? {
+          id: "h1",
+          name: "우리집",
+          currency: "KRW",
+          inviteCode: "KONG2026",
+          createdAt: "2026-01-01T00:00:00Z",
+          members: [{ id, name, joinedAt: "2026-01-01T00:00:00Z" }],
+        }
+      : null,
+    notificationPrefs: { partner: true, fixed: true, budget: true, briefing: true },
+  };
+}
+
+function emit(event: AuthChangeEvent, next: Session | null) {
+  fakeClient.current = next;
+  act(() => {
+    for (const listener of fakeClient.listeners) (listener as Listener)(event, next);
+  });
+}
+
+/** The state the provider published last, as its consumers see it. */
+const seen: { state: AuthState | null } = { state: null };
+
+function Probe() {
+  seen.state = useAuthContext();
+  return null;
+}
+
+function renderProvider() {
+  const queryClient = createQueryClient();
+  seen.state = null;
+  render(
+    <QueryClientProvider client={queryClient}>
+      <AuthProvider>
+        <Probe />
+      </AuthProvider>
+    </QueryClientProvider>,
+  );
+  const state = () => {
+    if (!seen.state) throw new Error("not rendered");
+    return seen.state;
+  };
+  return { queryClient, state };
+}
+
+// The time-zone sync would PATCH /me after each load; keep it out of these counts.
+const sameZone = vi.spyOn(Intl.DateTimeFormat.prototype, "resolvedOptions");
+
+beforeEach(() => {
+  sameZone.mockReturnValue({ timeZone: "Asia/Seoul" } as Intl.ResolvedDateTimeFormatOptions);
+});
+
+afterEach(() => {
+  fakeClient.current = null;
+  fakeClient.listeners.clear();
+  setApiToken(null);
+  vi.unstubAllGlobals();
+});
+
+describe("AuthProvider", () => {
+  it("starts loading and settles signed out without a session", async () => {
+    const backend = fakeBackend();
+    const { state } = renderProvider();
+    expect(state().loading).toBe(true);
+    await waitFor(() => expect(state().loading).toBe(false));
+    expect(state()).toMatchObject({ session: null, user: null, household: null, error: false });
+    expect(backend.requests).toEqual([]);
+  });
+
+  it("loads the account with the session's token and publishes it", async () => {
+    fakeClient.current = session("u1", "tok-1");
+    const backend = fakeBackend({ "GET /me": ok(payload("u1", true, "")) });
+    const { state, queryClient } = renderProvider();
+    await waitFor(() => expect(state().loading).toBe(false));
+    expect(state()).toMatchObject({
+      user: { id: "u1", email: "u1@example.com" },
+      household: { id: "h1", name: "우리집" },
+      onboardingRequired: false,
+      error: false,
+    });
+    expect(state().user).not.toHaveProperty("name");
+    expect(backend.sent("GET", "/me")[0]?.headers.Authorization).toBe("Bearer tok-1");
+    expect(apiToken()).toBe("tok-1");
+    expect(queryClient.getQueryData(queryKeys.me)).toEqual(payload("u1", true, ""));
+  });
+
+  it("asks for onboarding when the account has no household", async () => {
+    fakeClient.current = session("u1", "tok-1");
+    fakeBackend({ "GET /me": ok(payload("u1", false)) });
+    const { state } = renderProvider();
+    await waitFor(() => expect(state().loading).toBe(false));
+    expect(state()).toMatchObject({ onboardingRequired: true, household: null });
+    act(() => state().setHousehold({ id: "h2", name: "새집" }));
+    expect(state()).toMatchObject({ onboardingRequired: false, household: { id: "h2" } });
+  });
+
+  it("hands a refreshed token to the transport without loading the account again", async () => {
+    fakeClient.current = session("u1", "tok-1");
+    const backend = fakeBackend({ "GET /me": ok(payload("u1", true)) });
+    const { state } = renderProvider();
+    await waitFor(() => expect(state().user?.id).toBe("u1"));
+    emit("TOKEN_REFRESHED", session("u1", "tok-2"));
+    expect(apiToken()).toBe("tok-2");
+    expect(state().session?.access_token).toBe("tok-2");
+    expect(state().household?.id).toBe("h1");
+    expect(backend.sent("GET", "/me")).toHaveLength(1);
+  });
+
+  it("loads once when the same user's session arrives twice during the load", async () => {
+    fakeClient.current = session("u1", "tok-1");
+    const held = gate();
+    const backend = fakeBackend({
+      "GET /me": async () => {
+        await held.opened;
+        return ok(payload("u1", true));
+      },
+    });
+    const { state } = renderProvider();
+    await waitFor(() => expect(backend.requests).toHaveLength(1));
+    emit("SIGNED_IN", session("u1", "tok-1b"));
+    expect(apiToken()).toBe("tok-1b");
+    held.open();
+    await waitFor(() => expect(state().loading).toBe(false));
+    expect(backend.sent("GET", "/me")).toHaveLength(1);
+    expect(state().session?.access_token).toBe("tok-1b");
+  });
+
+  it("reports a failed account load and loads again on retry", async () => {
+    fakeClient.current = session("u1", "tok-1");
+    const backend = fakeBackend({ "GET /me": fail(500) });
+    const { state } = renderProvider();
+    await waitFor(() => expect(state().error).toBe(true));
+    expect(state()).toMatchObject({ loading: false, user: null, household: null });
+    expect(state().session?.access_token).toBe("tok-1");
+
+    backend.route("GET /me", ok(payload("u1", true)));
+    act(() => state().retry());
+    expect(state()).toMatchObject({ loading: true, error: false });
+    await waitFor(() => expect(state().user?.id).toBe("u1"));
+    expect(state().error).toBe(false);
+    expect(backend.sent("GET", "/me")).toHaveLength(2);
+  });
+
+  it("signs out when the session is lost, and ignores a load that ends afterwards", async () => {
+    fakeClient.current = session("u1", "tok-1");
+    const held = gate();
+    fakeBackend({
+      "GET /me": async () => {
+        await held.opened;
+        return ok(payload("u1", true));
+      },
+    });
+    const { state } = renderProvider();
+    await waitFor(() => expect(apiToken()).toBe("tok-1"));
+    emit("SIGNED_OUT", null);
+    held.open();
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(state()).toMatchObject({ loading: false, session: null, user: null, error: false });
+    expect(apiToken()).toBeNull();
+  });
+
+  it("loads the account of another user who signs in on the page", async () => {
+    fakeClient.current = session("u1", "tok-1");
+    const backend = fakeBackend({
+      "GET /me": (request) =>
+        ok(payload(request.headers.Authorization === "Bearer tok-9" ? "u9" : "u1", true)),
+    });
+    const { state } = renderProvider();
+    await waitFor(() => expect(state().user?.id).toBe("u1"));
+    emit("SIGNED_IN", session("u9", "tok-9"));
+    expect(state().user).toBeNull();
+    await waitFor(() => expect(state().user?.id).toBe("u9"));
+    expect(backend.sent("GET", "/me")).toHaveLength(2);
+  });
+
+  it("ends the session for sign-out without publishing a state the guard would act on", async () => {
+    fakeClient.current = session("u1", "tok-1");
+    fakeBackend({ "GET /me": ok(payload("u1", true)) });
+    const { state } = renderProvider();
+    await waitFor(() => expect(state().user?.id).toBe("u1"));
+    await act(() => leaveHooks().signOutOfAuthService());
+    expect(fakeClient.signOut).toHaveBeenCalledWith({ scope: "local" });
+    expect(apiToken()).toBeNull();
+    expect(state().user?.id).toBe("u1");
+  });
+
+  it("passes a failed sign-out on", async () => {
+    fakeClient.current = session("u1", "tok-1");
+    fakeBackend({ "GET /me": ok(payload("u1", true)) });
+    const { state } = renderProvider();
+    await waitFor(() => expect(state().user?.id).toBe("u1"));
+    fakeClient.signOut.mockResolvedValueOnce({ error: new Error("offline") });
+    await expect(leaveHooks().signOutOfAuthService()).rejects.toThrow("offline");
+    emit("SIGNED_OUT", null);
+    expect(state().session).toBeNull();
+  });
+});

@@ -1,0 +1,175 @@
+"use client";
+
+import type { Session } from "@supabase/auth-js";
+import { useQueryClient } from "@tanstack/react-query";
+import { type ReactNode, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { currentLocale, subscribeLocale } from "../../ui/text/localeStore";
+import { apiRequest } from "../apiRequest";
+import { setApiToken } from "../apiToken";
+import { setLeaveHooks } from "../live/leaveHooks";
+import { queryKeys } from "../queryKeys";
+import { setSignInProvider } from "../signInProvider";
+import type { WireAccountPayload } from "../wire";
+import { authClient } from "./authClient";
+import { AuthContext, type AuthHousehold, type AuthState, SIGNED_OUT } from "./authState";
+import { syncLocaleAndTimeZone } from "./localeSync";
+
+type PublishedState = Omit<AuthState, "setHousehold" | "retry">;
+
+const SIGNED_OUT_STATE: PublishedState = {
+  loading: SIGNED_OUT.loading,
+  session: SIGNED_OUT.session,
+  user: SIGNED_OUT.user,
+  household: SIGNED_OUT.household,
+  onboardingRequired: SIGNED_OUT.onboardingRequired,
+  error: SIGNED_OUT.error,
+};
+
+function signedInState(session: Session, payload: WireAccountPayload): PublishedState {
+  const { me, household } = payload;
+  return {
+    loading: false,
+    session,
+    user: { id: me.id, email: me.email, ...(me.name ? { name: me.name } : {}) },
+    household: household ? { id: household.id, name: household.name } : null,
+    onboardingRequired: household == null,
+    error: false,
+  };
+}
+
+/**
+ * Owns the session state of every screen below it. It hands each new access
+ * token to the transport at once (token refreshes included), loads the account
+ * once per user, and keeps the account's language and time zone in step with
+ * the device while someone is signed in.
+ */
+export function AuthProvider({ children }: { children: ReactNode }) {
+  const queryClient = useQueryClient();
+  const [published, setPublished] = useState<PublishedState>({
+    ...SIGNED_OUT_STATE,
+    loading: true,
+  });
+  // Bookkeeping that must not wait for a render: the latest session handled,
+  // the user whose account is loaded and the user whose load is running.
+  const latestSession = useRef<Session | null>(null);
+  const loadedUser = useRef<string | null>(null);
+  const loadingUser = useRef<string | null>(null);
+  const failed = useRef(false);
+  const mounted = useRef(false);
+  /** Set while sign-out runs: the page is about to be replaced by the sign-out action. */
+  const leaving = useRef(false);
+
+  const handleSession = useCallback(
+    (session: Session | null) => {
+      latestSession.current = session;
+      failed.current = false;
+      if (!session) {
+        loadedUser.current = null;
+        loadingUser.current = null;
+        setApiToken(null);
+        // Publishing "signed out" now would let the guard send the page to
+        // sign-in while the sign-out action is replacing it with its own page.
+        if (!leaving.current) setPublished(SIGNED_OUT_STATE);
+        return;
+      }
+      setApiToken(session.access_token);
+      setSignInProvider(session.user.app_metadata?.provider === "email" ? "email" : "google");
+      const userId = session.user.id;
+      if (loadedUser.current === userId) {
+        setPublished((state) => ({ ...state, session, loading: false }));
+        return;
+      }
+      if (loadingUser.current === userId) return;
+      if (loadedUser.current !== null) {
+        // Another person signed in on this page: nothing of the previous
+        // account may show while the new one loads.
+        loadedUser.current = null;
+        void queryClient.resetQueries();
+        setPublished({ ...SIGNED_OUT_STATE, session, loading: true });
+      }
+      loadingUser.current = userId;
+      apiRequest<WireAccountPayload>("GET", "/me", { token: session.access_token })
+        .then(
+          ({ data }) => {
+            const current = latestSession.current;
+            if (!mounted.current || current?.user.id !== userId) return;
+            queryClient.setQueryData(queryKeys.me, data);
+            loadedUser.current = userId;
+            setPublished(signedInState(current, data));
+          },
+          () => {
+            const current = latestSession.current;
+            if (!mounted.current || current?.user.id !== userId) return;
+            failed.current = true;
+            setPublished({ ...SIGNED_OUT_STATE, session: current, error: true });
+          },
+        )
+        .finally(() => {
+          if (loadingUser.current === userId) loadingUser.current = null;
+        });
+    },
+    [queryClient],
+  );
+
+  useEffect(() => {
+    mounted.current = true;
+    let active = true;
+    const client = authClient();
+    client.getSession().then(
+      ({ data }) => {
+        if (active) handleSession(data.session);
+      },
+      () => {
+        if (active) handleSession(null);
+      },
+    );
+    const { data } = client.onAuthStateChange((event, session) => {
+      // The explicit read above covers the initial session.
+      if (event === "INITIAL_SESSION" || !active) return;
+      handleSession(session);
+    });
+    const restoreLeaveHooks = setLeaveHooks({
+      async signOutOfAuthService() {
+        leaving.current = true;
+        try {
+          const { error } = await client.signOut({ scope: "local" });
+          if (error) throw error;
+        } catch (error) {
+          leaving.current = false;
+          throw error;
+        }
+      },
+    });
+    return () => {
+      active = false;
+      mounted.current = false;
+      data.subscription.unsubscribe();
+      restoreLeaveHooks();
+    };
+  }, [handleSession]);
+
+  const userId = published.user?.id;
+  useEffect(() => {
+    if (!userId) return;
+    const sync = () => void syncLocaleAndTimeZone(queryClient, currentLocale());
+    sync();
+    return subscribeLocale(sync);
+  }, [userId, queryClient]);
+
+  const retry = useCallback(() => {
+    const session = latestSession.current;
+    if (!failed.current || !session) return;
+    setPublished((state) => ({ ...state, loading: true, error: false }));
+    handleSession(session);
+  }, [handleSession]);
+
+  const setHousehold = useCallback((household: AuthHousehold) => {
+    setPublished((state) => ({ ...state, household, onboardingRequired: false }));
+  }, []);
+
+  const value = useMemo<AuthState>(
+    () => ({ ...published, setHousehold, retry }),
+    [published, setHousehold, retry],
+  );
+  return <AuthContext.Provider value={value}>{children}</AuthContext.Provider>;
+}

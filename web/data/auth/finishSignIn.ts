@@ -1,0 +1,23 @@
+import { apiRequest } from "../apiRequest";
+import type { WireAccountPayload } from "../wire";
+import { authClient } from "./authClient";
+import { takeNext } from "./returnPath";
+
+/** Moves to a page, replacing the current history entry. */
+export type Navigate = (path: string) => void;
+
+/**
+ * After any successful sign-in: onboarding for an account without a household,
+ * else the return path. Fails with "No session after sign-in" when the sign-in
+ * left no session behind, and with the backend's error when the account cannot
+ * be read.
+ */
+export async function finishSignIn(navigate: Navigate): Promise<void> {
+  const { data } = await authClient().getSession();
+  const session = data.session;
+  if (!session) throw new Error("No session after sign-in");
+  const { data: payload } = await apiRequest<WireAccountPayload>("GET", "/me", {
+    token: session.access_token,
+  });
+  navigate(payload.household == null ? "/onboarding" : takeNext());
+}

@@ -1,0 +1,27 @@
+"use client";
+
+import { useEffect } from "react";
+import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
+import { EmptyState } from "./EmptyState";
+import { markIntroContentReady } from "./intro";
+import styles from "./NotBuiltYet.module.css";
+import { PageBody } from "./PageBody";
+
+/**
+ * What a signed-in route shows until its screen is built: its title and an honest
+ * notice, no figures. `title` is a Korean text key.
+ */
+export function NotBuiltYet({ title }: { title: string }) {
+  const { t } = useTextAccessor();
+  // The notice is all the content there is, so the start-up animation need not wait.
+  useEffect(() => markIntroContentReady(), []);
+  return (
+    <PageBody>
+      <h1 className={styles.title}>{t(title)}</h1>
+      <EmptyState
+        title={t("아직 준비 중인 화면이에요")}
+        hint={t("이 화면은 곧 만들어져요. 그때까지 여기에는 아무 숫자도 보여 주지 않아요.")}
+      />
+    </PageBody>
+  );
+}
