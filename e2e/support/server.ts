@@ -1,5 +1,6 @@
 import { type ChildProcess, spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
+import { get } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
@@ -11,13 +12,14 @@ export interface RunningServer {
 export interface ServerOptions {
   program: string;
   port: number;
-  site: string;
-  googleClientId: string;
-  googleJwksUrl: string;
+  /** The built site to serve; none for tests that only call the API. */
+  site?: string;
+  googleClientId?: string;
+  googleJwksUrl?: string;
 }
 
 /**
- * Starts bilvaro-server on a fresh data folder, serving the built site, and
+ * Starts bilvaro-server on a fresh data folder, serving the built site if given, and
  * resolves once it answers. Rate limits are raised: every test signs in from
  * the same address.
  */
@@ -29,9 +31,9 @@ export async function startServer(options: ServerOptions): Promise<RunningServer
     [
       `--listen=127.0.0.1:${options.port}`,
       `--data=${data}`,
-      `--site=${options.site}`,
-      `--google-client-id=${options.googleClientId}`,
-      `--google-jwks-url=${options.googleJwksUrl}`,
+      ...(options.site ? [`--site=${options.site}`] : []),
+      ...(options.googleClientId ? [`--google-client-id=${options.googleClientId}`] : []),
+      ...(options.googleJwksUrl ? [`--google-jwks-url=${options.googleJwksUrl}`] : []),
       "--rate-signin=10000",
       "--rate-signup=10000",
       "--rate-email=10000",
@@ -45,12 +47,7 @@ export async function startServer(options: ServerOptions): Promise<RunningServer
   const deadline = Date.now() + 15_000;
   for (;;) {
     if (child.exitCode !== null) throw new Error(`bilvaro-server exited with ${child.exitCode}`);
-    try {
-      const response = await fetch(`${origin}/login`);
-      if (response.ok) break;
-    } catch {
-      // Not listening yet.
-    }
+    if (await answers(`${origin}/healthz`)) break;
     if (Date.now() > deadline) {
       child.kill();
       throw new Error("bilvaro-server did not answer within 15 s");
@@ -65,4 +62,14 @@ export async function startServer(options: ServerOptions): Promise<RunningServer
       rmSync(data, { recursive: true, force: true });
     },
   };
+}
+
+/** True when the address answers 200; node's own client, whatever fetch the test environment installs. */
+function answers(url: string): Promise<boolean> {
+  return new Promise((resolve) => {
+    get(url, (response) => {
+      response.resume();
+      resolve(response.statusCode === 200);
+    }).on("error", () => resolve(false));
+  });
 }
