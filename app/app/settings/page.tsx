@@ -1,10 +1,15 @@
 import type { Metadata } from "next";
 import { NotBuiltYet } from "@/web/ui/frame/NotBuiltYet";
 import { textKey } from "@/web/ui/text/textKey";
+import { SignOutRow } from "./SignOutRow";
 
 export const metadata: Metadata = { title: "설정" };
 
-/** Not built yet: the frame shows an honest notice in its place. */
+/** Not built yet but for sign-out: the frame shows an honest notice in its place. */
 export default function SettingsPage() {
-  return <NotBuiltYet title={textKey("설정")} />;
+  return (
+    <NotBuiltYet title={textKey("설정")}>
+      <SignOutRow />
+    </NotBuiltYet>
+  );
 }

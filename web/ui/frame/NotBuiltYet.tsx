@@ -1,6 +1,6 @@
 "use client";
 
-import { useEffect } from "react";
+import { type ReactNode, useEffect } from "react";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
 import { EmptyState } from "./EmptyState";
 import { markIntroContentReady } from "./intro";
@@ -9,9 +9,10 @@ import { PageBody } from "./PageBody";
 
 /**
  * What a signed-in route shows until its screen is built: its title and an honest
- * notice, no figures. `title` is a Korean text key.
+ * notice, no figures. `title` is a Korean text key; `children`, the few working
+ * controls the screen already offers, follow the notice.
  */
-export function NotBuiltYet({ title }: { title: string }) {
+export function NotBuiltYet({ title, children }: { title: string; children?: ReactNode }) {
   const { t } = useTextAccessor();
   // The notice is all the content there is, so the start-up animation need not wait.
   useEffect(() => markIntroContentReady(), []);
@@ -22,6 +23,7 @@ export function NotBuiltYet({ title }: { title: string }) {
         title={t("아직 준비 중인 화면이에요")}
         hint={t("이 화면은 곧 만들어져요. 그때까지 여기에는 아무 숫자도 보여 주지 않아요.")}
       />
+      {children}
     </PageBody>
   );
 }
