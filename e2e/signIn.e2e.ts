@@ -5,6 +5,7 @@ import { freshEmail, launchChromium, NARROW, snapshot, WIDE } from "./support/br
 import { e2e } from "./support/environment";
 import { type GoogleStandIn, startGoogleStandIn } from "./support/googleStandIn";
 import { type RunningServer, startServer } from "./support/server";
+import { submitEmail } from "./support/signInForm";
 
 const PASSWORD = "correct-horse-7";
 
@@ -48,14 +49,6 @@ async function existingAccount(): Promise<string> {
   });
   expect(response.status).toBe(200);
   return email;
-}
-
-async function submitEmail(page: Page, email: string, password: string) {
-  const button = page.getByRole("button", { name: "이메일로 계속하기" });
-  if (!(await page.getByLabel("이메일").isVisible())) await button.click();
-  await page.getByLabel("이메일").fill(email);
-  await page.getByLabel("비밀번호").fill(password);
-  await button.click();
 }
 
 /** The screen's own alerts; the framework's route announcer is an alert too. */
