@@ -84,8 +84,8 @@ class Session : public std::enable_shared_from_this<Session> {
     if (ec) {
       // The request cannot be read as HTTP: answer once and close, since the stream
       // position is unknown.
-      std::string path;
-      if (parser_->is_header_done()) path = std::string(parser_->get().target());
+      // The start line may be known even when the header as a whole was refused.
+      std::string path(parser_->get().target());
       path = path.substr(0, path.find('?'));
       Error error;
       if (ec == bhttp::error::body_limit) {
@@ -95,7 +95,9 @@ class Session : public std::enable_shared_from_this<Session> {
       } else {
         error = {400, "bad_request", "The request is not valid HTTP/1.1."};
       }
-      method_ = parser_->is_header_done() ? std::string(parser_->get().method_string()) : "-";
+      method_ = parser_->get().method_string().empty()
+                    ? "-"
+                    : std::string(parser_->get().method_string());
       path_ = path.empty() ? "-" : path;
       keep_alive_ = false;
       busy_ = true;
