@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   CLI::App app{
       "bilvaro-server: the BilVaro authentication service (/auth/v1), household API (/api/v2)\n"
       "and web interface on one port. Every option can also be set by the environment\n"
-      "variable named after it; options given on the command line win. Prefer the\n"
+      "variable shown beside it; the command line wins. Prefer the\n"
       "environment for secrets: command lines are visible to other users."};
   app.option_defaults()->always_capture_default();
   app.add_option("--listen", s.listen, "Address and port to listen on (HOST:PORT)")
@@ -187,19 +187,24 @@ int main(int argc, char** argv) {
   app.add_flag("!--no-access-log", s.access_log, "Do not write the access log to stdout");
   app.add_option("--rate-signin", s.limits.signin_per_address,
                  "Sign-ins (password, Google, code exchange) per client address per 5 minutes")
-      ->envname("BILVARO_RATE_SIGNIN");
+      ->envname("BILVARO_RATE_SIGNIN")
+      ->check(CLI::Range(1, 1000000000));
   app.add_option("--rate-signup", s.limits.signup_per_address,
                  "Sign-ups per client address per hour")
-      ->envname("BILVARO_RATE_SIGNUP");
+      ->envname("BILVARO_RATE_SIGNUP")
+      ->check(CLI::Range(1, 1000000000));
   app.add_option("--rate-email", s.limits.per_email,
                  "Sign-in and sign-up attempts per e-mail address per 5 minutes")
-      ->envname("BILVARO_RATE_EMAIL");
+      ->envname("BILVARO_RATE_EMAIL")
+      ->check(CLI::Range(1, 1000000000));
   app.add_option("--rate-refresh", s.limits.refresh_per_address,
                  "Token refreshes per client address per 5 minutes")
-      ->envname("BILVARO_RATE_REFRESH");
+      ->envname("BILVARO_RATE_REFRESH")
+      ->check(CLI::Range(1, 1000000000));
   app.add_option("--rate-verify", s.limits.verify_per_address,
                  "Mail-link verifications per client address per 5 minutes")
-      ->envname("BILVARO_RATE_VERIFY");
+      ->envname("BILVARO_RATE_VERIFY")
+      ->check(CLI::Range(1, 1000000000));
   CLI11_PARSE(app, argc, argv);
 
   auto colon = s.listen.rfind(':');
@@ -209,6 +214,10 @@ int main(int argc, char** argv) {
   if (port < 0 || port > 65535) return fail("--listen has an invalid port");
   if (host.size() > 2 && host.front() == '[' && host.back() == ']')
     host = host.substr(1, host.size() - 2);
+  if (!s.database.empty() && s.database.rfind("postgresql://", 0) != 0 &&
+      s.database.rfind("postgres://", 0) != 0) {
+    return fail("--database must be a postgresql:// URL");
+  }
   if (!s.jwt_secret.empty() && s.jwt_secret.size() < 32) {
     return fail("--jwt-secret must be at least 32 bytes");
   }
