@@ -126,7 +126,12 @@ class Session : public std::enable_shared_from_this<Session> {
     keep_alive_ = message.keep_alive();
     busy_ = true;
 
-    asio::post(*server_.workers, [self = shared_from_this(), request = std::move(request)] {
+    // The guard keeps the I/O threads running while the handler works on the pool: during
+    // a graceful stop nothing else may be left for them to do, and the answer must still
+    // be written.
+    auto guard = asio::make_work_guard(stream_.get_executor());
+    asio::post(*server_.workers, [self = shared_from_this(), request = std::move(request),
+                                  guard = std::move(guard)]() mutable {
       Response response;
       try {
         response = self->server_.handler(request);
@@ -140,6 +145,7 @@ class Session : public std::enable_shared_from_this<Session> {
       asio::post(self->stream_.get_executor(), [self, response = std::move(response)]() mutable {
         self->write(std::move(response));
       });
+      guard.reset();
     });
   }
 

@@ -1,11 +1,13 @@
 // A server killed with SIGKILL in the middle of a burst of sign-ups loses no account
-// whose sign-up it had answered; its signing key survives too.
+// whose sign-up it had answered; its signing key survives too. A server stopped with
+// SIGTERM answers what it is handling before it exits.
 import assert from "node:assert/strict";
 import { mkdtempSync, rmSync } from "node:fs";
+import { connect } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { describe, test } from "node:test";
-import { call, engines, jsonHeaders, startServer, uniqueEmail } from "./harness.mjs";
+import { call, engines, jsonHeaders, startServer, startSmtpSink, uniqueEmail } from "./harness.mjs";
 
 const password = "durable-secret";
 
@@ -74,5 +76,54 @@ for (const engine of engines) {
         rmSync(data, { recursive: true, force: true });
       }
     });
+  });
+}
+
+describe("graceful shutdown", () => {
+  test("SIGTERM finishes the request in flight, closes idle connections and exits 0", async () => {
+    const sink = await startSmtpSink({ hold: true });
+    const server = await startServer({
+      args: ["--smtp-url", sink.url, "--smtp-from", "no-reply@bilvaro.test"],
+    });
+    try {
+      const idle = await openIdleConnection(server);
+      // The sign-up is held inside the server while it sends its confirmation mail.
+      const pending = call(server, "/auth/v1/signup", {
+        method: "POST",
+        headers: jsonHeaders,
+        body: JSON.stringify({ email: uniqueEmail("inflight"), password }),
+      });
+      await sink.arrived;
+      server.child.kill("SIGTERM");
+      await new Promise((r) => setTimeout(r, 200));
+      assert.equal(server.child.exitCode, null, "the server waits for the request in flight");
+      await idle.closed; // idle keep-alive connections are closed at once
+      sink.release();
+      const answered = await pending;
+      assert.equal(answered.status, 200);
+      assert.equal(typeof answered.json.id, "string");
+      const { code } = await server.exited;
+      assert.equal(code, 0);
+      assert.match(server.stdout(), /bilvaro-server stopped/);
+      await assert.rejects(call(server, "/healthz"), "no longer accepting");
+    } finally {
+      sink.release();
+      await server.stop();
+      server.cleanup();
+      await sink.close();
+    }
+  });
+});
+
+/** A keep-alive connection that has made one request and now sits idle. */
+function openIdleConnection(server) {
+  const { hostname, port } = new URL(server.url);
+  return new Promise((ok, fail) => {
+    const socket = connect(Number(port), hostname, () => {
+      socket.write(`GET /healthz HTTP/1.1\r\nHost: ${hostname}\r\n\r\n`);
+    });
+    const closed = new Promise((done) => socket.on("close", done));
+    socket.once("data", () => ok({ closed }));
+    socket.on("error", fail);
   });
 }

@@ -152,9 +152,21 @@ export function rawExchange(server, bytes) {
   });
 }
 
-/** A minimal SMTP server on loopback that keeps every message it receives. */
-export async function startSmtpSink() {
+/**
+ * A minimal SMTP server on loopback that keeps every message it receives. With `hold`,
+ * it answers the end of a message only when `release()` is called, and `arrived` resolves
+ * when such a message is waiting.
+ */
+export async function startSmtpSink({ hold = false } = {}) {
   const messages = [];
+  let release = () => {};
+  let signalArrived;
+  const arrived = new Promise((ok) => {
+    signalArrived = ok;
+  });
+  const released = new Promise((ok) => {
+    release = ok;
+  });
   const server = createTcpServer((socket) => {
     let buffer = "";
     let inData = false;
@@ -171,7 +183,12 @@ export async function startSmtpSink() {
             inData = false;
             messages.push(current);
             current = { from: "", to: [], data: "" };
-            socket.write("250 queued\r\n");
+            if (hold) {
+              signalArrived();
+              released.then(() => socket.write("250 queued\r\n"));
+            } else {
+              socket.write("250 queued\r\n");
+            }
           } else {
             current.data += `${line.startsWith("..") ? line.slice(1) : line}\n`;
           }
@@ -200,6 +217,8 @@ export async function startSmtpSink() {
   return {
     url: `smtp://127.0.0.1:${server.address().port}`,
     messages,
+    arrived,
+    release,
     close: () => new Promise((ok) => server.close(ok)),
   };
 }
