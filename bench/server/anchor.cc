@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
   body << in.rdbuf();
   g_body = body.str();
   asio::io_context ioc;
-  tcp::acceptor acceptor(ioc, {asio::ip::make_address("127.0.0.1"),
-                               static_cast<unsigned short>(std::atoi(argv[1]))});
+  tcp::acceptor acceptor(
+      ioc, {asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(std::atoi(argv[1]))});
   accept(acceptor, ioc);
   asio::signal_set signals(ioc, SIGINT, SIGTERM);
   signals.async_wait([&](beast::error_code, int) { ioc.stop(); });
