@@ -689,5 +689,41 @@ for (const engine of engines) {
         server.cleanup();
       }
     });
+
+    test("sign-ups and refreshes per client address answer 429 past their limit", async () => {
+      const server = await startServer({
+        args: [...engine.args, "--rate-signup", "2", "--rate-refresh", "2"],
+      });
+      try {
+        const { client } = makeClient(server);
+        const first = await client.signUp({ email: uniqueEmail("a"), password: "secret-pw" });
+        assert.equal(first.error, null);
+        const second = await makeClient(server).client.signUp({
+          email: uniqueEmail("b"),
+          password: "secret-pw",
+        });
+        assert.equal(second.error, null);
+        const third = await makeClient(server).client.signUp({
+          email: uniqueEmail("c"),
+          password: "secret-pw",
+        });
+        assert.equal(third.error?.status, 429);
+        assert.equal(third.error?.code, "over_request_rate_limit");
+
+        const refreshes = [];
+        for (let i = 0; i < 3; i += 1) refreshes.push(await client.refreshSession());
+        assert.deepEqual(
+          refreshes.map((r) => r.error?.status ?? 200),
+          [200, 200, 429],
+        );
+        // The refused refresh did not spend the token: the session goes on.
+        const { data } = await client.getSession();
+        assert.ok(data.session, "a 429 does not sign the person out");
+        assert.equal((await me(server, data.session.access_token)).status, 200);
+      } finally {
+        await server.stop();
+        server.cleanup();
+      }
+    });
   });
 }
