@@ -51,6 +51,7 @@ struct Settings {
   std::string google_jwks_url = "https://www.googleapis.com/oauth2/v3/certs";
   std::string jwt_secret;
   std::string jwt_issuer;
+  std::vector<std::string> trusted_proxies;
   std::size_t body_limit = 64 * 1024;
   int threads = 0;
   int db_pool = 0;
@@ -175,6 +176,11 @@ int main(int argc, char** argv) {
   app.add_option("--jwt-issuer", s.jwt_issuer,
                  "The `iss` of access tokens (default: PUBLIC_URL/auth/v1)")
       ->envname("BILVARO_JWT_ISSUER");
+  app.add_option("--trusted-proxy", s.trusted_proxies,
+                 "Address of a reverse proxy whose X-Forwarded-For names the client for rate "
+                 "limits and the access log (repeatable; default: none, the peer is the client)")
+      ->envname("BILVARO_TRUSTED_PROXIES")
+      ->delimiter(',');
   app.add_option("--body-limit", s.body_limit, "Largest request body accepted, in bytes")
       ->envname("BILVARO_BODY_LIMIT")
       ->check(CLI::Range(1024, 64 * 1024 * 1024));
@@ -230,6 +236,7 @@ int main(int argc, char** argv) {
   options.port = static_cast<std::uint16_t>(port);
   options.io_threads = s.threads;
   options.body_limit = s.body_limit;
+  options.trusted_proxies = s.trusted_proxies;
   options.error_response = error_for_path;
   if (s.access_log) {
     options.access_log = [](const http::AccessLogEntry& e) {

@@ -690,6 +690,33 @@ for (const engine of engines) {
       }
     });
 
+    test("only a trusted proxy names the client address that limits count", async () => {
+      const signUp = (server, forwardedFor) =>
+        call(server, "/auth/v1/signup", {
+          method: "POST",
+          headers: { ...jsonHeaders, "x-forwarded-for": forwardedFor },
+          body: JSON.stringify({ email: uniqueEmail("fwd"), password: "secret-pw" }),
+        });
+      const behindProxy = await startServer({
+        args: [...engine.args, "--rate-signup", "1", "--trusted-proxy", "127.0.0.1"],
+      });
+      const direct = await startServer({ args: [...engine.args, "--rate-signup", "1"] });
+      try {
+        assert.equal((await signUp(behindProxy, "203.0.113.5")).status, 200);
+        assert.equal((await signUp(behindProxy, "198.51.100.7, 203.0.113.6")).status, 200);
+        assert.equal((await signUp(behindProxy, "203.0.113.5")).status, 429);
+        assert.match(behindProxy.stdout(), / 203\.0\.113\.6 "POST \/auth\/v1\/signup" 200/);
+        // Without a trusted proxy the header is the client's own claim and changes nothing.
+        assert.equal((await signUp(direct, "203.0.113.5")).status, 200);
+        assert.equal((await signUp(direct, "203.0.113.99")).status, 429);
+      } finally {
+        for (const s of [behindProxy, direct]) {
+          await s.stop();
+          s.cleanup();
+        }
+      }
+    });
+
     test("sign-ups and refreshes per client address answer 429 past their limit", async () => {
       const server = await startServer({
         args: [...engine.args, "--rate-signup", "2", "--rate-refresh", "2"],
