@@ -111,6 +111,7 @@ std::string iso_now() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ::umask(077);  // the database, its journal and the key are for this user only
   Settings s;
   CLI::App app{
       "bilvaro-server: the BilVaro authentication service (/auth/v1), household API (/api/v2)\n"
