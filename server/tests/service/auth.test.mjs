@@ -663,6 +663,58 @@ for (const engine of engines) {
     });
   });
 
+  describe(`an external authentication service on ${engine.name}`, { skip }, () => {
+    test("its HS256 tokens are accepted until they expire and make accounts on first use", async () => {
+      const secret = `ext-${randomUUID()}-${randomUUID()}`;
+      const issuer = "https://auth.external.test/auth/v1";
+      const server = await startServer({
+        args: [...engine.args, "--external-auth", "--jwt-issuer", issuer],
+        env: { BILVARO_JWT_SECRET: secret },
+      });
+      try {
+        const b64 = (v) => Buffer.from(JSON.stringify(v)).toString("base64url");
+        const sign = (payload, key = secret) => {
+          const input = `${b64({ alg: "HS256", typ: "JWT" })}.${b64(payload)}`;
+          return `${input}.${createHmac("sha256", key).update(input).digest("base64url")}`;
+        };
+        const now = Math.floor(Date.now() / 1000);
+        const sub = randomUUID();
+        const email = uniqueEmail("external");
+        const claims = {
+          iss: issuer,
+          sub,
+          email,
+          role: "authenticated",
+          session_id: randomUUID(),
+          iat: now,
+          exp: now + 3600,
+          app_metadata: { provider: "google" },
+        };
+        for (let i = 0; i < 2; i += 1) {
+          const r = await me(server, sign(claims));
+          assert.equal(r.status, 200, r.text);
+          assert.equal(r.json.data.me.id, sub);
+          assert.equal(r.json.data.me.email, email);
+        }
+        assert.equal((await me(server, sign({ ...claims, exp: now - 1 }))).status, 401);
+        assert.equal(
+          (await me(server, sign({ ...claims, iss: "https://other.test" }))).status,
+          401,
+        );
+        assert.equal((await me(server, sign(claims, `${secret}x`))).status, 401);
+        const signup = await call(server, "/auth/v1/signup", {
+          method: "POST",
+          headers: jsonHeaders,
+          body: JSON.stringify({ email: uniqueEmail(), password: "secret-pw" }),
+        });
+        assert.equal(signup.status, 404);
+      } finally {
+        await server.stop();
+        server.cleanup();
+      }
+    });
+  });
+
   describe(`rate limits on ${engine.name}`, { skip }, () => {
     test("repeated sign-ins for one e-mail answer 429 in the client's error shape", async () => {
       const server = await startServer({ args: [...engine.args, "--rate-email", "3"] });
