@@ -1,0 +1,110 @@
+#include "auth/sessions.h"
+
+#include "util/crypto.h"
+
+namespace bilvaro::auth {
+
+namespace {
+Error not_found() {
+  return Error::bad_request("refresh_token_not_found",
+                            "Invalid Refresh Token: Refresh Token Not Found");
+}
+}  // namespace
+
+Result<SessionGrant> SessionStore::create(store::Connection& c, const std::string& user_id,
+                                          const std::string& provider, std::int64_t now) {
+  SessionGrant grant{random_uuid(), user_id, provider, random_token(32)};
+  std::string t = std::to_string(now);
+  auto s = c.query(
+      "INSERT INTO sessions (id, user_id, provider, created_at, refreshed_at) "
+      "VALUES (?, ?, ?, ?, ?)",
+      {grant.session_id, user_id, provider, t, t});
+  if (!s) return s.error();
+  auto r =
+      c.query("INSERT INTO refresh_tokens (token_hash, session_id, created_at) VALUES (?, ?, ?)",
+              {sha256_hex(grant.refresh_token), grant.session_id, t});
+  if (!r) return r.error();
+  return grant;
+}
+
+Result<SessionGrant> SessionStore::rotate(const std::string& refresh_token, std::int64_t now) {
+  std::optional<Error> refused;
+  SessionGrant grant;
+  std::string hash = sha256_hex(refresh_token);
+  std::string t = std::to_string(now);
+  Status s = db_.transaction([&](store::Connection& c) -> Status {
+    auto found = c.query(
+        "SELECT rt.session_id, rt.used_at, s.user_id, s.provider, s.revoked_at "
+        "FROM refresh_tokens rt JOIN sessions s ON s.id = rt.session_id "
+        "WHERE rt.token_hash = ?",
+        {hash});
+    if (!found) return found.error();
+    if (found->empty() || !found->is_null(0, 4)) {
+      refused = not_found();
+      return {};
+    }
+    grant.session_id = found->text(0, 0);
+    grant.user_id = found->text(0, 2);
+    grant.provider = found->text(0, 3);
+    // Claiming the token with a conditional update makes two concurrent uses of one
+    // token resolve to exactly one winner on both engines.
+    auto claimed = found->is_null(0, 1) ? c.query(
+                                              "UPDATE refresh_tokens SET used_at = ? "
+                                              "WHERE token_hash = ? AND used_at IS NULL",
+                                              {t, hash})
+                                        : Result<store::Rows>(store::Rows{});
+    if (!claimed) return claimed.error();
+    if (claimed->affected != 1) {
+      auto revoked =
+          c.query("UPDATE sessions SET revoked_at = ? WHERE id = ?", {t, grant.session_id});
+      if (!revoked) return revoked.error();
+      refused =
+          Error::bad_request("refresh_token_already_used", "Invalid Refresh Token: Already Used");
+      return {};  // commit the revocation
+    }
+    grant.refresh_token = random_token(32);
+    auto inserted =
+        c.query("INSERT INTO refresh_tokens (token_hash, session_id, created_at) VALUES (?, ?, ?)",
+                {sha256_hex(grant.refresh_token), grant.session_id, t});
+    if (!inserted) return inserted.error();
+    auto touched =
+        c.query("UPDATE sessions SET refreshed_at = ? WHERE id = ?", {t, grant.session_id});
+    if (!touched) return touched.error();
+    return {};
+  });
+  if (!s) return s.error();
+  if (refused) return *refused;
+  return grant;
+}
+
+Result<bool> SessionStore::active(const std::string& session_id) {
+  auto r = db_.query("SELECT 1 FROM sessions WHERE id = ? AND revoked_at IS NULL", {session_id});
+  if (!r) return r.error();
+  return !r->empty();
+}
+
+Status SessionStore::revoke(const std::string& session_id, const std::string& user_id,
+                            LogoutScope scope, std::int64_t now) {
+  std::string t = std::to_string(now);
+  Result<store::Rows> r = store::Rows{};
+  switch (scope) {
+    case LogoutScope::kLocal:
+      r = db_.query("UPDATE sessions SET revoked_at = ? WHERE id = ? AND user_id = ?",
+                    {t, session_id, user_id});
+      break;
+    case LogoutScope::kGlobal:
+      r = db_.query("UPDATE sessions SET revoked_at = ? WHERE user_id = ? AND revoked_at IS NULL",
+                    {t, user_id});
+      break;
+    case LogoutScope::kOthers:
+      r = db_.query(
+          "UPDATE sessions SET revoked_at = ? "
+          "WHERE user_id = ? AND id <> ? AND revoked_at IS NULL",
+          {t, user_id, session_id});
+      break;
+  }
+  if (!r) return r.error();
+  return {};
+}
+
+}  // namespace bilvaro::auth

@@ -1,0 +1,42 @@
+// Sessions and their refresh tokens, in the database.
+//
+// A refresh token is 256 random bits, stored only as its SHA-256. Each use rotates it:
+// the used token is marked and a new one issued. Presenting a token that was already
+// used means it was copied, so the whole session is revoked (reuse detection).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "store/database.h"
+#include "util/result.h"
+
+namespace bilvaro::auth {
+
+struct SessionGrant {
+  std::string session_id;
+  std::string user_id;
+  std::string provider;
+  std::string refresh_token;  // the new token, in the clear: handed to the client only
+};
+
+enum class LogoutScope { kLocal, kGlobal, kOthers };
+
+class SessionStore {
+ public:
+  explicit SessionStore(store::Database& db) : db_(db) {}
+
+  // Creates a session inside the caller's transaction.
+  Result<SessionGrant> create(store::Connection& c, const std::string& user_id,
+                              const std::string& provider, std::int64_t now);
+  Result<SessionGrant> rotate(const std::string& refresh_token, std::int64_t now);
+  // True when the session exists and has not been revoked.
+  Result<bool> active(const std::string& session_id);
+  Status revoke(const std::string& session_id, const std::string& user_id, LogoutScope scope,
+                std::int64_t now);
+
+ private:
+  store::Database& db_;
+};
+
+}  // namespace bilvaro::auth

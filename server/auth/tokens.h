@@ -1,0 +1,52 @@
+// Access tokens: JWTs of one hour, signed ES256 with the server's key (published as JWKS)
+// or HS256 with a configured shared secret.
+#pragma once
+
+#include <boost/json/object.hpp>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "auth/jwt.h"
+#include "util/result.h"
+
+namespace bilvaro::auth {
+
+struct AccessClaims {
+  std::string user_id;
+  std::string email;
+  std::string session_id;
+  std::string provider;  // "email" or "google"
+  std::int64_t expires_at = 0;
+};
+
+class TokenIssuer {
+ public:
+  static constexpr std::int64_t kLifetime = 3600;
+
+  // ES256 with `key`.
+  TokenIssuer(Jwk key, std::string issuer);
+  // HS256 with `secret`.
+  TokenIssuer(std::string secret, std::string issuer);
+
+  std::string issue(const AccessClaims& claims, std::int64_t now) const;
+  // Signature, algorithm, expiry and issuer; the session's state is the caller's check.
+  // Tokens that verified are remembered until they expire (a bounded cache), so a token
+  // used again costs a lookup instead of a signature check; expiry is checked every time.
+  Result<AccessClaims> verify(std::string_view token, std::int64_t now) const;
+  boost::json::object jwks() const;  // {"keys": [...]}; empty list under HS256
+
+ private:
+  Result<AccessClaims> verify_uncached(std::string_view token, std::int64_t now) const;
+
+  static constexpr std::size_t kCacheLimit = 16384;
+  std::vector<Jwk> keys_;
+  std::string secret_;
+  std::string issuer_;
+  mutable std::mutex cache_mutex_;
+  mutable std::unordered_map<std::string, AccessClaims> verified_;
+};
+
+}  // namespace bilvaro::auth

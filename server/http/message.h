@@ -1,0 +1,53 @@
+// Requests and responses as the handlers see them: plain values with no socket or Beast
+// types, so request handling compiles and tests without the networking headers.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace bilvaro::http {
+
+struct Request {
+  std::string method;  // upper case as received: "GET", "POST", ...
+  std::string target;  // as received, with the query
+  std::string path;    // percent-decoded path without the query
+  std::string query;   // raw query text after '?', empty when none
+  std::vector<std::pair<std::string, std::string>> headers;  // names lower-cased
+  std::string body;
+  std::string remote_address;
+
+  // First header of that (lower-case) name, or nullopt.
+  std::optional<std::string_view> header(std::string_view lower_name) const;
+  // Value of a query parameter, percent-decoded ('+' as blank), or nullopt.
+  std::optional<std::string> query_param(std::string_view name) const;
+};
+
+struct Response {
+  int status = 200;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+
+  void set_header(std::string name, std::string value);
+  std::optional<std::string_view> header(std::string_view name) const;  // case-insensitive
+
+  static Response json(int status, std::string body);
+  static Response text(int status, std::string body);
+};
+
+using Handler = std::function<Response(const Request&)>;
+
+// Percent-decodes `text`; with `plus_as_space` a '+' becomes a blank (form encoding).
+// nullopt when an escape is malformed.
+std::optional<std::string> percent_decode(std::string_view text, bool plus_as_space);
+std::string percent_encode(std::string_view text);  // for query values
+
+// True when `text` is well-formed UTF-8 (no overlongs, no surrogates).
+bool valid_utf8(std::string_view text);
+
+}  // namespace bilvaro::http

@@ -1,0 +1,292 @@
+#include "http/server.h"
+
+#include <algorithm>
+#include <atomic>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <cctype>
+#include <csignal>
+#include <exception>
+#include <list>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace bilvaro::http {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace bhttp = boost::beast::http;
+using tcp = asio::ip::tcp;
+
+class Session;
+
+struct Server::Impl {
+  ServerOptions options;
+  Handler handler;
+  asio::io_context ioc;
+  tcp::acceptor acceptor{ioc};
+  asio::signal_set signals{ioc};
+  std::unique_ptr<asio::thread_pool> workers;
+  std::atomic<bool> stopping{false};
+  std::mutex sessions_mutex;
+  std::list<std::weak_ptr<Session>> sessions;
+
+  Impl(ServerOptions o, Handler h) : options(std::move(o)), handler(std::move(h)) {}
+  void accept();
+  void begin_stop();
+};
+
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(tcp::socket socket, Server::Impl& server) : stream_(std::move(socket)), server_(server) {
+    boost::system::error_code ec;
+    auto endpoint = stream_.socket().remote_endpoint(ec);
+    if (!ec) remote_ = endpoint.address().to_string();
+  }
+
+  void start() {
+    asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->do_read(); });
+  }
+
+  // Closes the connection unless a request is being handled; runs on the strand.
+  void close_if_idle() {
+    asio::post(stream_.get_executor(), [self = shared_from_this()] {
+      if (!self->busy_) {
+        boost::system::error_code ec;
+        self->stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
+        self->stream_.socket().close(ec);
+      }
+    });
+  }
+
+ private:
+  void do_read() {
+    if (server_.stopping) return close();
+    client_.clear();
+    parser_.emplace();
+    parser_->body_limit(server_.options.body_limit);
+    parser_->header_limit(static_cast<std::uint32_t>(server_.options.header_limit));
+    stream_.expires_after(server_.options.read_timeout);
+    bhttp::async_read(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_read(ec); });
+  }
+
+  void on_read(beast::error_code ec) {
+    if (ec == bhttp::error::end_of_stream || ec == asio::error::operation_aborted ||
+        ec == beast::error::timeout || ec == asio::error::eof ||
+        ec == asio::error::connection_reset || ec == asio::error::bad_descriptor) {
+      return close();
+    }
+    started_ = std::chrono::steady_clock::now();
+    if (ec) {
+      // The request cannot be read as HTTP: answer once and close, since the stream
+      // position is unknown.
+      // The start line may be known even when the header as a whole was refused.
+      std::string path(parser_->get().target());
+      path = path.substr(0, path.find('?'));
+      Error error;
+      if (ec == bhttp::error::body_limit) {
+        error = {413, "request_too_large", "The request body is larger than this server accepts."};
+      } else if (ec == bhttp::error::header_limit) {
+        error = {431, "headers_too_large", "The request headers are too large."};
+      } else {
+        error = {400, "bad_request", "The request is not valid HTTP/1.1."};
+      }
+      method_ = parser_->get().method_string().empty()
+                    ? "-"
+                    : std::string(parser_->get().method_string());
+      path_ = path.empty() ? "-" : path;
+      keep_alive_ = false;
+      busy_ = true;
+      return write(server_.options.error_response ? server_.options.error_response(path, error)
+                                                  : Response::text(error.status, error.message));
+    }
+
+    auto message = parser_->release();
+    Request request;
+    request.method = std::string(message.method_string());
+    request.target = std::string(message.target());
+    auto q = request.target.find('?');
+    std::string_view raw_path = std::string_view(request.target).substr(0, q);
+    if (q != std::string::npos) request.query = request.target.substr(q + 1);
+    request.path = percent_decode(raw_path, false).value_or(std::string(raw_path));
+    for (const auto& field : message) {
+      std::string name(field.name_string());
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      request.headers.emplace_back(std::move(name), std::string(field.value()));
+    }
+    request.body = std::move(message.body());
+    request.remote_address = remote_;
+    const auto& proxies = server_.options.trusted_proxies;
+    if (std::find(proxies.begin(), proxies.end(), remote_) != proxies.end()) {
+      if (auto forwarded = request.header("x-forwarded-for")) {
+        std::string_view last = *forwarded;
+        last = last.substr(last.rfind(',') == std::string_view::npos ? 0 : last.rfind(',') + 1);
+        while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
+        while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
+        boost::system::error_code ec;
+        asio::ip::make_address(last, ec);  // only a well-formed address replaces the peer
+        if (!ec) request.remote_address = std::string(last);
+      }
+    }
+    method_ = request.method;
+    path_ = std::string(raw_path);
+    client_ = request.remote_address;
+    keep_alive_ = message.keep_alive();
+    busy_ = true;
+
+    // The guard keeps the I/O threads running while the handler works on the pool: during
+    // a graceful stop nothing else may be left for them to do, and the answer must still
+    // be written.
+    auto guard = asio::make_work_guard(stream_.get_executor());
+    asio::post(*server_.workers, [self = shared_from_this(), request = std::move(request),
+                                  guard = std::move(guard)]() mutable {
+      Response response;
+      try {
+        response = self->server_.handler(request);
+      } catch (const std::exception&) {
+        // A handler must not throw; if one does, the client still gets an answer.
+        Error error = Error::internal("The server failed to handle this request.");
+        response = self->server_.options.error_response
+                       ? self->server_.options.error_response(request.path, error)
+                       : Response::text(500, error.message);
+      }
+      asio::post(self->stream_.get_executor(), [self, response = std::move(response)]() mutable {
+        self->write(std::move(response));
+      });
+      guard.reset();
+    });
+  }
+
+  void write(Response response) {
+    if (server_.stopping) keep_alive_ = false;
+    response_ = {};
+    response_.version(11);
+    response_.result(static_cast<unsigned>(response.status));
+    for (auto& [name, value] : response.headers) response_.set(name, value);
+    response_.body() = std::move(response.body);
+    response_.keep_alive(keep_alive_);
+    response_.prepare_payload();
+    status_ = response.status;
+    bytes_ = response_.body().size();
+    stream_.expires_after(server_.options.write_timeout);
+    bhttp::async_write(
+        stream_, response_,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_write(ec); });
+  }
+
+  void on_write(beast::error_code ec) {
+    if (server_.options.access_log) {
+      server_.options.access_log({client_.empty() ? remote_ : client_, method_, path_, status_,
+                                  bytes_,
+                                  std::chrono::duration_cast<std::chrono::microseconds>(
+                                      std::chrono::steady_clock::now() - started_)});
+    }
+    busy_ = false;
+    if (ec || !keep_alive_) return close();
+    do_read();
+  }
+
+  void close() {
+    boost::system::error_code ec;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+    stream_.socket().close(ec);
+  }
+
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  Server::Impl& server_;
+  std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
+  bhttp::response<bhttp::string_body> response_;
+  std::string remote_;
+  std::string client_;  // the client as named by a trusted proxy, else the peer
+  std::string method_;
+  std::string path_;
+  int status_ = 0;
+  std::size_t bytes_ = 0;
+  bool keep_alive_ = false;
+  bool busy_ = false;
+  std::chrono::steady_clock::time_point started_;
+};
+
+void Server::Impl::accept() {
+  acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+    if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+    if (!ec) {
+      auto session = std::make_shared<Session>(std::move(socket), *this);
+      {
+        std::lock_guard lock(sessions_mutex);
+        sessions.remove_if([](const auto& weak) { return weak.expired(); });
+        sessions.push_back(session);
+      }
+      session->start();
+    }
+    accept();
+  });
+}
+
+void Server::Impl::begin_stop() {
+  if (stopping.exchange(true)) return;
+  boost::system::error_code ec;
+  acceptor.close(ec);
+  signals.cancel(ec);
+  std::lock_guard lock(sessions_mutex);
+  for (auto& weak : sessions) {
+    if (auto session = weak.lock()) session->close_if_idle();
+  }
+}
+
+Server::Server(ServerOptions options, Handler handler)
+    : impl_(std::make_unique<Impl>(std::move(options), std::move(handler))) {}
+
+Server::~Server() = default;
+
+Result<std::uint16_t> Server::listen() {
+  boost::system::error_code ec;
+  auto address = asio::ip::make_address(impl_->options.address, ec);
+  if (ec) return Error::internal("invalid listen address: " + impl_->options.address);
+  tcp::endpoint endpoint(address, impl_->options.port);
+  auto& acceptor = impl_->acceptor;
+  acceptor.open(endpoint.protocol(), ec);
+  if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) {
+    return Error::internal("cannot listen on " + impl_->options.address + ":" +
+                           std::to_string(impl_->options.port) + ": " + ec.message());
+  }
+  return acceptor.local_endpoint().port();
+}
+
+void Server::run() {
+  auto& impl = *impl_;
+  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  int io_threads = impl.options.io_threads > 0 ? impl.options.io_threads : static_cast<int>(cores);
+  int workers = impl.options.worker_threads > 0 ? impl.options.worker_threads
+                                                : std::max(8, static_cast<int>(cores) * 4);
+  impl.workers = std::make_unique<asio::thread_pool>(workers);
+  if (impl.options.handle_signals) {
+    impl.signals.add(SIGINT);
+    impl.signals.add(SIGTERM);
+    impl.signals.async_wait([&impl](beast::error_code ec, int) {
+      if (!ec) impl.begin_stop();
+    });
+  }
+  if (!impl.stopping) impl.accept();
+  std::vector<std::thread> threads;
+  for (int i = 1; i < io_threads; ++i) threads.emplace_back([&impl] { impl.ioc.run(); });
+  impl.ioc.run();
+  for (auto& t : threads) t.join();
+  impl.workers->join();
+}
+
+void Server::stop() {
+  asio::post(impl_->ioc, [impl = impl_.get()] { impl->begin_stop(); });
+}
+
+}  // namespace bilvaro::http

@@ -1,0 +1,69 @@
+// The HTTP/1.1 server: Boost.Beast on Asio, one I/O thread per core, handlers on a separate
+// worker pool (they may block on the database or on password hashing).
+//
+// Every connection has a read timeout (also bounding idle keep-alive), a write timeout, a
+// header limit and a body limit. stop() stops accepting, lets requests in flight finish
+// and closes idle connections; run() returns once every connection is gone.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "http/message.h"
+#include "util/result.h"
+
+namespace bilvaro::http {
+
+struct AccessLogEntry {
+  std::string remote_address;
+  std::string method;
+  std::string path;  // without the query: queries may carry codes or tokens
+  int status = 0;
+  std::size_t bytes = 0;
+  std::chrono::microseconds duration{0};
+};
+
+struct ServerOptions {
+  std::string address = "127.0.0.1";
+  std::uint16_t port = 8080;  // 0 picks a free port
+  int io_threads = 0;         // 0: one per core
+  int worker_threads = 0;     // 0: four per core, at least 8
+  std::size_t body_limit = 64 * 1024;
+  std::size_t header_limit = 16 * 1024;
+  std::chrono::seconds read_timeout{30};
+  std::chrono::seconds write_timeout{30};
+  bool handle_signals = true;  // SIGINT and SIGTERM stop the server gracefully
+  // Peers (reverse proxies) trusted to name the client: a request from one of them takes
+  // its client address from the last entry of X-Forwarded-For. Nobody else can set it.
+  std::vector<std::string> trusted_proxies;
+  std::function<void(const AccessLogEntry&)> access_log;
+  // Builds the answer to a request the server refused before any handler saw it
+  // (malformed, too large); `path` is the request's path when it was read.
+  std::function<Response(std::string_view path, const Error&)> error_response;
+};
+
+class Server {
+ public:
+  Server(ServerOptions options, Handler handler);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Binds and listens; returns the bound port.
+  Result<std::uint16_t> listen();
+  // Serves until stop() or a signal; returns after the last connection closed.
+  void run();
+  // Thread-safe; may be called from any thread, also before run().
+  void stop();
+
+  struct Impl;  // defined in server.cc only
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace bilvaro::http

@@ -1,0 +1,328 @@
+// bilvaro-server: the authentication service (/auth/v1), the household API (/api/v2) and,
+// optionally, the web interface's static files, on one port.
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <boost/url/parse.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "api/api.h"
+#include "auth/google.h"
+#include "auth/jwt.h"
+#include "auth/mailer.h"
+#include "auth/password.h"
+#include "auth/service.h"
+#include "auth/tokens.h"
+#include "http/server.h"
+#include "http/site.h"
+#include "routes.h"
+#include "store/database.h"
+
+namespace fs = std::filesystem;
+using namespace bilvaro;
+
+namespace {
+
+struct Settings {
+  std::string listen = "127.0.0.1:8080";
+  std::string data = "var";
+  std::string database;
+  std::string site;
+  std::string site_url;
+  std::string public_url;
+  std::vector<std::string> cors_origins;
+  std::string desktop_origin = "bilvaro-app://localhost";
+  std::string publishable_key;
+  std::string smtp_url;
+  std::string smtp_user;
+  std::string smtp_password;
+  std::string smtp_from;
+  std::vector<std::string> google_client_ids;
+  std::string google_jwks_url = "https://www.googleapis.com/oauth2/v3/certs";
+  std::string jwt_secret;
+  std::string jwt_issuer;
+  bool external_auth = false;
+  std::vector<std::string> trusted_proxies;
+  std::size_t body_limit = 64 * 1024;
+  int timeout = 30;
+  int threads = 0;
+  int db_pool = 0;
+  bool access_log = true;
+  auth::RateLimitSettings limits;
+};
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "bilvaro-server: %s\n", message.c_str());
+  return 1;
+}
+
+// Loads the ES256 key from the data folder, creating it (mode 0600) on first start.
+Result<auth::Jwk> load_or_create_key(const fs::path& file) {
+  std::error_code ec;
+  if (fs::exists(file, ec)) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
+      ::chmod(file.c_str(), 0600);  // a key readable by others must not stay so
+    }
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return auth::Jwk::from_private_pem(text.str());
+  }
+  auto key = auth::Jwk::generate_es256();
+  if (!key) return key.error();
+  std::string pem = key->private_pem();
+  std::string tmp = file.string() + ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return Error::internal("cannot create " + tmp);
+  bool ok =
+      ::write(fd, pem.data(), pem.size()) == static_cast<ssize_t>(pem.size()) && ::fsync(fd) == 0;
+  ::close(fd);
+  // Renaming makes the key appear whole or not at all, also after a crash.
+  if (!ok || ::rename(tmp.c_str(), file.c_str()) != 0) {
+    return Error::internal("cannot write " + file.string());
+  }
+  return key;
+}
+
+std::string origin_of(const std::string& url) {
+  auto parsed = boost::urls::parse_uri(url);
+  if (!parsed) return {};
+  return std::string(parsed->scheme()) + "://" + std::string(parsed->encoded_host_and_port());
+}
+
+std::string iso_now() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char out[32];
+  std::strftime(out, sizeof out, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::umask(077);  // the database, its journal and the key are for this user only
+  Settings s;
+  CLI::App app{
+      "bilvaro-server: the BilVaro authentication service (/auth/v1), household API (/api/v2)\n"
+      "and web interface on one port. Every option can also be set by the environment\n"
+      "variable shown beside it; the command line wins. Prefer the\n"
+      "environment for secrets: command lines are visible to other users."};
+  app.option_defaults()->always_capture_default();
+  app.add_option("--listen", s.listen, "Address and port to listen on (HOST:PORT)")
+      ->envname("BILVARO_LISTEN");
+  app.add_option("--data", s.data,
+                 "Data folder: the SQLite database (bilvaro.db) and the access-token signing "
+                 "key (jwt-es256.pem, created on first start with mode 0600)")
+      ->envname("BILVARO_DATA");
+  app.add_option("--database", s.database,
+                 "PostgreSQL URL (postgresql://user@host/db) to use instead of SQLite in the "
+                 "data folder")
+      ->envname("BILVARO_DATABASE_URL");
+  app.add_option("--site", s.site,
+                 "Folder of the web interface's static export (out/) to serve to browsers; "
+                 "empty serves no site")
+      ->envname("BILVARO_SITE");
+  app.add_option("--site-url", s.site_url,
+                 "Public address of the web site; confirmation mails lead there when no "
+                 "allowed redirect address is given (default: the public URL)")
+      ->envname("BILVARO_SITE_URL");
+  app.add_option("--public-url", s.public_url,
+                 "This server's public address, used in mail links and as the token issuer "
+                 "base (default: http://LISTEN)")
+      ->envname("BILVARO_PUBLIC_URL");
+  app.add_option("--cors-origin", s.cors_origins,
+                 "Origins allowed to call the server from a browser, and to receive "
+                 "confirmation redirects (repeatable; default: the site URL's origin)")
+      ->envname("BILVARO_CORS_ORIGINS")
+      ->delimiter(',');
+  app.add_option("--desktop-origin", s.desktop_origin,
+                 "Origin of the desktop host's private scheme, always allowed by CORS")
+      ->envname("BILVARO_DESKTOP_ORIGIN");
+  app.add_option("--publishable-key", s.publishable_key,
+                 "When set, /auth/v1 requests must carry this public client key as `apikey`")
+      ->envname("BILVARO_PUBLISHABLE_KEY");
+  app.add_option("--smtp-url", s.smtp_url,
+                 "SMTP server for confirmation mails (smtp://host:587 with STARTTLS, or "
+                 "smtps://host:465); when unset, sign-ups are confirmed at once")
+      ->envname("BILVARO_SMTP_URL");
+  app.add_option("--smtp-user", s.smtp_user, "SMTP user name")->envname("BILVARO_SMTP_USER");
+  app.add_option("--smtp-password", s.smtp_password, "SMTP password (prefer the environment)")
+      ->envname("BILVARO_SMTP_PASSWORD");
+  app.add_option("--smtp-from", s.smtp_from, "Sender address of confirmation mails")
+      ->envname("BILVARO_SMTP_FROM");
+  app.add_option("--google-client-id", s.google_client_ids,
+                 "Google OAuth client ids accepted as ID-token audience (repeatable); none "
+                 "disables Google sign-in")
+      ->envname("BILVARO_GOOGLE_CLIENT_IDS")
+      ->delimiter(',');
+  app.add_option("--google-jwks-url", s.google_jwks_url,
+                 "Where Google's token-signing keys are fetched from")
+      ->envname("BILVARO_GOOGLE_JWKS_URL");
+  app.add_option("--jwt-secret", s.jwt_secret,
+                 "Sign and verify access tokens with HS256 and this shared secret (at least "
+                 "32 bytes) instead of ES256 with the key in the data folder (prefer the "
+                 "environment)")
+      ->envname("BILVARO_JWT_SECRET");
+  app.add_flag("--external-auth", s.external_auth,
+               "Accounts and sessions belong to an external authentication service that signs "
+               "HS256 tokens with --jwt-secret and the --jwt-issuer given: /auth/v1 is off, "
+               "tokens count until they expire, accounts are created on first use")
+      ->envname("BILVARO_EXTERNAL_AUTH");
+  app.add_option("--jwt-issuer", s.jwt_issuer,
+                 "The `iss` of access tokens (default: PUBLIC_URL/auth/v1)")
+      ->envname("BILVARO_JWT_ISSUER");
+  app.add_option("--trusted-proxy", s.trusted_proxies,
+                 "Address of a reverse proxy whose X-Forwarded-For names the client for rate "
+                 "limits and the access log (repeatable; default: none, the peer is the client)")
+      ->envname("BILVARO_TRUSTED_PROXIES")
+      ->delimiter(',');
+  app.add_option("--body-limit", s.body_limit, "Largest request body accepted, in bytes")
+      ->envname("BILVARO_BODY_LIMIT")
+      ->check(CLI::Range(1024, 64 * 1024 * 1024));
+  app.add_option("--timeout", s.timeout,
+                 "Seconds a client may take to send a request (also how long an idle "
+                 "keep-alive connection stays open) or to take an answer")
+      ->envname("BILVARO_TIMEOUT")
+      ->check(CLI::Range(1, 3600));
+  app.add_option("--threads", s.threads, "I/O threads (0: one per core)")
+      ->envname("BILVARO_THREADS")
+      ->check(CLI::Range(0, 256));
+  app.add_option("--db-pool", s.db_pool, "Database connections (0: 4 on SQLite, 8 on PostgreSQL)")
+      ->envname("BILVARO_DB_POOL")
+      ->check(CLI::Range(0, 256));
+  app.add_flag("!--no-access-log", s.access_log, "Do not write the access log to stdout");
+  app.add_option("--rate-signin", s.limits.signin_per_address,
+                 "Sign-ins (password, Google, code exchange) per client address per 5 minutes")
+      ->envname("BILVARO_RATE_SIGNIN")
+      ->check(CLI::Range(1, 1000000000));
+  app.add_option("--rate-signup", s.limits.signup_per_address,
+                 "Sign-ups per client address per hour")
+      ->envname("BILVARO_RATE_SIGNUP")
+      ->check(CLI::Range(1, 1000000000));
+  app.add_option("--rate-email", s.limits.per_email,
+                 "Sign-in and sign-up attempts per e-mail address per 5 minutes")
+      ->envname("BILVARO_RATE_EMAIL")
+      ->check(CLI::Range(1, 1000000000));
+  app.add_option("--rate-refresh", s.limits.refresh_per_address,
+                 "Token refreshes per client address per 5 minutes")
+      ->envname("BILVARO_RATE_REFRESH")
+      ->check(CLI::Range(1, 1000000000));
+  app.add_option("--rate-verify", s.limits.verify_per_address,
+                 "Mail-link verifications per client address per 5 minutes")
+      ->envname("BILVARO_RATE_VERIFY")
+      ->check(CLI::Range(1, 1000000000));
+  CLI11_PARSE(app, argc, argv);
+
+  auto colon = s.listen.rfind(':');
+  if (colon == std::string::npos) return fail("--listen must be HOST:PORT");
+  std::string host = s.listen.substr(0, colon);
+  int port = std::atoi(s.listen.c_str() + colon + 1);
+  if (port < 0 || port > 65535) return fail("--listen has an invalid port");
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
+  if (!s.database.empty() && s.database.rfind("postgresql://", 0) != 0 &&
+      s.database.rfind("postgres://", 0) != 0) {
+    return fail("--database must be a postgresql:// URL");
+  }
+  if (s.external_auth && (s.jwt_secret.empty() || s.jwt_issuer.empty())) {
+    return fail("--external-auth needs --jwt-secret and the external service's --jwt-issuer");
+  }
+  if (!s.jwt_secret.empty() && s.jwt_secret.size() < 32) {
+    return fail("--jwt-secret must be at least 32 bytes");
+  }
+  if (!s.smtp_url.empty() && s.smtp_from.find('@') == std::string::npos) {
+    return fail("--smtp-from must be an e-mail address when --smtp-url is set");
+  }
+
+  http::ServerOptions options;
+  options.address = host;
+  options.port = static_cast<std::uint16_t>(port);
+  options.io_threads = s.threads;
+  options.body_limit = s.body_limit;
+  options.read_timeout = std::chrono::seconds(s.timeout);
+  options.write_timeout = std::chrono::seconds(s.timeout);
+  options.trusted_proxies = s.trusted_proxies;
+  options.error_response = error_for_path;
+  if (s.access_log) {
+    options.access_log = [](const http::AccessLogEntry& e) {
+      // One write per line so that lines from different threads never interleave.
+      std::printf("%s %s \"%s %s\" %d %zu %.1fms\n", iso_now().c_str(), e.remote_address.c_str(),
+                  e.method.c_str(), e.path.c_str(), e.status, e.bytes,
+                  static_cast<double>(e.duration.count()) / 1000.0);
+      std::fflush(stdout);
+    };
+  }
+  // Requests wait in the listen queue until run(); by then `router` is set.
+  Router* router = nullptr;
+  http::Server server(options, [&router](const http::Request& r) { return router->handle(r); });
+  auto bound = server.listen();
+  if (!bound) return fail(bound.error().message);
+  if (s.public_url.empty())
+    s.public_url = "http://" + s.listen.substr(0, colon) + ":" + std::to_string(*bound);
+  while (!s.public_url.empty() && s.public_url.back() == '/') s.public_url.pop_back();
+  if (s.site_url.empty()) s.site_url = s.public_url;
+  while (!s.site_url.empty() && s.site_url.back() == '/') s.site_url.pop_back();
+  if (s.jwt_issuer.empty()) s.jwt_issuer = s.public_url + "/auth/v1";
+  if (s.cors_origins.empty()) s.cors_origins.push_back(origin_of(s.site_url));
+  if (!s.desktop_origin.empty()) s.cors_origins.push_back(s.desktop_origin);
+  if (!auth::init_password_hashing()) return fail("libsodium failed to start");
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+
+  std::error_code ec;
+  fs::create_directories(s.data, ec);
+  if (ec) return fail("cannot create the data folder " + s.data + ": " + ec.message());
+  ::chmod(s.data.c_str(), 0700);
+
+  bool postgres = !s.database.empty();
+  std::string location = postgres ? s.database : (fs::path(s.data) / "bilvaro.db").string();
+  int pool = s.db_pool > 0 ? s.db_pool : (postgres ? 8 : 4);
+  auto db = store::open_database(location, pool);
+  if (!db) return fail(db.error().message);
+
+  std::unique_ptr<auth::TokenIssuer> tokens;
+  if (s.jwt_secret.empty()) {
+    auto key = load_or_create_key(fs::path(s.data) / "jwt-es256.pem");
+    if (!key) return fail(key.error().message);
+    tokens = std::make_unique<auth::TokenIssuer>(std::move(*key), s.jwt_issuer);
+  } else {
+    tokens = std::make_unique<auth::TokenIssuer>(s.jwt_secret, s.jwt_issuer);
+  }
+  auth::GoogleVerifier google(s.google_jwks_url, s.google_client_ids);
+  auth::Mailer mailer({s.smtp_url, s.smtp_user, s.smtp_password, s.smtp_from});
+  auth::AuthSettings auth_settings{s.public_url, s.site_url, s.cors_origins, s.publishable_key,
+                                   s.limits};
+  auth::AuthService auth_service(auth_settings, **db, *tokens, google, mailer);
+  auto verifier = s.external_auth ? api::Verifier(*tokens, **db)
+                                  : api::Verifier(*tokens, auth_service.sessions());
+  api::Api api(**db, verifier);
+  http::Site site(s.site);
+  if (!s.site.empty() && !site.enabled()) {
+    std::fprintf(stderr, "bilvaro-server: no site folder at %s; serving no site\n", s.site.c_str());
+  }
+  Router routes(**db, s.external_auth ? nullptr : &auth_service, api, site, s.cors_origins);
+  router = &routes;
+
+  std::printf("bilvaro-server listening on http://%s:%u (%s, %s tokens%s)\n",
+              host.find(':') != std::string::npos ? ("[" + host + "]").c_str() : host.c_str(),
+              *bound, postgres ? "PostgreSQL" : "SQLite", s.jwt_secret.empty() ? "ES256" : "HS256",
+              site.enabled() ? ", serving the site" : "");
+  std::fflush(stdout);
+  server.run();
+  std::printf("bilvaro-server stopped\n");
+  std::fflush(stdout);
+  curl_global_cleanup();
+  return 0;
+}

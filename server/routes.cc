@@ -1,0 +1,74 @@
+#include "routes.h"
+
+#include <algorithm>
+
+namespace bilvaro {
+
+using http::Request;
+using http::Response;
+
+namespace {
+bool under(std::string_view path, std::string_view prefix) {
+  return path.substr(0, prefix.size()) == prefix &&
+         (path.size() == prefix.size() || path[prefix.size()] == '/');
+}
+}  // namespace
+
+Response error_for_path(std::string_view path, const Error& error) {
+  if (under(path, "/auth/v1")) return auth::auth_error_response(error);
+  if (under(path, "/api/v2")) return api::envelope_error(error);
+  return Response::text(error.status, error.message + "\n");
+}
+
+Router::Router(store::Database& db, auth::AuthService* auth, api::Api& api, const http::Site& site,
+               std::vector<std::string> cors_origins)
+    : db_(db), auth_(auth), api_(api), site_(site), cors_origins_(std::move(cors_origins)) {}
+
+Response Router::handle(const Request& request) {
+  auto origin = request.header("origin");
+  bool allowed = origin && std::find(cors_origins_.begin(), cors_origins_.end(), *origin) !=
+                               cors_origins_.end();
+  Response response;
+  if (request.method == "OPTIONS") {
+    response.status = 204;
+    if (allowed) {
+      response.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, PATCH, DELETE, OPTIONS");
+      response.set_header("Access-Control-Allow-Headers",
+                          "apikey, authorization, content-type, x-client-info, "
+                          "x-supabase-api-version, accept");
+      response.set_header("Access-Control-Max-Age", "600");
+    }
+  } else {
+    response = dispatch(request);
+  }
+  if (allowed) {
+    response.set_header("Access-Control-Allow-Origin", std::string(*origin));
+    response.set_header("Access-Control-Expose-Headers", "x-supabase-api-version");
+  }
+  response.set_header("Vary", "Origin");
+  response.set_header("X-Content-Type-Options", "nosniff");
+  return response;
+}
+
+Response Router::dispatch(const Request& request) {
+  const std::string& path = request.path;
+  if (path == "/healthz") return Response::json(200, R"({"status":"ok"})");
+  if (path == "/readyz") {
+    return db_.ping() ? Response::json(200, R"({"status":"ready"})")
+                      : Response::json(503, R"({"status":"database unreachable"})");
+  }
+  if (under(path, "/auth/v1")) {
+    if (!auth_) {
+      return auth::auth_error_response(
+          {404, "not_found", "This server's authentication service is off: accounts are external"});
+    }
+    return auth_->handle(request);
+  }
+  if (under(path, "/api/v2")) return api_.handle(request);
+  if (request.method == "GET" || request.method == "HEAD") {
+    if (auto page = site_.serve(request)) return std::move(*page);
+  }
+  return error_for_path(path, {404, "not_found", "Not found"});
+}
+
+}  // namespace bilvaro

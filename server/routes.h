@@ -1,0 +1,37 @@
+// The request router of bilvaro-server: health checks, /auth/v1, /api/v2 and the site,
+// with CORS for the configured origins only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "api/api.h"
+#include "auth/service.h"
+#include "http/message.h"
+#include "http/site.h"
+#include "store/database.h"
+
+namespace bilvaro {
+
+class Router {
+ public:
+  // With `auth` null the authentication service is external and /auth/v1 answers 404.
+  Router(store::Database& db, auth::AuthService* auth, api::Api& api, const http::Site& site,
+         std::vector<std::string> cors_origins);
+  http::Response handle(const http::Request& request);
+
+ private:
+  http::Response dispatch(const http::Request& request);
+
+  store::Database& db_;
+  auth::AuthService* auth_;
+  api::Api& api_;
+  const http::Site& site_;
+  std::vector<std::string> cors_origins_;
+};
+
+// Answers an error in the shape of the family `path` belongs to: the client's error
+// shape under /auth/v1, the envelope under /api/v2, plain text elsewhere.
+http::Response error_for_path(std::string_view path, const Error& error);
+
+}  // namespace bilvaro

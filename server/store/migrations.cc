@@ -1,0 +1,123 @@
+// The schema, as an ordered list of migrations written in the SQL both engines accept
+// (TEXT, BIGINT, INTEGER used as boolean 0/1, times as Unix seconds). A migration is
+// never edited once released; changes come as a new one at the end.
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "store/database.h"
+
+namespace bilvaro::store {
+
+namespace {
+
+struct Migration {
+  int version;
+  const char* sql;
+};
+
+const std::vector<Migration>& migrations() {
+  static const std::vector<Migration> kMigrations = {
+      {1, R"sql(
+CREATE TABLE users (
+  id TEXT PRIMARY KEY,
+  email TEXT NOT NULL UNIQUE,
+  password_hash TEXT,
+  email_confirmed_at BIGINT,
+  name TEXT NOT NULL DEFAULT '',
+  locale TEXT NOT NULL DEFAULT 'ko',
+  timezone TEXT NOT NULL DEFAULT 'Asia/Seoul',
+  notify_partner INTEGER NOT NULL DEFAULT 1,
+  notify_fixed INTEGER NOT NULL DEFAULT 1,
+  notify_budget INTEGER NOT NULL DEFAULT 1,
+  notify_briefing INTEGER NOT NULL DEFAULT 1,
+  created_at BIGINT NOT NULL,
+  updated_at BIGINT NOT NULL,
+  last_sign_in_at BIGINT
+);
+CREATE TABLE identities (
+  provider TEXT NOT NULL,
+  provider_id TEXT NOT NULL,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  email TEXT NOT NULL,
+  created_at BIGINT NOT NULL,
+  PRIMARY KEY (provider, provider_id)
+);
+CREATE INDEX identities_user ON identities(user_id);
+CREATE TABLE sessions (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  provider TEXT NOT NULL,
+  created_at BIGINT NOT NULL,
+  refreshed_at BIGINT NOT NULL,
+  revoked_at BIGINT
+);
+CREATE INDEX sessions_user ON sessions(user_id);
+CREATE TABLE refresh_tokens (
+  token_hash TEXT PRIMARY KEY,
+  session_id TEXT NOT NULL REFERENCES sessions(id) ON DELETE CASCADE,
+  created_at BIGINT NOT NULL,
+  used_at BIGINT
+);
+CREATE INDEX refresh_tokens_session ON refresh_tokens(session_id);
+CREATE TABLE auth_codes (
+  code_hash TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  provider TEXT NOT NULL,
+  code_challenge TEXT NOT NULL,
+  expires_at BIGINT NOT NULL,
+  used_at BIGINT
+);
+CREATE TABLE confirmations (
+  token_hash TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  code_challenge TEXT,
+  password_hash TEXT NOT NULL,
+  redirect_to TEXT NOT NULL,
+  expires_at BIGINT NOT NULL,
+  used_at BIGINT
+);
+CREATE INDEX confirmations_user ON confirmations(user_id);
+)sql"},
+  };
+  return kMigrations;
+}
+
+}  // namespace
+
+Status migrate(Database& db) {
+  auto created = db.query(
+      "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
+      "applied_at BIGINT NOT NULL)");
+  if (!created) {
+    // Two PostgreSQL servers starting at once may race on CREATE TABLE IF NOT EXISTS;
+    // the loser sees a unique violation on the catalog and the table exists afterwards.
+    if (!db.query("SELECT 1 FROM schema_migrations LIMIT 1")) return created.error();
+  }
+  for (const auto& m : migrations()) {
+    Status s = db.transaction([&](Connection& c) -> Status {
+      if (db.engine() == Engine::kPostgres) {
+        // Serialises migration among servers sharing one database.
+        auto locked = c.query("SELECT pg_advisory_xact_lock(7412004)", {});
+        if (!locked) return locked.error();
+      }
+      auto done =
+          c.query("SELECT 1 FROM schema_migrations WHERE version = ?", {std::to_string(m.version)});
+      if (!done) return done.error();
+      if (!done->empty()) return {};
+      if (auto applied = c.exec_script(m.sql); !applied) return applied;
+      auto recorded = c.query("INSERT INTO schema_migrations (version, applied_at) VALUES (?, ?)",
+                              {std::to_string(m.version), std::to_string(std::time(nullptr))});
+      if (!recorded) return recorded.error();
+      return {};
+    });
+    if (!s) {
+      Error e = s.error();
+      e.message = "migration " + std::to_string(m.version) + " failed: " + e.message;
+      return e;
+    }
+  }
+  return {};
+}
+
+}  // namespace bilvaro::store

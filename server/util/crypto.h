@@ -1,0 +1,28 @@
+// Small cryptographic helpers on OpenSSL: hashes, encodings and random values.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bilvaro {
+
+std::string sha256(std::string_view data);  // raw 32 bytes
+std::string sha256_hex(std::string_view data);
+std::string hex_encode(std::string_view bytes);
+
+std::string base64url_encode(std::string_view bytes);  // no padding
+// Accepts input with or without padding; nullopt on characters outside the alphabet.
+std::optional<std::string> base64url_decode(std::string_view text);
+
+// Bytes from the operating system's cryptographic generator. Aborts if it fails:
+// continuing without randomness would issue guessable tokens.
+std::string random_bytes(std::size_t n);
+std::string random_token(std::size_t bytes = 32);  // base64url of random bytes
+std::string random_uuid();                         // version 4, lower-case text
+
+// Comparison whose time does not depend on where the inputs differ.
+bool constant_time_equal(std::string_view a, std::string_view b);
+
+}  // namespace bilvaro
