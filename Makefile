@@ -7,7 +7,7 @@ BUILD_DIR ?= build
 CPP_SOURCES = $(shell git ls-files --cached --others --exclude-standard -- '*.cc' '*.h' '*.hh' '*.cpp' 2>/dev/null)
 
 .PHONY: run test bootstrap build build-web build-cpp lint format typecheck test-web test-cpp \
-	test-service bench-server clean
+	test-service test-contract test-e2e bench-server clean
 
 ## run: install what is missing, build, and start the server with the site on 127.0.0.1:8080
 run: bootstrap
@@ -15,7 +15,7 @@ run: bootstrap
 
 ## test: install what is missing, build everything, check formatting, lint and types, run every suite
 test: bootstrap
-	@scripts/run-suites build lint typecheck test-web test-cpp test-service
+	@scripts/run-suites build lint typecheck test-web test-cpp test-service test-contract test-e2e
 
 ## bootstrap: install missing Debian packages and the web dependencies
 bootstrap:
@@ -56,6 +56,14 @@ test-service: build-cpp
 	@cd server/tests/service && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; }
 	cd server/tests/service && BILVARO_REQUIRE_POSTGRES=1 BILVARO_SERVER_BIN=$(abspath $(BUILD_DIR))/server/bilvaro-server \
 	  ../../../scripts/with-postgres node --test --test-concurrency=1 --test-timeout=120000 .
+
+## test-contract: the web interface's data layer and auth client against the real server
+test-contract: build-cpp
+	BILVARO_SERVER=$(abspath $(BUILD_DIR))/server/bilvaro-server e2e/contract/run
+
+## test-e2e: Chromium through whole flows on the built site and the real server (screenshots in build/e2e-artifacts/)
+test-e2e: build-cpp
+	BILVARO_SERVER=$(abspath $(BUILD_DIR))/server/bilvaro-server e2e/run
 
 ## bench-server: wrk against the server beside a bare Beast handler (figures in bench/README.md)
 bench-server: build-cpp
