@@ -6,16 +6,16 @@ export NEXT_TELEMETRY_DISABLED := 1
 BUILD_DIR ?= build
 CPP_SOURCES = $(shell git ls-files --cached --others --exclude-standard -- '*.cc' '*.h' '*.hh' '*.cpp' 2>/dev/null)
 
-.PHONY: run test bootstrap build build-web build-cpp lint format typecheck test-web test-cpp clean
+.PHONY: run test bootstrap build build-web build-cpp lint format typecheck test-web test-cpp \
+	test-service bench-server clean
 
-## run: install what is missing, build, start the server and open the app
+## run: install what is missing, build, and start the server with the site on 127.0.0.1:8080
 run: bootstrap
-	@echo "make run: bilvaro-server and bilvaro-desktop are not built yet; 'make test' and 'npm run dev' work." >&2
-	@exit 1
+	@scripts/run-local
 
 ## test: install what is missing, build everything, check formatting, lint and types, run every suite
 test: bootstrap
-	@scripts/run-suites build lint typecheck test-web test-cpp
+	@scripts/run-suites build lint typecheck test-web test-cpp test-service
 
 ## bootstrap: install missing Debian packages and the web dependencies
 bootstrap:
@@ -47,8 +47,19 @@ typecheck:
 test-web:
 	npx vitest run
 
+# The server's storage tests also run on a throwaway PostgreSQL 15 (scripts/with-postgres).
 test-cpp: build-cpp
-	ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=ignore
+	scripts/with-postgres ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=ignore
+
+## test-service: the real bilvaro-server on loopback with the real auth client, on SQLite and PostgreSQL
+test-service: build-cpp
+	@cd server/tests/service && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; }
+	cd server/tests/service && BILVARO_REQUIRE_POSTGRES=1 BILVARO_SERVER_BIN=$(abspath $(BUILD_DIR))/server/bilvaro-server \
+	  ../../../scripts/with-postgres node --test --test-concurrency=1 .
+
+## bench-server: wrk against the server beside a bare Beast handler (figures in bench/README.md)
+bench-server: build-cpp
+	bench/server/run
 
 clean:
 	rm -rf $(BUILD_DIR) out .next

@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
   CLI::App app{
       "bilvaro-server: the BilVaro authentication service (/auth/v1), household API (/api/v2)\n"
       "and web interface on one port. Every option can also be set by the environment\n"
-      "variable named after it; options given on the command line win. Prefer the\n"
+      "variable shown beside it; the command line wins. Prefer the\n"
       "environment for secrets: command lines are visible to other users."};
   app.option_defaults()->always_capture_default();
   app.add_option("--listen", s.listen, "Address and port to listen on (HOST:PORT)")
@@ -192,19 +192,24 @@ int main(int argc, char** argv) {
   app.add_flag("!--no-access-log", s.access_log, "Do not write the access log to stdout");
   app.add_option("--rate-signin", s.limits.signin_per_address,
                  "Sign-ins (password, Google, code exchange) per client address per 5 minutes")
-      ->envname("BILVARO_RATE_SIGNIN");
+      ->envname("BILVARO_RATE_SIGNIN")
+      ->check(CLI::Range(1, 1000000000));
   app.add_option("--rate-signup", s.limits.signup_per_address,
                  "Sign-ups per client address per hour")
-      ->envname("BILVARO_RATE_SIGNUP");
+      ->envname("BILVARO_RATE_SIGNUP")
+      ->check(CLI::Range(1, 1000000000));
   app.add_option("--rate-email", s.limits.per_email,
                  "Sign-in and sign-up attempts per e-mail address per 5 minutes")
-      ->envname("BILVARO_RATE_EMAIL");
+      ->envname("BILVARO_RATE_EMAIL")
+      ->check(CLI::Range(1, 1000000000));
   app.add_option("--rate-refresh", s.limits.refresh_per_address,
                  "Token refreshes per client address per 5 minutes")
-      ->envname("BILVARO_RATE_REFRESH");
+      ->envname("BILVARO_RATE_REFRESH")
+      ->check(CLI::Range(1, 1000000000));
   app.add_option("--rate-verify", s.limits.verify_per_address,
                  "Mail-link verifications per client address per 5 minutes")
-      ->envname("BILVARO_RATE_VERIFY");
+      ->envname("BILVARO_RATE_VERIFY")
+      ->check(CLI::Range(1, 1000000000));
   app.add_option("--import-rates", s.import_rates,
                  "Replace the exchange-rate table with FILE (CSV lines date,currency,"
                  "units_per_usd for KRW, JPY and SGD) and exit");
@@ -223,13 +228,10 @@ int main(int argc, char** argv) {
   if (port < 0 || port > 65535) return fail("--listen has an invalid port");
   if (host.size() > 2 && host.front() == '[' && host.back() == ']')
     host = host.substr(1, host.size() - 2);
-  if (s.public_url.empty()) s.public_url = "http://" + s.listen;
-  while (!s.public_url.empty() && s.public_url.back() == '/') s.public_url.pop_back();
-  if (s.site_url.empty()) s.site_url = s.public_url;
-  while (!s.site_url.empty() && s.site_url.back() == '/') s.site_url.pop_back();
-  if (s.jwt_issuer.empty()) s.jwt_issuer = s.public_url + "/auth/v1";
-  if (s.cors_origins.empty()) s.cors_origins.push_back(origin_of(s.site_url));
-  if (!s.desktop_origin.empty()) s.cors_origins.push_back(s.desktop_origin);
+  if (!s.database.empty() && s.database.rfind("postgresql://", 0) != 0 &&
+      s.database.rfind("postgres://", 0) != 0) {
+    return fail("--database must be a postgresql:// URL");
+  }
   if (!s.jwt_secret.empty() && s.jwt_secret.size() < 32) {
     return fail("--jwt-secret must be at least 32 bytes");
   }
@@ -237,6 +239,34 @@ int main(int argc, char** argv) {
     return fail("--smtp-from must be an e-mail address when --smtp-url is set");
   }
 
+  http::ServerOptions options;
+  options.address = host;
+  options.port = static_cast<std::uint16_t>(port);
+  options.io_threads = s.threads;
+  options.body_limit = s.body_limit;
+  options.error_response = error_for_path;
+  if (s.access_log) {
+    options.access_log = [](const http::AccessLogEntry& e) {
+      // One write per line so that lines from different threads never interleave.
+      std::printf("%s %s \"%s %s\" %d %zu %.1fms\n", iso_now().c_str(), e.remote_address.c_str(),
+                  e.method.c_str(), e.path.c_str(), e.status, e.bytes,
+                  static_cast<double>(e.duration.count()) / 1000.0);
+      std::fflush(stdout);
+    };
+  }
+  // Requests wait in the listen queue until run(); by then `router` is set.
+  Router* router = nullptr;
+  http::Server server(options, [&router](const http::Request& r) { return router->handle(r); });
+  auto bound = server.listen();
+  if (!bound) return fail(bound.error().message);
+  if (s.public_url.empty())
+    s.public_url = "http://" + s.listen.substr(0, colon) + ":" + std::to_string(*bound);
+  while (!s.public_url.empty() && s.public_url.back() == '/') s.public_url.pop_back();
+  if (s.site_url.empty()) s.site_url = s.public_url;
+  while (!s.site_url.empty() && s.site_url.back() == '/') s.site_url.pop_back();
+  if (s.jwt_issuer.empty()) s.jwt_issuer = s.public_url + "/auth/v1";
+  if (s.cors_origins.empty()) s.cors_origins.push_back(origin_of(s.site_url));
+  if (!s.desktop_origin.empty()) s.cors_origins.push_back(s.desktop_origin);
   if (!auth::init_password_hashing()) return fail("libsodium failed to start");
   curl_global_init(CURL_GLOBAL_DEFAULT);
 
@@ -291,26 +321,9 @@ int main(int argc, char** argv) {
   if (!s.site.empty() && !site.enabled()) {
     std::fprintf(stderr, "bilvaro-server: no site folder at %s; serving no site\n", s.site.c_str());
   }
-  Router router(**db, auth_service, api, site, s.cors_origins);
+  Router routes(**db, auth_service, api, site, s.cors_origins);
+  router = &routes;
 
-  http::ServerOptions options;
-  options.address = host;
-  options.port = static_cast<std::uint16_t>(port);
-  options.io_threads = s.threads;
-  options.body_limit = s.body_limit;
-  options.error_response = error_for_path;
-  if (s.access_log) {
-    options.access_log = [](const http::AccessLogEntry& e) {
-      // One write per line so that lines from different threads never interleave.
-      std::printf("%s %s \"%s %s\" %d %zu %.1fms\n", iso_now().c_str(), e.remote_address.c_str(),
-                  e.method.c_str(), e.path.c_str(), e.status, e.bytes,
-                  static_cast<double>(e.duration.count()) / 1000.0);
-      std::fflush(stdout);
-    };
-  }
-  http::Server server(options, [&router](const http::Request& r) { return router.handle(r); });
-  auto bound = server.listen();
-  if (!bound) return fail(bound.error().message);
   std::printf("bilvaro-server listening on http://%s:%u (%s, %s tokens%s)\n",
               host.find(':') != std::string::npos ? ("[" + host + "]").c_str() : host.c_str(),
               *bound, postgres ? "PostgreSQL" : "SQLite", s.jwt_secret.empty() ? "ES256" : "HS256",

@@ -31,6 +31,28 @@ std::string TokenIssuer::issue(const AccessClaims& c, std::int64_t now) const {
 }
 
 Result<AccessClaims> TokenIssuer::verify(std::string_view token, std::int64_t now) const {
+  std::string key(token);
+  {
+    std::lock_guard lock(cache_mutex_);
+    if (auto it = verified_.find(key); it != verified_.end()) {
+      if (now < it->second.expires_at) return it->second;
+      verified_.erase(it);
+    }
+  }
+  auto claims = verify_uncached(token, now);
+  if (claims) {
+    std::lock_guard lock(cache_mutex_);
+    if (verified_.size() >= kCacheLimit) {
+      // Drop the expired ones; if all are live, start over rather than grow.
+      std::erase_if(verified_, [&](const auto& e) { return now >= e.second.expires_at; });
+      if (verified_.size() >= kCacheLimit) verified_.clear();
+    }
+    verified_.emplace(std::move(key), *claims);
+  }
+  return claims;
+}
+
+Result<AccessClaims> TokenIssuer::verify_uncached(std::string_view token, std::int64_t now) const {
   VerifyOptions options;
   options.alg = secret_.empty() ? "ES256" : "HS256";
   options.keys = &keys_;

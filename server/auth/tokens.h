@@ -4,7 +4,9 @@
 
 #include <boost/json/object.hpp>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "auth/jwt.h"
@@ -31,13 +33,20 @@ class TokenIssuer {
 
   std::string issue(const AccessClaims& claims, std::int64_t now) const;
   // Signature, algorithm, expiry and issuer; the session's state is the caller's check.
+  // Tokens that verified are remembered until they expire (a bounded cache), so a token
+  // used again costs a lookup instead of a signature check; expiry is checked every time.
   Result<AccessClaims> verify(std::string_view token, std::int64_t now) const;
   boost::json::object jwks() const;  // {"keys": [...]}; empty list under HS256
 
  private:
+  Result<AccessClaims> verify_uncached(std::string_view token, std::int64_t now) const;
+
+  static constexpr std::size_t kCacheLimit = 16384;
   std::vector<Jwk> keys_;
   std::string secret_;
   std::string issuer_;
+  mutable std::mutex cache_mutex_;
+  mutable std::unordered_map<std::string, AccessClaims> verified_;
 };
 
 }  // namespace bilvaro::auth

@@ -84,8 +84,8 @@ class Session : public std::enable_shared_from_this<Session> {
     if (ec) {
       // The request cannot be read as HTTP: answer once and close, since the stream
       // position is unknown.
-      std::string path;
-      if (parser_->is_header_done()) path = std::string(parser_->get().target());
+      // The start line may be known even when the header as a whole was refused.
+      std::string path(parser_->get().target());
       path = path.substr(0, path.find('?'));
       Error error;
       if (ec == bhttp::error::body_limit) {
@@ -95,7 +95,9 @@ class Session : public std::enable_shared_from_this<Session> {
       } else {
         error = {400, "bad_request", "The request is not valid HTTP/1.1."};
       }
-      method_ = parser_->is_header_done() ? std::string(parser_->get().method_string()) : "-";
+      method_ = parser_->get().method_string().empty()
+                    ? "-"
+                    : std::string(parser_->get().method_string());
       path_ = path.empty() ? "-" : path;
       keep_alive_ = false;
       busy_ = true;
@@ -124,7 +126,12 @@ class Session : public std::enable_shared_from_this<Session> {
     keep_alive_ = message.keep_alive();
     busy_ = true;
 
-    asio::post(*server_.workers, [self = shared_from_this(), request = std::move(request)] {
+    // The guard keeps the I/O threads running while the handler works on the pool: during
+    // a graceful stop nothing else may be left for them to do, and the answer must still
+    // be written.
+    auto guard = asio::make_work_guard(stream_.get_executor());
+    asio::post(*server_.workers, [self = shared_from_this(), request = std::move(request),
+                                  guard = std::move(guard)]() mutable {
       Response response;
       try {
         response = self->server_.handler(request);
@@ -138,6 +145,7 @@ class Session : public std::enable_shared_from_this<Session> {
       asio::post(self->stream_.get_executor(), [self, response = std::move(response)]() mutable {
         self->write(std::move(response));
       });
+      guard.reset();
     });
   }
 

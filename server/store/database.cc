@@ -40,6 +40,10 @@ class PooledDatabase : public Database {
   }
 
   Status transaction(const std::function<Status(Connection&)>& body) override {
+    // SQLite has one writer at a time. Queueing writers on a mutex here beats
+    // SQLite's busy handler, which polls with growing sleeps and so stretches the tail.
+    std::unique_lock<std::mutex> writer;
+    if (engine_ == Engine::kSqlite) writer = std::unique_lock(write_mutex_);
     Lease lease(*this);
     Connection& c = *lease.connection;
     auto begun = c.query(engine_ == Engine::kSqlite ? "BEGIN IMMEDIATE" : "BEGIN", {});
@@ -91,6 +95,7 @@ class PooledDatabase : public Database {
   std::vector<Connection*> free_;
   std::mutex mutex_;
   std::condition_variable available_;
+  std::mutex write_mutex_;
 };
 
 }  // namespace

@@ -1,0 +1,159 @@
+#include "auth/jwt.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+
+#include "auth/tokens.h"
+#include "util/crypto.h"
+
+namespace bilvaro::auth {
+namespace {
+
+namespace json = boost::json;
+constexpr std::int64_t kNow = 1'800'000'000;
+
+json::object claims(std::int64_t exp = kNow + 3600) {
+  return {{"iss", "https://bilvaro.test/auth/v1"},
+          {"sub", "u1"},
+          {"aud", "authenticated"},
+          {"exp", exp},
+          {"iat", kNow},
+          {"session_id", "s1"}};
+}
+
+std::string replace_part(const std::string& token, int index, const std::string& part) {
+  auto d1 = token.find('.');
+  auto d2 = token.find('.', d1 + 1);
+  std::string parts[3] = {token.substr(0, d1), token.substr(d1 + 1, d2 - d1 - 1),
+                          token.substr(d2 + 1)};
+  parts[index] = part;
+  return parts[0] + "." + parts[1] + "." + parts[2];
+}
+
+class Es256 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto k = Jwk::generate_es256();
+    ASSERT_TRUE(k.ok());
+    keys_.push_back(*k);
+    options_.alg = "ES256";
+    options_.keys = &keys_;
+    options_.issuers = {"https://bilvaro.test/auth/v1"};
+    options_.now = kNow;
+  }
+  std::vector<Jwk> keys_;
+  VerifyOptions options_;
+};
+
+TEST_F(Es256, SignedTokenVerifiesAndCarriesItsClaims) {
+  auto verified = verify_jwt(sign_jwt(claims(), keys_[0]), options_);
+  ASSERT_TRUE(verified.ok()) << verified.error().message;
+  EXPECT_EQ(verified->at("sub").as_string(), "u1");
+}
+
+TEST_F(Es256, RefusesTamperedExpiredForeignAndMisissuedTokens) {
+  std::string good = sign_jwt(claims(), keys_[0]);
+  auto other = Jwk::generate_es256();
+  ASSERT_TRUE(other.ok());
+  auto wrong_iss = claims();
+  wrong_iss["iss"] = "https://evil.test";
+  std::string signature = good.substr(good.rfind('.') + 1);
+  std::string flipped = signature;
+  flipped[5] = flipped[5] == 'A' ? 'B' : 'A';
+  json::object elevated = claims();
+  elevated["sub"] = "admin";
+
+  struct Case {
+    const char* name;
+    std::string token;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"payload swapped", replace_part(good, 1, base64url_encode(json::serialize(elevated))),
+       "bad signature"},
+      {"signature flipped", replace_part(good, 2, flipped), "bad signature"},
+      {"signature dropped", replace_part(good, 2, ""), "bad signature"},
+      {"expired", sign_jwt(claims(kNow - 1), keys_[0]), "expired"},
+      {"expires now", sign_jwt(claims(kNow), keys_[0]), "expired"},
+      {"other key", sign_jwt(claims(), *other), "unknown key"},
+      {"wrong issuer", sign_jwt(wrong_iss, keys_[0]), "wrong issuer"},
+      {"two parts", good.substr(0, good.rfind('.')), "not three parts"},
+      {"garbage", "a.b.c", "bad"},
+  };
+  for (const auto& c : cases) {
+    auto r = verify_jwt(c.token, options_);
+    ASSERT_FALSE(r.ok()) << c.name;
+    EXPECT_EQ(r.error().status, 401) << c.name;
+    EXPECT_NE(r.error().message.find(c.reason), std::string::npos)
+        << c.name << ": " << r.error().message;
+  }
+}
+
+TEST_F(Es256, RefusesAlgNoneAndHsEsConfusion) {
+  std::string payload = base64url_encode(json::serialize(claims()));
+  std::string none = base64url_encode(R"({"alg":"none","typ":"JWT"})") + "." + payload + ".";
+  EXPECT_FALSE(verify_jwt(none, options_).ok());
+
+  // The classic confusion: an HS256 token keyed with the public key's published form.
+  std::string public_text = json::serialize(keys_[0].public_jwk());
+  std::string confused = sign_jwt_hs256(claims(), public_text);
+  auto r = verify_jwt(confused, options_);
+  ASSERT_FALSE(r.ok());
+  EXPECT_NE(r.error().message.find("unexpected algorithm"), std::string::npos);
+
+  // And the other way round: an ES256 token where HS256 is expected.
+  VerifyOptions hs;
+  hs.alg = "HS256";
+  hs.hs256_secret = std::string(32, 'k');
+  hs.now = kNow;
+  EXPECT_FALSE(verify_jwt(sign_jwt(claims(), keys_[0]), hs).ok());
+  EXPECT_TRUE(verify_jwt(sign_jwt_hs256(claims(), hs.hs256_secret), hs).ok());
+  EXPECT_FALSE(verify_jwt(sign_jwt_hs256(claims(), std::string(32, 'x')), hs).ok());
+}
+
+TEST_F(Es256, KeySurvivesPemRoundTripAndPublicJwkVerifies) {
+  auto reloaded = Jwk::from_private_pem(keys_[0].private_pem());
+  ASSERT_TRUE(reloaded.ok());
+  EXPECT_EQ(reloaded->kid(), keys_[0].kid());
+  auto public_only = Jwk::from_public_jwk(keys_[0].public_jwk());
+  ASSERT_TRUE(public_only.ok());
+  std::vector<Jwk> published{*public_only};
+  options_.keys = &published;
+  EXPECT_TRUE(verify_jwt(sign_jwt(claims(), *reloaded), options_).ok());
+  EXPECT_FALSE(public_only->sign("x").has_value());
+  EXPECT_FALSE(Jwk::from_private_pem("not a key").ok());
+}
+
+TEST_F(Es256, AudienceMustMatchWhenRequired) {
+  options_.audiences = {"client-a"};
+  auto c = claims();
+  c["aud"] = json::array{"client-b", "client-a"};
+  EXPECT_TRUE(verify_jwt(sign_jwt(c, keys_[0]), options_).ok());
+  c["aud"] = "client-b";
+  EXPECT_FALSE(verify_jwt(sign_jwt(c, keys_[0]), options_).ok());
+  c.erase("aud");
+  EXPECT_FALSE(verify_jwt(sign_jwt(c, keys_[0]), options_).ok());
+}
+
+TEST(TokenIssuer, IssuesOneHourTokensWithTheClaimsTheClientReads) {
+  auto key = Jwk::generate_es256();
+  ASSERT_TRUE(key.ok());
+  TokenIssuer issuer(*key, "https://bilvaro.test/auth/v1");
+  std::string token = issuer.issue({"u1", "a@b.co", "s1", "google", 0}, kNow);
+  auto claims = issuer.verify(token, kNow + 3599);
+  ASSERT_TRUE(claims.ok());
+  EXPECT_EQ(claims->provider, "google");
+  EXPECT_EQ(claims->session_id, "s1");
+  EXPECT_EQ(claims->expires_at, kNow + 3600);
+  EXPECT_FALSE(issuer.verify(token, kNow + 3600).ok());
+  TokenIssuer other_issuer(*key, "https://elsewhere.test/auth/v1");
+  EXPECT_FALSE(other_issuer.verify(token, kNow).ok());
+  TokenIssuer hs(std::string(40, 's'), "https://bilvaro.test/auth/v1");
+  EXPECT_FALSE(hs.verify(token, kNow).ok());
+  EXPECT_TRUE(hs.verify(hs.issue({"u1", "a@b.co", "s1", "email", 0}, kNow), kNow).ok());
+  EXPECT_TRUE(hs.jwks().at("keys").as_array().empty());
+}
+
+}  // namespace
+}  // namespace bilvaro::auth

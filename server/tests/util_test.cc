@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "http/message.h"
+#include "util/crypto.h"
+
+namespace bilvaro {
+namespace {
+
+TEST(Base64Url, RoundTripsEveryLengthAndRefusesForeignCharacters) {
+  std::string bytes;
+  for (int n = 0; n < 40; ++n) {
+    auto decoded = base64url_decode(base64url_encode(bytes));
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(*decoded, bytes);
+    bytes.push_back(static_cast<char>(n * 37 + 250));
+  }
+  EXPECT_EQ(base64url_encode("\xfb\xff"), "-_8");
+  EXPECT_FALSE(base64url_decode("ab+c").has_value());
+  EXPECT_FALSE(base64url_decode("abcde").has_value());  // 4n+1 characters cannot occur
+}
+
+TEST(RandomUuid, IsVersionFourAndDiffers) {
+  std::string a = random_uuid();
+  ASSERT_EQ(a.size(), 36u);
+  EXPECT_EQ(a[14], '4');
+  EXPECT_NE(std::string("89ab").find(a[19]), std::string::npos);
+  EXPECT_NE(a, random_uuid());
+}
+
+TEST(Utf8, AcceptsWellFormedAndRefusesMalformed) {
+  struct Case {
+    std::string text;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"plain", true},
+      {"\xea\xb0\x80\xea\xb3\x84\xeb\xb6\x80", true},  // 가계부
+      {"\xf0\x9f\x92\xb0", true},                      // 4-byte emoji
+      {"\xc3", false},                                 // truncated
+      {"\xc0\xaf", false},                             // overlong "/"
+      {"\xed\xa0\x80", false},                         // surrogate
+      {"\xf4\x90\x80\x80", false},                     // above U+10FFFF
+      {"\xff", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(http::valid_utf8(c.text), c.valid) << c.text;
+}
+
+TEST(Request, QueryParametersArePercentDecoded) {
+  http::Request r;
+  r.query = "grant_type=password&redirect_to=http%3A%2F%2Fa.b%2Fx%3Fy%3D1&empty&plus=a+b&bad=%zz";
+  EXPECT_EQ(r.query_param("grant_type"), "password");
+  EXPECT_EQ(r.query_param("redirect_to"), "http://a.b/x?y=1");
+  EXPECT_EQ(r.query_param("empty"), "");
+  EXPECT_EQ(r.query_param("plus"), "a b");
+  EXPECT_FALSE(r.query_param("bad").has_value());
+  EXPECT_FALSE(r.query_param("missing").has_value());
+}
+
+}  // namespace
+}  // namespace bilvaro
