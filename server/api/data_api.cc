@@ -29,7 +29,7 @@ std::string iso_time(std::int64_t micros) {
   std::time_t t = static_cast<std::time_t>(micros / 1'000'000);
   std::tm tm{};
   gmtime_r(&t, &tm);
-  char out[40];
+  char out[64];
   std::snprintf(out, sizeof out, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
                 tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
                 static_cast<int>((micros / 1000) % 1000));

@@ -8,6 +8,8 @@ namespace bilvaro::fx {
 
 namespace {
 
+__extension__ typedef __int128 Wide;
+
 constexpr std::array<Currency, 4> kCurrencies{{{"KRW", 0}, {"USD", 2}, {"SGD", 2}, {"JPY", 0}}};
 
 std::int64_t pow10(int n) {
@@ -99,12 +101,12 @@ boost::json::value amount_json(std::int64_t minor, const Currency& c) {
 std::int64_t convert(std::int64_t minor, const Currency& from, std::int64_t from_per_usd,
                      const Currency& to, std::int64_t to_per_usd) {
   if (from.code == to.code) return minor;
-  __int128 num = static_cast<__int128>(minor) * to_per_usd * pow10(to.exponent);
-  __int128 den = static_cast<__int128>(from_per_usd) * pow10(from.exponent);
+  Wide num = static_cast<Wide>(minor) * to_per_usd * pow10(to.exponent);
+  Wide den = static_cast<Wide>(from_per_usd) * pow10(from.exponent);
   bool negative = (num < 0) != (den < 0);
   if (num < 0) num = -num;
   if (den < 0) den = -den;
-  __int128 q = num / den;
+  Wide q = num / den;
   if ((num % den) * 2 >= den) ++q;  // half away from zero
   return static_cast<std::int64_t>(negative ? -q : q);
 }

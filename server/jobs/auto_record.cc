@@ -46,7 +46,13 @@ void AutoRecorder::stop() {
     stopping_ = true;
   }
   wake_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  if (thread_.joinable()) {
+    thread_.join();
+    // Hand the lease over at once instead of letting the next server wait for it to expire.
+    (void)db_.query(
+        "UPDATE job_leases SET expires_at = 0 WHERE name = 'auto-record' AND holder = ?",
+        {holder_});
+  }
 }
 
 Result<int> AutoRecorder::run_once() {
