@@ -57,14 +57,18 @@ void AutoRecorder::stop() {
 
 Result<int> AutoRecorder::run_once() {
   auto now = clock_();
-  std::int64_t now_s = micros(now) / 1'000'000;
-  // The lease outlives two intervals, so a holder that keeps running keeps it and one
-  // that died hands it over after at most that long.
-  std::int64_t expires = now_s + 2 * interval_.count() + 30;
-  auto lease = db_.query(
-      "UPDATE job_leases SET holder = ?, expires_at = ? WHERE name = 'auto-record' AND "
-      "(holder = ? OR expires_at < ?)",
-      {holder_, std::to_string(expires), holder_, std::to_string(now_s)});
+  // The lease is timed by the database's clock, so servers whose clocks disagree still
+  // agree on when it expires. It outlives two intervals: a holder that keeps running keeps
+  // it, and one that died hands it over after at most that long.
+  const char* db_now = db_.engine() == store::Engine::kSqlite
+                           ? "CAST(strftime('%s', 'now') AS INTEGER)"
+                           : "CAST(EXTRACT(EPOCH FROM clock_timestamp()) AS BIGINT)";
+  std::string lifetime = std::to_string(2 * interval_.count() + 30);
+  auto lease = db_.query(std::string("UPDATE job_leases SET holder = ?, expires_at = ") + db_now +
+                             " + " + lifetime +
+                             " WHERE name = 'auto-record' AND (holder = ? OR expires_at < " +
+                             db_now + ")",
+                         {holder_, holder_});
   if (!lease) return lease.error();
   if (lease->affected == 0) return 0;
 

@@ -3,6 +3,7 @@
 // fixed costs with automatic recording, currencies, isolation between households, and
 // refusal of bad input.
 import assert from "node:assert/strict";
+import { randomUUID } from "node:crypto";
 import { after, before, describe, test } from "node:test";
 import { call, engines, jsonHeaders, startServer, uniqueEmail } from "./harness.mjs";
 
@@ -244,7 +245,7 @@ for (const engine of engines) {
         ["POST", "/entries/restore", { ids: [e.id] }],
         ["PATCH", `/categories/${cat.id}`, { name: "hacked" }],
         ["DELETE", `/categories/${cat.id}`],
-        ["POST", `/categories/${cat.id}/merge`, { intoId: cat.id.replace(/.$/, "0") }],
+        ["POST", `/categories/${cat.id}/merge`, { intoId: randomUUID() }],
         ["PUT", "/categories/order", { ids: [cat.id] }],
         ["PATCH", `/fixed/${fixed.id}`, { name: "hacked" }],
         ["DELETE", `/fixed/${fixed.id}`],
