@@ -14,5 +14,7 @@ add_library(bilvaro_data STATIC api/data_api.cc api/respond.cc api/cursor.cc api
                                 api/recalc.cc api/me.cc api/households.cc api/entries.cc
                                 api/categories.cc api/fixed.cc api/notices.cc
                                 jobs/schedule.cc jobs/auto_record.cc)
-target_link_libraries(bilvaro_data PUBLIC bilvaro::fx bilvaro::auth)
+# The data endpoints answer errors through the API's one envelope function (api.cc), and
+# the API dispatches to them: the two libraries link each other.
+target_link_libraries(bilvaro_data PUBLIC bilvaro::fx bilvaro::auth bilvaro_api)
 add_library(bilvaro::data ALIAS bilvaro_data)

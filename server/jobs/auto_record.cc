@@ -64,11 +64,10 @@ Result<int> AutoRecorder::run_once() {
                            ? "CAST(strftime('%s', 'now') AS INTEGER)"
                            : "CAST(EXTRACT(EPOCH FROM clock_timestamp()) AS BIGINT)";
   std::string lifetime = std::to_string(2 * interval_.count() + 30);
-  auto lease = db_.query(std::string("UPDATE job_leases SET holder = ?, expires_at = ") + db_now +
-                             " + " + lifetime +
-                             " WHERE name = 'auto-record' AND (holder = ? OR expires_at < " +
-                             db_now + ")",
-                         {holder_, holder_});
+  auto lease = db_.query(
+      std::string("UPDATE job_leases SET holder = ?, expires_at = ") + db_now + " + " + lifetime +
+          " WHERE name = 'auto-record' AND (holder = ? OR expires_at < " + db_now + ")",
+      {holder_, holder_});
   if (!lease) return lease.error();
   if (lease->affected == 0) return 0;
 
