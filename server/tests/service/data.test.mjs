@@ -3,9 +3,13 @@
 // fixed costs with automatic recording, currencies, isolation between households, and
 // refusal of bad input.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { randomUUID } from "node:crypto";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { call, engines, jsonHeaders, startServer, uniqueEmail } from "./harness.mjs";
+import { call, engines, jsonHeaders, serverBin, startServer, uniqueEmail } from "./harness.mjs";
 
 /** Signs up a new account; returns { id, token, api(method, path, body) }. */
 async function account(server) {
@@ -56,6 +60,17 @@ const entry = (over = {}) => ({
   date: "2026-11-03",
   ...over,
 });
+
+// A database of its own on PostgreSQL, for tests that change what every household shares.
+function ownDatabase(args) {
+  const at = args.indexOf("--database");
+  if (at < 0) return args;
+  const name = `rates_${randomUUID().slice(0, 8)}`;
+  execFileSync("psql", [args[at + 1], "-q", "-c", `CREATE DATABASE ${name}`]);
+  const url = new URL(args[at + 1]);
+  url.pathname = `/${name}`;
+  return [...args.slice(0, at), "--database", url.toString(), ...args.slice(at + 2)];
+}
 
 /** Every page of a list, following meta.nextCursor. */
 async function walk(api, path) {
@@ -460,6 +475,67 @@ for (const engine of engines) {
       );
     });
 
+    test("an entry is changed field by field; its amount follows its currency and date", async () => {
+      const { a } = await household(server);
+      const e = ok(
+        await a.api(
+          "POST",
+          "/entries",
+          entry({ name: "Dinner", amount: 20, currency: "USD", date: "2026-03-31" }),
+        ),
+      );
+      assert.equal(e.amount, 28800); // 20 dollars at 1440 won
+      // The rate that holds on the new date applies (1430 from April).
+      const moved = ok(
+        await a.api("PATCH", `/entries/${e.id}`, { date: "2026-04-01", memo: "생일" }),
+      );
+      assert.deepEqual(
+        [moved.amount, moved.memo, moved.original],
+        [28600, "생일", { amount: 20, currency: "USD" }],
+      );
+      const won = ok(
+        await a.api("PATCH", `/entries/${e.id}`, { amount: 30000, currency: "KRW", name: "저녁" }),
+      );
+      assert.deepEqual(
+        [won.amount, won.original, won.name, won.date],
+        [30000, null, "저녁", "2026-04-01"],
+      );
+      refused(
+        await a.api("PATCH", `/entries/${e.id}`, { currency: "USD" }),
+        400,
+        "VALIDATION_FAILED",
+      );
+      refused(await a.api("PATCH", `/entries/${randomUUID()}`, { name: "x" }), 404, "NOT_FOUND");
+      refused(await a.api("PATCH", "/entries/not-an-id", { name: "x" }), 404, "NOT_FOUND");
+      ok(await a.api("DELETE", "/entries", { ids: [e.id] }));
+      refused(await a.api("PATCH", `/entries/${e.id}`, { name: "x" }), 404, "NOT_FOUND");
+    });
+
+    test("joining is rate-limited per account", async () => {
+      const { h } = await household(server);
+      const guesser = await account(server);
+      let limited = 0;
+      for (let i = 0; i < 12; i++) {
+        const res = await guesser.api("POST", "/household/join", {
+          inviteCode: `AAAA${String(i).padStart(4, "0")}`,
+        });
+        if (res.status === 429) limited++;
+        else refused(res, 400, "INVALID_INVITE_CODE");
+      }
+      assert.ok(limited >= 2, `${limited} attempts refused`);
+      // Even the right code waits now; another account is not affected.
+      refused(
+        await guesser.api("POST", "/household/join", { inviteCode: h.inviteCode }),
+        429,
+        "RATE_LIMITED",
+      );
+      const partner = await account(server);
+      assert.equal(
+        ok(await partner.api("POST", "/household/join", { inviteCode: h.inviteCode })).id,
+        h.id,
+      );
+    });
+
     test("bad input answers 400 in the envelope and stores nothing", async () => {
       const { a } = await household(server);
       const good = entry();
@@ -510,6 +586,43 @@ for (const engine of engines) {
       assert.equal(ok(await a.api("GET", "/categories")).length, 25);
       assert.equal(ok(await a.api("GET", "/me")).household.monthlyBudget, 2000000);
       ok(await a.api("POST", "/entries", good));
+    });
+  });
+
+  describe(`exchange-rate import on ${engine.name}`, { skip }, () => {
+    test("an imported table replaces the shipped one; a bad file changes nothing", async () => {
+      const args = ownDatabase(engine.args ?? []);
+      const data = mkdtempSync(join(tmpdir(), "bilvaro-rates-"));
+      const file = join(data, "rates.csv");
+      const run = (path) =>
+        execFileSync(serverBin, ["--data", data, ...args, "--import-rates", path], {
+          stdio: "pipe",
+        });
+      try {
+        writeFileSync(
+          file,
+          "date,currency,units_per_usd\n2026-01-01,KRW,1000\n2026-01-01,JPY,100\n2026-01-01,SGD,1.25\n",
+        );
+        assert.match(String(run(file)), /imported 3 exchange rates/);
+        writeFileSync(join(data, "bad.csv"), "2026-01-01,KRW,1000\n2026-02-30,JPY,100\n");
+        assert.throws(() => run(join(data, "bad.csv")), /line 2/);
+        const server = await startServer({ data, args });
+        try {
+          const { a } = await household(server);
+          const e = ok(
+            await a.api(
+              "POST",
+              "/entries",
+              entry({ amount: 12.5, currency: "SGD", date: "2026-06-01" }),
+            ),
+          );
+          assert.equal(e.amount, 10000); // 12.5 / 1.25 dollars at 1000 won
+        } finally {
+          await server.stop();
+        }
+      } finally {
+        rmSync(data, { recursive: true, force: true });
+      }
     });
   });
 }
