@@ -1,4 +1,5 @@
 // /entries (lists, create, patch one or many, delete, restore, presets) and /months/{month}.
+#include <cstdio>
 #include <set>
 
 #include "api/cursor.h"
@@ -29,42 +30,99 @@ json::value nullable(const store::Rows& rows, std::size_t r, std::size_t c) {
   return rows.is_null(r, c) ? json::value(nullptr) : json::value(rows.text(r, c));
 }
 
-json::object entry_json(const store::Rows& rows, std::size_t r, const fx::Currency& household) {
-  json::value original = nullptr;
-  std::string input_currency = rows.text(r, 6);
-  if (input_currency != household.code) {
-    auto c = fx::find_currency(input_currency);
-    if (c) {
-      original = json::object{{"amount", fx::amount_json(rows.integer(r, 5), *c)},
-                              {"currency", input_currency}};
+// Entries are written straight to JSON text: month lists run to hundreds of records, and
+// building a tree of values for each first costs more than the query.
+void write_string(std::string& out, std::string_view text) {
+  out.push_back('"');
+  std::size_t run = 0;  // start of the characters not yet copied
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c != '"' && c != '\\' && c >= 0x20) continue;
+    out.append(text.substr(run, i - run));
+    run = i + 1;
+    if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(static_cast<char>(c));
+    } else {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", c);
+      out += esc;
     }
   }
-  return json::object{{"id", rows.text(r, 0)},
-                      {"kind", rows.text(r, 1)},
-                      {"name", rows.text(r, 2)},
-                      {"memo", nullable(rows, r, 3)},
-                      {"amount", fx::amount_json(rows.integer(r, 4), household)},
-                      {"categoryId", nullable(rows, r, 7)},
-                      {"ownerId", nullable(rows, r, 8)},
-                      {"recordedById", rows.text(r, 9)},
-                      {"date", rows.text(r, 10)},
-                      {"time", nullable(rows, r, 11)},
-                      {"fixedId", nullable(rows, r, 12)},
-                      {"original", std::move(original)}};
+  out.append(text.substr(run));
+  out.push_back('"');
 }
 
-// Suggestions for the unsorted expenses among `rows`, added to their records.
-Status add_suggestions(Call& call, const store::Rows& rows, json::array& out) {
+void write_nullable(std::string& out, const store::Rows& rows, std::size_t r, std::size_t c) {
+  if (rows.is_null(r, c)) {
+    out += "null";
+  } else {
+    write_string(out, rows.text(r, c));
+  }
+}
+
+void write_entry(std::string& out, const store::Rows& rows, std::size_t r,
+                 const fx::Currency& household, const std::vector<std::string>& suggested) {
+  out += "{\"id\":";
+  write_string(out, rows.text(r, 0));
+  out += ",\"kind\":";
+  write_string(out, rows.text(r, 1));
+  out += ",\"name\":";
+  write_string(out, rows.text(r, 2));
+  out += ",\"memo\":";
+  write_nullable(out, rows, r, 3);
+  out += ",\"amount\":";
+  out += to_json_text(fx::amount_json(rows.integer(r, 4), household));
+  out += ",\"categoryId\":";
+  write_nullable(out, rows, r, 7);
+  out += ",\"ownerId\":";
+  write_nullable(out, rows, r, 8);
+  out += ",\"recordedById\":";
+  write_string(out, rows.text(r, 9));
+  out += ",\"date\":";
+  write_string(out, rows.text(r, 10));
+  out += ",\"time\":";
+  write_nullable(out, rows, r, 11);
+  out += ",\"fixedId\":";
+  write_nullable(out, rows, r, 12);
+  out += ",\"original\":";
+  const std::string& input_currency = rows.text(r, 6);
+  auto c = fx::find_currency(input_currency);
+  if (input_currency != household.code && c) {
+    out +=
+        "{\"amount\":" + to_json_text(fx::amount_json(rows.integer(r, 5), *c)) + ",\"currency\":";
+    write_string(out, input_currency);
+    out += "}";
+  } else {
+    out += "null";
+  }
+  if (!suggested.empty()) {
+    out += ",\"suggestedCategoryIds\":[";
+    for (std::size_t i = 0; i < suggested.size(); ++i) {
+      if (i) out.push_back(',');
+      write_string(out, suggested[i]);
+    }
+    out.push_back(']');
+  }
+  out.push_back('}');
+}
+
+// Suggestions for the unsorted expenses among `rows`, one list per row (empty for others).
+Result<std::vector<std::vector<std::string>>> suggestions_for(Call& call, const store::Rows& rows) {
+  std::vector<std::vector<std::string>> out(rows.rows.size());
   bool any = false;
   for (std::size_t r = 0; r < rows.rows.size(); ++r) {
     any = any || (rows.text(r, 1) == "expense" && rows.is_null(r, 7));
   }
-  if (!any) return {};
+  if (!any) return out;
   const std::string& hid = call.household->id;
+  // The household's most recent 2000 sorted expenses are its history: enough to know its
+  // habits, and a bounded cost per list however long the ledger grows.
   auto history = call.db.query(
-      "SELECT name_folded, category_id, COUNT(*) FROM entries WHERE household_id = ? AND "
-      "kind = 'expense' AND category_id IS NOT NULL AND deleted_at IS NULL "
-      "GROUP BY name_folded, category_id ORDER BY COUNT(*) DESC LIMIT 2000",
+      "SELECT name_folded, category_id, COUNT(*) FROM (SELECT name_folded, category_id FROM "
+      "entries WHERE household_id = ? AND kind = 'expense' AND category_id IS NOT NULL AND "
+      "deleted_at IS NULL ORDER BY day DESC, created_at DESC LIMIT 2000) recent "
+      "GROUP BY name_folded, category_id",
       {hid});
   if (!history) return history.error();
   auto cats = call.db.query(
@@ -77,17 +135,30 @@ Status add_suggestions(Call& call, const store::Rows& rows, json::array& out) {
     h.push_back({history->text(r, 0), history->text(r, 1), history->integer(r, 2)});
   }
   std::vector<CategoryRef> c;
-  for (std::size_t r = 0; r < cats->rows.size(); ++r)
+  for (std::size_t r = 0; r < cats->rows.size(); ++r) {
     c.push_back({cats->text(r, 0), cats->text(r, 1)});
-  for (std::size_t r = 0; r < rows.rows.size(); ++r) {
-    if (rows.text(r, 1) != "expense" || !rows.is_null(r, 7)) continue;
-    auto ids = suggest_categories(rows.text(r, 2), h, c);
-    if (ids.empty()) continue;
-    json::array list;
-    for (auto& id : ids) list.emplace_back(id);
-    out[r].as_object()["suggestedCategoryIds"] = std::move(list);
   }
-  return {};
+  for (std::size_t r = 0; r < rows.rows.size(); ++r) {
+    if (rows.text(r, 1) == "expense" && rows.is_null(r, 7)) {
+      out[r] = suggest_categories(rows.text(r, 2), h, c);
+    }
+  }
+  return out;
+}
+
+// The JSON array of the entries in `rows`, suggestions included.
+Result<std::string> entries_text(Call& call, const store::Rows& rows) {
+  auto suggested = suggestions_for(call, rows);
+  if (!suggested) return suggested.error();
+  auto currency = call.currency();
+  std::string out = "[";
+  out.reserve(rows.rows.size() * 300);
+  for (std::size_t r = 0; r < rows.rows.size(); ++r) {
+    if (r) out.push_back(',');
+    write_entry(out, rows, r, currency, (*suggested)[r]);
+  }
+  out.push_back(']');
+  return out;
 }
 
 Result<store::Rows> load_entry(store::Database& db, const std::string& hid, const std::string& id) {
@@ -102,9 +173,10 @@ Result<store::Rows> load_entry(store::Database& db, const std::string& hid, cons
 Response answer_entry(Call& call, const std::string& id) {
   auto rows = load_entry(call.db, call.household->id, id);
   if (!rows) return fail(rows.error());
-  json::array one{entry_json(*rows, 0, call.currency())};
-  if (auto s = add_suggestions(call, *rows, one); !s) return fail(s.error());
-  return ok(one[0]);
+  auto text = entries_text(call, *rows);
+  if (!text) return fail(text.error());
+  // The one record of the array.
+  return ok_text(text->substr(1, text->size() - 2), std::nullopt, false);
 }
 
 // Checks that `id` is a member of the household.
@@ -262,12 +334,9 @@ Response list_entries(Call& call) {
     std::size_t last = limit - 1;
     next = encode_cursor({rows->text(last, 10), rows->integer(last, 13), rows->text(last, 0)});
   }
-  json::array list;
-  auto currency = call.currency();
-  for (std::size_t r = 0; r < rows->rows.size(); ++r)
-    list.push_back(entry_json(*rows, r, currency));
-  if (auto s = add_suggestions(call, *rows, list); !s) return fail(s.error());
-  return ok_page(std::move(list), next);
+  auto text = entries_text(call, *rows);
+  if (!text) return fail(text.error());
+  return ok_text(*text, next, true);
 }
 
 Response create_entry(Call& call) {

@@ -70,6 +70,20 @@ http::Response ok_page(json::value data, const std::optional<std::string>& next_
 
 http::Response fail(const Error& error) { return envelope_error(error); }
 
+http::Response ok_text(std::string_view data_json, const std::optional<std::string>& next_cursor,
+                       bool paged) {
+  std::string body = "{\"success\":true,\"data\":";
+  body.reserve(data_json.size() + 96);
+  body += data_json;
+  if (paged) {
+    body += ",\"meta\":{\"nextCursor\":";
+    body += next_cursor ? json::serialize(json::string_view(*next_cursor)) : "null";
+    body += "}";
+  }
+  body += "}";
+  return http::Response::json(200, std::move(body));
+}
+
 http::Response invalid(const Problems& problems) {
   json::array messages;
   for (const auto& m : problems.list) messages.emplace_back(m);

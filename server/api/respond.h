@@ -20,6 +20,10 @@ std::string to_json_text(const boost::json::value& v);
 http::Response ok(boost::json::value data);
 http::Response ok_page(boost::json::value data, const std::optional<std::string>& next_cursor);
 http::Response fail(const Error& error);
+// The envelope around `data_json`, JSON text written by the caller; with `paged` the answer
+// carries meta.nextCursor.
+http::Response ok_text(std::string_view data_json, const std::optional<std::string>& next_cursor,
+                       bool paged);
 
 inline Error not_found(std::string what) { return {404, "NOT_FOUND", std::move(what)}; }
 

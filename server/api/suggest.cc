@@ -55,22 +55,57 @@ const std::vector<Keywords>& keywords() {
   return kTable;
 }
 
-bool ascii_word(std::string_view w) {
-  return std::all_of(w.begin(), w.end(), [](unsigned char c) { return c < 0x80; });
-}
-
 bool is_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
-bool contains_keyword(std::string_view text, std::string_view word) {
-  bool standalone = ascii_word(word) && word.size() <= 3;
-  for (auto pos = text.find(word); pos != std::string_view::npos; pos = text.find(word, pos + 1)) {
-    if (!standalone) return true;
-    bool left = pos == 0 || !is_alnum(text[pos - 1]);
-    std::size_t end = pos + word.size();
-    bool right = end >= text.size() || !is_alnum(text[end]);
-    if (left && right) return true;
+std::size_t lead_length(unsigned char c) { return c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4; }
+
+// The keywords indexed by their first character, so that a name is scanned once, character
+// by character, against the few keywords that begin with that character.
+struct KeywordIndex {
+  struct Word {
+    std::string_view text;
+    std::size_t group;
+    bool standalone;  // ASCII of three letters or fewer: must stand as a word
+  };
+  std::map<std::string_view, std::vector<Word>> by_first;
+
+  KeywordIndex() {
+    const auto& table = keywords();
+    for (std::size_t g = 0; g < table.size(); ++g) {
+      for (const char* w : table[g].words) {
+        std::string_view text(w);
+        bool ascii =
+            std::all_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x80; });
+        by_first[text.substr(0, lead_length(text[0]))].push_back(
+            {text, g, ascii && text.size() <= 3});
+      }
+    }
   }
-  return false;
+
+  // The groups whose keywords occur in `text`, as a set of flags by group.
+  std::vector<bool> groups_in(std::string_view text) const {
+    std::vector<bool> hit(keywords().size(), false);
+    for (std::size_t i = 0; i < text.size(); i += lead_length(text[i])) {
+      auto bucket = by_first.find(text.substr(i, lead_length(text[i])));
+      if (bucket == by_first.end()) continue;
+      for (const auto& w : bucket->second) {
+        if (hit[w.group] || text.compare(i, w.text.size(), w.text) != 0) continue;
+        if (w.standalone) {
+          std::size_t end = i + w.text.size();
+          bool left = i == 0 || !is_alnum(text[i - 1]);
+          bool right = end >= text.size() || !is_alnum(text[end]);
+          if (!left || !right) continue;
+        }
+        hit[w.group] = true;
+      }
+    }
+    return hit;
+  }
+};
+
+const KeywordIndex& keyword_index() {
+  static const KeywordIndex kIndex;
+  return kIndex;
 }
 
 std::string first_word(std::string_view s) {
@@ -146,13 +181,12 @@ std::vector<std::string> suggest_categories(std::string_view name,
     if (out.size() < limit) out.push_back(id);
   }
   // Everyday keywords, in the order of the table.
-  for (const auto& group : keywords()) {
-    if (out.size() >= limit) break;
-    bool hit = std::any_of(group.words.begin(), group.words.end(),
-                           [&](const char* w) { return contains_keyword(folded, w); });
-    if (!hit) continue;
+  auto hit = keyword_index().groups_in(folded);
+  const auto& table = keywords();
+  for (std::size_t g = 0; g < table.size() && out.size() < limit; ++g) {
+    if (!hit[g]) continue;
     for (const auto& c : categories) {
-      if (c.name == group.category && std::find(out.begin(), out.end(), c.id) == out.end()) {
+      if (c.name == table[g].category && std::find(out.begin(), out.end(), c.id) == out.end()) {
         out.push_back(c.id);
       }
     }

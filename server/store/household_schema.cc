@@ -82,7 +82,7 @@ CREATE TABLE entries (
   UNIQUE (household_id, fixed_id, fixed_occurrence)
 );
 CREATE INDEX entries_walk ON entries(household_id, day, created_at, id);
-CREATE INDEX entries_month ON entries(household_id, month);
+CREATE INDEX entries_month ON entries(household_id, month, day, created_at, id);
 CREATE TABLE notifications (
   id TEXT PRIMARY KEY,
   household_id TEXT NOT NULL REFERENCES households(id) ON DELETE CASCADE,

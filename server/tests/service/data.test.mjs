@@ -507,6 +507,12 @@ for (const engine of engines) {
       );
       refused(await a.api("PATCH", `/entries/${randomUUID()}`, { name: "x" }), 404, "NOT_FOUND");
       refused(await a.api("PATCH", "/entries/not-an-id", { name: "x" }), 404, "NOT_FOUND");
+      // Text comes back as written, quotes, backslashes and line breaks included.
+      const odd = { name: '따옴표 "q" \\ 끝 🎉', memo: "줄\n바꿈\t탭" };
+      const patchedText = ok(await a.api("PATCH", `/entries/${e.id}`, odd));
+      assert.deepEqual([patchedText.name, patchedText.memo], [odd.name, odd.memo]);
+      const listed = ok(await a.api("GET", "/entries?month=2026-04"));
+      assert.deepEqual([listed[0].name, listed[0].memo], [odd.name, odd.memo]);
       ok(await a.api("DELETE", "/entries", { ids: [e.id] }));
       refused(await a.api("PATCH", `/entries/${e.id}`, { name: "x" }), 404, "NOT_FOUND");
     });
