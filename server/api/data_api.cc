@@ -78,7 +78,7 @@ Result<json::value> household_json(store::Database& db, const Household& h) {
 }
 
 DataApi::DataApi(store::Database& db, Clock clock)
-    : db_(db), clock_(std::move(clock)), join_limit_(10, std::chrono::seconds(3600)) {}
+    : db_(db), clock_(std::move(clock)), join_limit_(10, std::chrono::seconds(3600)), writes_(db) {}
 
 namespace {
 
@@ -105,7 +105,7 @@ Response DataApi::handle(const Caller& caller, const http::Request& request,
                          std::string_view path) {
   auto household = load_household(db_, caller.user_id);
   if (!household) return fail(household.error());
-  Call call{db_, caller, request, clock_(), std::move(*household)};
+  Call call{db_, caller, request, clock_(), std::move(*household), writes_};
   const std::string& m = request.method;
   auto s = split(path);
   auto n = s.size();

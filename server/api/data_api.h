@@ -17,6 +17,7 @@
 #include "auth/rate_limiter.h"
 #include "fx/money.h"
 #include "http/message.h"
+#include "store/batch_writer.h"
 #include "store/database.h"
 #include "util/calendar.h"
 
@@ -42,6 +43,7 @@ struct Call {
   const http::Request& request;
   std::chrono::system_clock::time_point now;
   std::optional<Household> household;  // the caller's, when they belong to one
+  store::BatchWriter& writes;          // group commit for the busiest writes
 
   std::int64_t micros() const;
   // Today and the time of day in the household's zone (the account's zone without one).
@@ -65,6 +67,7 @@ class DataApi {
   store::Database& db_;
   Clock clock_;
   auth::RateLimiter join_limit_;
+  store::BatchWriter writes_;
 };
 
 // The handlers, one file per resource.

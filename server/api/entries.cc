@@ -383,7 +383,7 @@ Response create_entry(Call& call) {
   if (!amount) return fail(amount.error());
   std::string id = random_uuid();
   std::string memo = f.memo && *f.memo ? **f.memo : "";
-  auto inserted = call.db.query(
+  auto inserted = call.writes.write(
       "INSERT INTO entries (id, household_id, kind, name, name_folded, memo, memo_folded, amount, "
       "input_amount, input_currency, category_id, owner_id, recorded_by, day, month, time, "
       "client_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",

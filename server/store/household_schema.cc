@@ -83,6 +83,8 @@ CREATE TABLE entries (
 );
 CREATE INDEX entries_walk ON entries(household_id, day, created_at, id);
 CREATE INDEX entries_month ON entries(household_id, month, day, created_at, id);
+CREATE INDEX entries_sorted ON entries(household_id, day, created_at)
+  WHERE kind = 'expense' AND category_id IS NOT NULL AND deleted_at IS NULL;
 CREATE TABLE notifications (
   id TEXT PRIMARY KEY,
   household_id TEXT NOT NULL REFERENCES households(id) ON DELETE CASCADE,
