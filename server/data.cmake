@@ -11,7 +11,7 @@ target_link_libraries(bilvaro_fx PUBLIC bilvaro::util bilvaro::store Boost::json
 add_library(bilvaro::fx ALIAS bilvaro_fx)
 
 add_library(bilvaro_data STATIC api/data_api.cc api/respond.cc api/cursor.cc api/suggest.cc
-                                api/recalc.cc api/me.cc api/households.cc api/entries.cc
+                                api/recalc.cc api/list_cache.cc api/me.cc api/households.cc api/entries.cc
                                 api/categories.cc api/fixed.cc api/notices.cc
                                 jobs/schedule.cc jobs/auto_record.cc)
 # The data endpoints answer errors through the API's one envelope function (api.cc), and

@@ -127,7 +127,9 @@ Response create_category(Call& call) {
     if (!r)
       return r.error().code == "constraint_violation" ? Status(duplicate_name())
                                                       : Status(r.error());
-    return {};
+    // Names decide the suggestions shown with unsorted entries; merges and deletes move entries.
+    auto bumped = c.query(kBumpDataVersion, {hid});
+    return bumped ? Status() : Status(bumped.error());
   });
   if (!s) return fail(s.error());
   return answer_category(call, id);
@@ -179,7 +181,9 @@ Response patch_category(Call& call, const std::string& id) {
           {v, v, v ? store::Value(call.household->currency) : store::Value(), hid, id});
       if (!r) return r.error();
     }
-    return {};
+    // Names decide the suggestions shown with unsorted entries; merges and deletes move entries.
+    auto bumped = c.query(kBumpDataVersion, {hid});
+    return bumped ? Status() : Status(bumped.error());
   });
   if (!s) return fail(s.error());
   return answer_category(call, id);
@@ -211,7 +215,9 @@ Response merge_category(Call& call, const std::string& id) {
     }
     auto d = c.query("DELETE FROM categories WHERE household_id = ? AND id = ?", {hid, id});
     if (!d) return d.error();
-    return {};
+    // Names decide the suggestions shown with unsorted entries; merges and deletes move entries.
+    auto bumped = c.query(kBumpDataVersion, {hid});
+    return bumped ? Status() : Status(bumped.error());
   });
   return s ? ok(nullptr) : fail(s.error());
 }
@@ -229,7 +235,9 @@ Response delete_category(Call& call, const std::string& id) {
       auto r = c.query(sql, {hid, id});
       if (!r) return r.error();
     }
-    return {};
+    // Names decide the suggestions shown with unsorted entries; merges and deletes move entries.
+    auto bumped = c.query(kBumpDataVersion, {hid});
+    return bumped ? Status() : Status(bumped.error());
   });
   return s ? ok(nullptr) : fail(s.error());
 }

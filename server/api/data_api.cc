@@ -39,7 +39,7 @@ std::string iso_time(std::int64_t micros) {
 Result<std::optional<Household>> load_household(store::Database& db, const std::string& user_id) {
   auto rows = db.query(
       "SELECT h.id, h.name, h.currency, h.timezone, h.invite_code, h.created_at, "
-      "h.monthly_budget, h.saving_goal FROM households h JOIN household_members m "
+      "h.monthly_budget, h.saving_goal, h.data_version FROM households h JOIN household_members m "
       "ON m.household_id = h.id WHERE m.user_id = ?",
       {user_id});
   if (!rows) return rows.error();
@@ -48,6 +48,7 @@ Result<std::optional<Household>> load_household(store::Database& db, const std::
               rows->text(0, 4), rows->integer(0, 5), std::nullopt,     std::nullopt};
   if (!rows->is_null(0, 6)) h.monthly_budget = rows->integer(0, 6);
   if (!rows->is_null(0, 7)) h.saving_goal = rows->integer(0, 7);
+  h.data_version = rows->integer(0, 8);
   return std::optional<Household>(std::move(h));
 }
 
@@ -105,7 +106,7 @@ Response DataApi::handle(const Caller& caller, const http::Request& request,
                          std::string_view path) {
   auto household = load_household(db_, caller.user_id);
   if (!household) return fail(household.error());
-  Call call{db_, caller, request, clock_(), std::move(*household), writes_};
+  Call call{db_, caller, request, clock_(), std::move(*household), writes_, lists_};
   const std::string& m = request.method;
   auto s = split(path);
   auto n = s.size();

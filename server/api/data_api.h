@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "api/api.h"
+#include "api/list_cache.h"
 #include "auth/rate_limiter.h"
 #include "fx/money.h"
 #include "http/message.h"
@@ -34,6 +35,7 @@ struct Household {
   std::int64_t created_at = 0;                 // microseconds since the epoch
   std::optional<std::int64_t> monthly_budget;  // minor units of `currency`
   std::optional<std::int64_t> saving_goal;
+  std::int64_t data_version = 0;  // raised by every change of what entry lists show
 };
 
 // One authorised request with what every handler needs.
@@ -44,6 +46,7 @@ struct Call {
   std::chrono::system_clock::time_point now;
   std::optional<Household> household;  // the caller's, when they belong to one
   store::BatchWriter& writes;          // group commit for the busiest writes
+  ListCache& lists;
 
   std::int64_t micros() const;
   // Today and the time of day in the household's zone (the account's zone without one).
@@ -68,6 +71,7 @@ class DataApi {
   Clock clock_;
   auth::RateLimiter join_limit_;
   store::BatchWriter writes_;
+  ListCache lists_;
 };
 
 // The handlers, one file per resource.

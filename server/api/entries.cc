@@ -323,6 +323,10 @@ Response list_entries(Call& call) {
     }
   }
   if (!problems.empty()) return invalid(problems);
+  std::string key = call.household->id + "?" + req.query;
+  if (auto hit = call.lists.get(key, call.household->data_version)) {
+    return Response::json(200, std::move(*hit));
+  }
   auto rows = call.db.query(std::string("SELECT ") + kColumns + " FROM entries" + where +
                                 " ORDER BY day DESC, created_at DESC, id DESC LIMIT " +
                                 std::to_string(limit + 1),
@@ -336,7 +340,9 @@ Response list_entries(Call& call) {
   }
   auto text = entries_text(call, *rows);
   if (!text) return fail(text.error());
-  return ok_text(*text, next, true);
+  Response response = ok_text(*text, next, true);
+  call.lists.put(key, call.household->data_version, response.body);
+  return response;
 }
 
 Response create_entry(Call& call) {
@@ -398,6 +404,7 @@ Response create_entry(Call& call) {
     }
     return fail(inserted.error());
   }
+  if (auto bumped = call.db.query(kBumpDataVersion, {hid}); !bumped) return fail(bumped.error());
   return answer_entry(call, id);
 }
 
@@ -430,6 +437,7 @@ Response patch_entry(Call& call, const std::string& id) {
        f.category ? *f.category : current->rows[0][7], f.owner ? *f.owner : current->rows[0][8],
        date, date.substr(0, 7), hid, id});
   if (!r) return fail(r.error());
+  if (auto bumped = call.db.query(kBumpDataVersion, {hid}); !bumped) return fail(bumped.error());
   return answer_entry(call, id);
 }
 
@@ -475,7 +483,8 @@ Response patch_entries(Call& call) {
     if (!r) return r.error();
     // Every id must be a live entry of this household; otherwise nothing changes.
     if (r->affected != static_cast<std::int64_t>(ids->size())) return not_found("No such entry");
-    return {};
+    auto bumped = c.query(kBumpDataVersion, {hid});
+    return bumped ? Status() : Status(bumped.error());
   });
   return s ? ok(nullptr) : fail(s.error());
 }
@@ -511,7 +520,8 @@ Response set_deleted(Call& call, bool deleted) {
                          (deleted ? " AND deleted_at IS NULL" : ""),
                      set_params);
     if (!r) return r.error();
-    return {};
+    auto bumped = c.query(kBumpDataVersion, {hid});
+    return bumped ? Status() : Status(bumped.error());
   });
   return s ? ok(nullptr) : fail(s.error());
 }

@@ -271,6 +271,8 @@ Response patch_household(Call& call) {
     if (currency && *currency != call.household->currency) {
       auto r = c.query("UPDATE households SET currency = ? WHERE id = ?", {*currency, hid});
       if (!r) return r.error();
+      auto bumped = c.query(kBumpDataVersion, {hid});
+      if (!bumped) return bumped.error();
       return recalculate_amounts(c, hid, *currency, today);
     }
     return {};

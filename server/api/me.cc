@@ -129,6 +129,8 @@ Response delete_me(Call& call) {
         auto seat =
             c.query("UPDATE households SET member_count = member_count - 1 WHERE id = ?", {hid});
         if (!seat) return seat.error();
+        auto bumped = c.query(kBumpDataVersion, {hid});
+        if (!bumped) return bumped.error();
       }
     }
     auto sessions = c.query("DELETE FROM sessions WHERE user_id = ?", {uid});

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "api/list_cache.h"
 #include "api/recalc.h"
 #include "api/suggest.h"
 #include "fx/rates.h"
@@ -133,7 +134,9 @@ Result<int> AutoRecorder::run_once() {
           "(recorded_through IS NULL OR recorded_through < ?)",
           {last, id, hid, last});
       if (!u) return u.error();
-      return {};
+      if (added == 0) return {};
+      auto bumped = c.query(api::kBumpDataVersion, {hid});
+      return bumped ? Status() : Status(bumped.error());
     });
     if (!st) return st.error();
     recorded += added;

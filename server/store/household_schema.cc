@@ -10,6 +10,7 @@ CREATE TABLE households (
   timezone TEXT NOT NULL,
   invite_code TEXT NOT NULL UNIQUE,
   member_count INTEGER NOT NULL DEFAULT 0,
+  data_version BIGINT NOT NULL DEFAULT 0,
   monthly_budget BIGINT,
   budget_input BIGINT,
   budget_currency TEXT,

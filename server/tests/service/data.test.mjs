@@ -517,6 +517,48 @@ for (const engine of engines) {
       refused(await a.api("PATCH", `/entries/${e.id}`, { name: "x" }), 404, "NOT_FOUND");
     });
 
+    test("two servers on one database never serve a stale list", async () => {
+      // Same key and same token issuer: a token from one server is good on the other.
+      const second = await startServer({
+        data: server.data,
+        args: [...engine.args, "--jwt-issuer", `${server.url}/auth/v1`],
+      });
+      try {
+        const { a } = await household(server);
+        const on = (srv) => async (method, path, body) => {
+          const res = await call(srv, `/api/v2${path}`, {
+            method,
+            headers: { authorization: `Bearer ${a.token}`, ...(body ? jsonHeaders : {}) },
+            body: body ? JSON.stringify(body) : undefined,
+          });
+          return ok(res);
+        };
+        const one = on(server);
+        const two = on(second);
+        const names = async () =>
+          (await one("GET", "/entries?month=2026-11")).map((e) => [e.name, e.amount]);
+        assert.deepEqual(await names(), []);
+        const e = await two("POST", "/entries", entry({ name: "첫째" }));
+        assert.deepEqual(await names(), [["첫째", 12000]]);
+        await two("PATCH", `/entries/${e.id}`, { amount: 15000 });
+        assert.deepEqual(await names(), [["첫째", 15000]]);
+        await two("DELETE", "/entries", { ids: [e.id] });
+        assert.deepEqual(await names(), []);
+        await two("POST", "/entries/restore", { ids: [e.id] });
+        assert.deepEqual(await names(), [["첫째", 15000]]);
+        await two("PATCH", "/household", { currency: "USD" });
+        assert.deepEqual(await names(), [["첫째", 10.64]]);
+        await two("PATCH", "/household", { currency: "KRW" });
+        const [food] = await one("GET", "/categories");
+        await two("PATCH", "/entries", { ids: [e.id], patch: { categoryId: food.id } });
+        assert.equal((await one("GET", "/entries?month=2026-11"))[0].categoryId, food.id);
+        await two("DELETE", `/categories/${food.id}`);
+        assert.equal((await one("GET", "/entries?month=2026-11"))[0].categoryId, null);
+      } finally {
+        await second.stop();
+      }
+    });
+
     test("joining is rate-limited per account", async () => {
       const { h } = await household(server);
       const guesser = await account(server);
