@@ -390,22 +390,32 @@ Response create_entry(Call& call) {
   std::string id = random_uuid();
   std::string memo = f.memo && *f.memo ? **f.memo : "";
   auto inserted = call.writes.write(
-      "INSERT INTO entries (id, household_id, kind, name, name_folded, memo, memo_folded, amount, "
-      "input_amount, input_currency, category_id, owner_id, recorded_by, day, month, time, "
-      "client_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      {id, hid, *f.kind, *f.name, fold_text(*f.name), f.memo ? *f.memo : store::Value(),
-       fold_text(memo), std::to_string(*amount), std::to_string(*f.amount), *f.currency,
-       f.category ? *f.category : store::Value(), f.owner ? *f.owner : store::Value(),
-       call.caller.user_id, *f.date, f.date->substr(0, 7), call.local().hhmm, client_id,
-       std::to_string(call.micros())});
+      {{"INSERT INTO entries (id, household_id, kind, name, name_folded, memo, memo_folded, "
+        "amount, "
+        "input_amount, input_currency, category_id, owner_id, recorded_by, day, month, time, "
+        "client_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {id, hid, *f.kind, *f.name, fold_text(*f.name), f.memo ? *f.memo : store::Value(),
+         fold_text(memo), std::to_string(*amount), std::to_string(*f.amount), *f.currency,
+         f.category ? *f.category : store::Value(), f.owner ? *f.owner : store::Value(),
+         call.caller.user_id, *f.date, f.date->substr(0, 7), call.local().hhmm, client_id,
+         std::to_string(call.micros())}},
+       {kBumpDataVersion, {hid}}});
   if (!inserted) {
     if (inserted.error().code == "constraint_violation") {
       if (auto id2 = existing()) return answer_entry(call, *id2);
     }
     return fail(inserted.error());
   }
-  if (auto bumped = call.db.query(kBumpDataVersion, {hid}); !bumped) return fail(bumped.error());
-  return answer_entry(call, id);
+  // Answer from what was written: the row as a read would return it.
+  store::Rows written;
+  written.rows.push_back(
+      {id, *f.kind, *f.name, f.memo ? *f.memo : store::Value(), std::to_string(*amount),
+       std::to_string(*f.amount), *f.currency, f.category ? *f.category : store::Value(),
+       f.owner ? *f.owner : store::Value(), call.caller.user_id, *f.date, call.local().hhmm,
+       store::Value(), std::to_string(call.micros()), fold_text(*f.name)});
+  auto text = entries_text(call, written);
+  if (!text) return fail(text.error());
+  return ok_text(std::string_view(*text).substr(1, text->size() - 2), std::nullopt, false);
 }
 
 Response patch_entry(Call& call, const std::string& id) {

@@ -2,8 +2,8 @@
 
 namespace bilvaro::store {
 
-Result<Rows> BatchWriter::write(std::string sql, Params params) {
-  Pending mine{std::move(sql), std::move(params), std::nullopt};
+Result<Rows> BatchWriter::write(std::vector<Statement> statements) {
+  Pending mine{std::move(statements), std::nullopt};
   std::unique_lock lock(mutex_);
   queue_.push_back(&mine);
   for (;;) {
@@ -33,12 +33,19 @@ void BatchWriter::commit(std::deque<Pending*> batch) {
     for (std::size_t i = 0; i < batch.size(); ++i) {
       auto sp = c.query("SAVEPOINT batch_write", {});
       if (!sp) return sp.error();
-      auto r = c.query(batch[i]->sql, batch[i]->params);
+      std::optional<Result<Rows>> r;
+      for (const auto& st : batch[i]->statements) {
+        auto one = c.query(st.sql, st.params);
+        bool failed = !one.ok();
+        if (!r || failed) r = std::move(one);
+        if (failed) break;
+      }
+      bool good = r && r->ok();
       auto end =
-          c.query(r ? "RELEASE SAVEPOINT batch_write" : "ROLLBACK TO SAVEPOINT batch_write", {});
+          c.query(good ? "RELEASE SAVEPOINT batch_write" : "ROLLBACK TO SAVEPOINT batch_write", {});
       if (!end) return end.error();
-      if (!r) (void)c.query("RELEASE SAVEPOINT batch_write", {});
-      results[i] = std::move(r);
+      if (!good) (void)c.query("RELEASE SAVEPOINT batch_write", {});
+      results[i] = r ? std::move(*r) : Result<Rows>(Error::internal("a write without statements"));
     }
     return {};
   });

@@ -22,13 +22,20 @@ class BatchWriter {
  public:
   explicit BatchWriter(Database& db, std::size_t max_batch = 64) : db_(db), max_batch_(max_batch) {}
 
-  // Runs one statement in the next batch; returns once that batch committed or failed.
-  Result<Rows> write(std::string sql, Params params);
+  struct Statement {
+    std::string sql;
+    Params params;
+  };
+  // Runs the statements, all or none, in the next batch; returns once that batch committed
+  // or failed. The result is the first statement's, or the first failure.
+  Result<Rows> write(std::vector<Statement> statements);
+  Result<Rows> write(std::string sql, Params params) {
+    return write(std::vector<Statement>{{std::move(sql), std::move(params)}});
+  }
 
  private:
   struct Pending {
-    std::string sql;
-    Params params;
+    std::vector<Statement> statements;
     std::optional<Result<Rows>> result;
   };
   void commit(std::deque<Pending*> batch);
