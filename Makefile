@@ -55,7 +55,7 @@ test-cpp: build-cpp
 test-service: build-cpp
 	@cd server/tests/service && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; }
 	cd server/tests/service && BILVARO_REQUIRE_POSTGRES=1 BILVARO_SERVER_BIN=$(abspath $(BUILD_DIR))/server/bilvaro-server \
-	  ../../../scripts/with-postgres node --test --test-concurrency=1 .
+	  ../../../scripts/with-postgres node --test --test-concurrency=1 --test-timeout=120000 .
 
 ## bench-server: wrk against the server beside a bare Beast handler (figures in bench/README.md)
 bench-server: build-cpp

@@ -53,6 +53,8 @@ struct Settings {
   std::string google_jwks_url = "https://www.googleapis.com/oauth2/v3/certs";
   std::string jwt_secret;
   std::string jwt_issuer;
+  bool external_auth = false;
+  std::vector<std::string> trusted_proxies;
   std::size_t body_limit = 64 * 1024;
   int threads = 0;
   int db_pool = 0;
@@ -115,6 +117,7 @@ std::string iso_now() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ::umask(077);  // the database, its journal and the key are for this user only
   Settings s;
   CLI::App app{
       "bilvaro-server: the BilVaro authentication service (/auth/v1), household API (/api/v2)\n"
@@ -177,9 +180,19 @@ int main(int argc, char** argv) {
                  "32 bytes) instead of ES256 with the key in the data folder (prefer the "
                  "environment)")
       ->envname("BILVARO_JWT_SECRET");
+  app.add_flag("--external-auth", s.external_auth,
+               "Accounts and sessions belong to an external authentication service that signs "
+               "HS256 tokens with --jwt-secret and the --jwt-issuer given: /auth/v1 is off, "
+               "tokens count until they expire, accounts are created on first use")
+      ->envname("BILVARO_EXTERNAL_AUTH");
   app.add_option("--jwt-issuer", s.jwt_issuer,
                  "The `iss` of access tokens (default: PUBLIC_URL/auth/v1)")
       ->envname("BILVARO_JWT_ISSUER");
+  app.add_option("--trusted-proxy", s.trusted_proxies,
+                 "Address of a reverse proxy whose X-Forwarded-For names the client for rate "
+                 "limits and the access log (repeatable; default: none, the peer is the client)")
+      ->envname("BILVARO_TRUSTED_PROXIES")
+      ->delimiter(',');
   app.add_option("--body-limit", s.body_limit, "Largest request body accepted, in bytes")
       ->envname("BILVARO_BODY_LIMIT")
       ->check(CLI::Range(1024, 64 * 1024 * 1024));
@@ -232,6 +245,9 @@ int main(int argc, char** argv) {
       s.database.rfind("postgres://", 0) != 0) {
     return fail("--database must be a postgresql:// URL");
   }
+  if (s.external_auth && (s.jwt_secret.empty() || s.jwt_issuer.empty())) {
+    return fail("--external-auth needs --jwt-secret and the external service's --jwt-issuer");
+  }
   if (!s.jwt_secret.empty() && s.jwt_secret.size() < 32) {
     return fail("--jwt-secret must be at least 32 bytes");
   }
@@ -244,6 +260,7 @@ int main(int argc, char** argv) {
   options.port = static_cast<std::uint16_t>(port);
   options.io_threads = s.threads;
   options.body_limit = s.body_limit;
+  options.trusted_proxies = s.trusted_proxies;
   options.error_response = error_for_path;
   if (s.access_log) {
     options.access_log = [](const http::AccessLogEntry& e) {
@@ -315,13 +332,14 @@ int main(int argc, char** argv) {
   auth::AuthSettings auth_settings{s.public_url, s.site_url, s.cors_origins, s.publishable_key,
                                    s.limits};
   auth::AuthService auth_service(auth_settings, **db, *tokens, google, mailer);
-  api::Verifier verifier(*tokens, auth_service.sessions());
+  auto verifier = s.external_auth ? api::Verifier(*tokens, **db)
+                                  : api::Verifier(*tokens, auth_service.sessions());
   api::Api api(**db, verifier, clock);
   http::Site site(s.site);
   if (!s.site.empty() && !site.enabled()) {
     std::fprintf(stderr, "bilvaro-server: no site folder at %s; serving no site\n", s.site.c_str());
   }
-  Router routes(**db, auth_service, api, site, s.cors_origins);
+  Router routes(**db, s.external_auth ? nullptr : &auth_service, api, site, s.cors_origins);
   router = &routes;
 
   std::printf("bilvaro-server listening on http://%s:%u (%s, %s tokens%s)\n",

@@ -20,7 +20,7 @@ Response error_for_path(std::string_view path, const Error& error) {
   return Response::text(error.status, error.message + "\n");
 }
 
-Router::Router(store::Database& db, auth::AuthService& auth, api::Api& api, const http::Site& site,
+Router::Router(store::Database& db, auth::AuthService* auth, api::Api& api, const http::Site& site,
                std::vector<std::string> cors_origins)
     : db_(db), auth_(auth), api_(api), site_(site), cors_origins_(std::move(cors_origins)) {}
 
@@ -56,7 +56,13 @@ Response Router::dispatch(const Request& request) {
     return db_.ping() ? Response::json(200, R"({"status":"ready"})")
                       : Response::json(503, R"({"status":"database unreachable"})");
   }
-  if (under(path, "/auth/v1")) return auth_.handle(request);
+  if (under(path, "/auth/v1")) {
+    if (!auth_) {
+      return auth::auth_error_response(
+          {404, "not_found", "This server's authentication service is off: accounts are external"});
+    }
+    return auth_->handle(request);
+  }
   if (under(path, "/api/v2")) return api_.handle(request);
   if (request.method == "GET" || request.method == "HEAD") {
     if (auto page = site_.serve(request)) return std::move(*page);

@@ -15,7 +15,8 @@ namespace bilvaro {
 
 class Router {
  public:
-  Router(store::Database& db, auth::AuthService& auth, api::Api& api, const http::Site& site,
+  // With `auth` null the authentication service is external and /auth/v1 answers 404.
+  Router(store::Database& db, auth::AuthService* auth, api::Api& api, const http::Site& site,
          std::vector<std::string> cors_origins);
   http::Response handle(const http::Request& request);
 
@@ -23,7 +24,7 @@ class Router {
   http::Response dispatch(const http::Request& request);
 
   store::Database& db_;
-  auth::AuthService& auth_;
+  auth::AuthService* auth_;
   api::Api& api_;
   const http::Site& site_;
   std::vector<std::string> cors_origins_;

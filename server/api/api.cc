@@ -30,9 +30,18 @@ Result<Caller> Verifier::verify(const Request& request) const {
   }
   auto claims = tokens_.verify(v.substr(7), static_cast<std::int64_t>(std::time(nullptr)));
   if (!claims) return unauthorized("The access token is invalid or has expired");
-  auto active = sessions_.active(claims->session_id);
-  if (!active) return active.error();
-  if (!*active) return unauthorized("The session has ended");
+  if (sessions_) {
+    auto active = sessions_->active(claims->session_id);
+    if (!active) return active.error();
+    if (!*active) return unauthorized("The session has ended");
+  } else {
+    std::string t = std::to_string(std::time(nullptr));
+    auto created = accounts_->query(
+        "INSERT INTO users (id, email, email_confirmed_at, created_at, updated_at) "
+        "VALUES (?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
+        {claims->user_id, claims->email, t, t, t});
+    if (!created) return created.error();
+  }
   return Caller{claims->user_id, claims->email, claims->session_id, claims->provider};
 }
 

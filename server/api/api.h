@@ -23,17 +23,26 @@ struct Caller {
   std::string provider;
 };
 
-// Checks the bearer token: signature and algorithm, expiry, issuer, and that its session
-// has not been signed out. Every failure is a 401 with code "UNAUTHORIZED".
+// Checks the bearer token: signature and algorithm, expiry and issuer. Every failure is a
+// 401 with code "UNAUTHORIZED".
 class Verifier {
  public:
+  // Tokens of this server's own authentication service: their session must also still
+  // be active (not signed out, not revoked by refresh-token reuse).
   Verifier(const auth::TokenIssuer& tokens, auth::SessionStore& sessions)
-      : tokens_(tokens), sessions_(sessions) {}
+      : tokens_(tokens), sessions_(&sessions) {}
+  // Tokens of an external authentication service that shares the HS256 secret: its
+  // sessions live there, so a token counts until it expires, and the account is created
+  // here on the first call that names a new `sub`.
+  Verifier(const auth::TokenIssuer& tokens, store::Database& accounts)
+      : tokens_(tokens), accounts_(&accounts) {}
+
   Result<Caller> verify(const http::Request& request) const;
 
  private:
   const auth::TokenIssuer& tokens_;
-  auth::SessionStore& sessions_;
+  auth::SessionStore* sessions_ = nullptr;
+  store::Database* accounts_ = nullptr;
 };
 
 class DataApi;

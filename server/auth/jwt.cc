@@ -291,8 +291,17 @@ Result<json::object> verify_jwt(std::string_view token, const VerifyOptions& opt
     const auto* v = claims.if_contains(name);
     if (!v) return std::nullopt;
     if (v->is_int64()) return v->as_int64();
-    if (v->is_uint64()) return static_cast<std::int64_t>(v->as_uint64());
-    if (v->is_double()) return static_cast<std::int64_t>(v->as_double());
+    if (v->is_uint64()) {
+      return v->as_uint64() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                 ? std::numeric_limits<std::int64_t>::max()
+                 : static_cast<std::int64_t>(v->as_uint64());
+    }
+    if (v->is_double()) {
+      double d = v->as_double();
+      // Out-of-range doubles have no integer value; treat them as malformed.
+      if (!(d > -9.0e18 && d < 9.0e18)) return std::numeric_limits<std::int64_t>::min();
+      return static_cast<std::int64_t>(d);
+    }
     return std::numeric_limits<std::int64_t>::min();  // present but not a number
   };
   auto exp = number("exp");

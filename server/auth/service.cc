@@ -348,6 +348,17 @@ Response AuthService::signup(const Request& request) {
       user_id = found->text(0, 0);
       existing_confirmed = !found->is_null(0, 1);
       if (existing_confirmed) return {};
+      if (!confirm_by_mail) {
+        // An address never confirmed has no proven owner and no data; without mail
+        // confirmation this sign-up claims it like a new one, with its own password.
+        auto claimed = c.query(
+            "UPDATE users SET password_hash = ?, email_confirmed_at = ?, updated_at = ? "
+            "WHERE id = ?",
+            {*hash, t, t, user_id});
+        if (!claimed) return claimed.error();
+        auto dropped = c.query("DELETE FROM confirmations WHERE user_id = ?", {user_id});
+        if (!dropped) return dropped.error();
+      }
     } else {
       user_id = random_uuid();
       auto inserted = c.query(

@@ -72,7 +72,11 @@ Result<AccessClaims> TokenIssuer::verify_uncached(std::string_view token, std::i
   if (const auto* app = claims->if_contains("app_metadata"); app && app->is_object()) {
     out.provider = text(app->as_object(), "provider");
   }
-  out.expires_at = claims->at("exp").to_number<std::int64_t>();
+  // verify_jwt accepted `exp` as a number in range; the conversion cannot fail, but a
+  // failure would still be an answer, not a crash.
+  boost::system::error_code ec;
+  out.expires_at = claims->at("exp").to_number<std::int64_t>(ec);
+  if (ec) return Error::unauthorized("bad_jwt", "invalid JWT: bad expiry");
   if (out.user_id.empty() || out.session_id.empty()) {
     return Error::unauthorized("bad_jwt", "invalid JWT: missing subject or session");
   }

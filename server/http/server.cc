@@ -65,6 +65,7 @@ class Session : public std::enable_shared_from_this<Session> {
  private:
   void do_read() {
     if (server_.stopping) return close();
+    client_.clear();
     parser_.emplace();
     parser_->body_limit(server_.options.body_limit);
     parser_->header_limit(static_cast<std::uint32_t>(server_.options.header_limit));
@@ -121,8 +122,21 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     request.body = std::move(message.body());
     request.remote_address = remote_;
+    const auto& proxies = server_.options.trusted_proxies;
+    if (std::find(proxies.begin(), proxies.end(), remote_) != proxies.end()) {
+      if (auto forwarded = request.header("x-forwarded-for")) {
+        std::string_view last = *forwarded;
+        last = last.substr(last.rfind(',') == std::string_view::npos ? 0 : last.rfind(',') + 1);
+        while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
+        while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
+        boost::system::error_code ec;
+        asio::ip::make_address(last, ec);  // only a well-formed address replaces the peer
+        if (!ec) request.remote_address = std::string(last);
+      }
+    }
     method_ = request.method;
     path_ = std::string(raw_path);
+    client_ = request.remote_address;
     keep_alive_ = message.keep_alive();
     busy_ = true;
 
@@ -168,7 +182,8 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void on_write(beast::error_code ec) {
     if (server_.options.access_log) {
-      server_.options.access_log({remote_, method_, path_, status_, bytes_,
+      server_.options.access_log({client_.empty() ? remote_ : client_, method_, path_, status_,
+                                  bytes_,
                                   std::chrono::duration_cast<std::chrono::microseconds>(
                                       std::chrono::steady_clock::now() - started_)});
     }
@@ -189,6 +204,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
   bhttp::response<bhttp::string_body> response_;
   std::string remote_;
+  std::string client_;  // the client as named by a trusted proxy, else the peer
   std::string method_;
   std::string path_;
   int status_ = 0;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "http/message.h"
 #include "util/result.h"
@@ -36,6 +37,9 @@ struct ServerOptions {
   std::chrono::seconds read_timeout{30};
   std::chrono::seconds write_timeout{30};
   bool handle_signals = true;  // SIGINT and SIGTERM stop the server gracefully
+  // Peers (reverse proxies) trusted to name the client: a request from one of them takes
+  // its client address from the last entry of X-Forwarded-For. Nobody else can set it.
+  std::vector<std::string> trusted_proxies;
   std::function<void(const AccessLogEntry&)> access_log;
   // Builds the answer to a request the server refused before any handler saw it
   // (malformed, too large); `path` is the request's path when it was read.

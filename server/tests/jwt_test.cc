@@ -125,6 +125,27 @@ TEST_F(Es256, KeySurvivesPemRoundTripAndPublicJwkVerifies) {
   EXPECT_FALSE(Jwk::from_private_pem("not a key").ok());
 }
 
+TEST_F(Es256, OddExpiryValuesAreJudgedWithoutFault) {
+  struct Case {
+    json::value exp;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {1e300, false},  // no integer value
+      {-1e300, false},
+      {"soon", false},
+      {nullptr, false},
+      {18446744073709551615ull, true},  // a number far in the future
+      {static_cast<double>(kNow + 60), true},
+  };
+  for (const auto& c : cases) {
+    auto claims_with = claims();
+    claims_with["exp"] = c.exp;
+    EXPECT_EQ(verify_jwt(sign_jwt(claims_with, keys_[0]), options_).ok(), c.accepted)
+        << json::serialize(c.exp);
+  }
+}
+
 TEST_F(Es256, AudienceMustMatchWhenRequired) {
   options_.audiences = {"client-a"};
   auto c = claims();

@@ -663,6 +663,58 @@ for (const engine of engines) {
     });
   });
 
+  describe(`an external authentication service on ${engine.name}`, { skip }, () => {
+    test("its HS256 tokens are accepted until they expire and make accounts on first use", async () => {
+      const secret = `ext-${randomUUID()}-${randomUUID()}`;
+      const issuer = "https://auth.external.test/auth/v1";
+      const server = await startServer({
+        args: [...engine.args, "--external-auth", "--jwt-issuer", issuer],
+        env: { BILVARO_JWT_SECRET: secret },
+      });
+      try {
+        const b64 = (v) => Buffer.from(JSON.stringify(v)).toString("base64url");
+        const sign = (payload, key = secret) => {
+          const input = `${b64({ alg: "HS256", typ: "JWT" })}.${b64(payload)}`;
+          return `${input}.${createHmac("sha256", key).update(input).digest("base64url")}`;
+        };
+        const now = Math.floor(Date.now() / 1000);
+        const sub = randomUUID();
+        const email = uniqueEmail("external");
+        const claims = {
+          iss: issuer,
+          sub,
+          email,
+          role: "authenticated",
+          session_id: randomUUID(),
+          iat: now,
+          exp: now + 3600,
+          app_metadata: { provider: "google" },
+        };
+        for (let i = 0; i < 2; i += 1) {
+          const r = await me(server, sign(claims));
+          assert.equal(r.status, 200, r.text);
+          assert.equal(r.json.data.me.id, sub);
+          assert.equal(r.json.data.me.email, email);
+        }
+        assert.equal((await me(server, sign({ ...claims, exp: now - 1 }))).status, 401);
+        assert.equal(
+          (await me(server, sign({ ...claims, iss: "https://other.test" }))).status,
+          401,
+        );
+        assert.equal((await me(server, sign(claims, `${secret}x`))).status, 401);
+        const signup = await call(server, "/auth/v1/signup", {
+          method: "POST",
+          headers: jsonHeaders,
+          body: JSON.stringify({ email: uniqueEmail(), password: "secret-pw" }),
+        });
+        assert.equal(signup.status, 404);
+      } finally {
+        await server.stop();
+        server.cleanup();
+      }
+    });
+  });
+
   describe(`rate limits on ${engine.name}`, { skip }, () => {
     test("repeated sign-ins for one e-mail answer 429 in the client's error shape", async () => {
       const server = await startServer({ args: [...engine.args, "--rate-email", "3"] });
@@ -684,6 +736,69 @@ for (const engine of engines) {
           password: "x-wrong",
         });
         assert.equal(other.error?.status, 400);
+      } finally {
+        await server.stop();
+        server.cleanup();
+      }
+    });
+
+    test("only a trusted proxy names the client address that limits count", async () => {
+      const signUp = (server, forwardedFor) =>
+        call(server, "/auth/v1/signup", {
+          method: "POST",
+          headers: { ...jsonHeaders, "x-forwarded-for": forwardedFor },
+          body: JSON.stringify({ email: uniqueEmail("fwd"), password: "secret-pw" }),
+        });
+      const behindProxy = await startServer({
+        args: [...engine.args, "--rate-signup", "1", "--trusted-proxy", "127.0.0.1"],
+      });
+      const direct = await startServer({ args: [...engine.args, "--rate-signup", "1"] });
+      try {
+        assert.equal((await signUp(behindProxy, "203.0.113.5")).status, 200);
+        assert.equal((await signUp(behindProxy, "198.51.100.7, 203.0.113.6")).status, 200);
+        assert.equal((await signUp(behindProxy, "203.0.113.5")).status, 429);
+        assert.match(behindProxy.stdout(), / 203\.0\.113\.6 "POST \/auth\/v1\/signup" 200/);
+        // Without a trusted proxy the header is the client's own claim and changes nothing.
+        assert.equal((await signUp(direct, "203.0.113.5")).status, 200);
+        assert.equal((await signUp(direct, "203.0.113.99")).status, 429);
+      } finally {
+        for (const s of [behindProxy, direct]) {
+          await s.stop();
+          s.cleanup();
+        }
+      }
+    });
+
+    test("sign-ups and refreshes per client address answer 429 past their limit", async () => {
+      const server = await startServer({
+        args: [...engine.args, "--rate-signup", "2", "--rate-refresh", "2"],
+      });
+      try {
+        const { client } = makeClient(server);
+        const first = await client.signUp({ email: uniqueEmail("a"), password: "secret-pw" });
+        assert.equal(first.error, null);
+        const second = await makeClient(server).client.signUp({
+          email: uniqueEmail("b"),
+          password: "secret-pw",
+        });
+        assert.equal(second.error, null);
+        const third = await makeClient(server).client.signUp({
+          email: uniqueEmail("c"),
+          password: "secret-pw",
+        });
+        assert.equal(third.error?.status, 429);
+        assert.equal(third.error?.code, "over_request_rate_limit");
+
+        const refreshes = [];
+        for (let i = 0; i < 3; i += 1) refreshes.push(await client.refreshSession());
+        assert.deepEqual(
+          refreshes.map((r) => r.error?.status ?? 200),
+          [200, 200, 429],
+        );
+        // The refused refresh did not spend the token: the session goes on.
+        const { data } = await client.getSession();
+        assert.ok(data.session, "a 429 does not sign the person out");
+        assert.equal((await me(server, data.session.access_token)).status, 200);
       } finally {
         await server.stop();
         server.cleanup();
