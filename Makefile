@@ -7,7 +7,7 @@ BUILD_DIR ?= build
 CPP_SOURCES = $(shell git ls-files --cached --others --exclude-standard -- '*.cc' '*.h' '*.hh' '*.cpp' 2>/dev/null)
 
 .PHONY: run test bootstrap build build-web build-cpp lint format typecheck test-web test-cpp \
-	test-service bench-server clean
+	test-service bench-server bench-data clean
 
 ## run: install what is missing, build, and start the server with the site on 127.0.0.1:8080
 run: bootstrap
@@ -60,6 +60,10 @@ test-service: build-cpp
 ## bench-server: wrk against the server beside a bare Beast handler (figures in bench/README.md)
 bench-server: build-cpp
 	bench/server/run
+
+## bench-data: wrk against the household data endpoints beside nginx, on SQLite and PostgreSQL
+bench-data: build-cpp
+	scripts/with-postgres bench/data/run
 
 clean:
 	rm -rf $(BUILD_DIR) out .next
