@@ -145,7 +145,9 @@ Response patch_category(Call& call, const std::string& id) {
   if (auto* v = body->if_contains("icon")) icon = read_icon(*v, problems);
   std::optional<std::optional<std::int64_t>> budget;
   if (auto* v = body->if_contains("budget")) {
-    if (v->is_null()) {
+    // A budget of 0 is no budget, as null is.
+    bool zero = (v->is_int64() && v->get_int64() == 0) || (v->is_double() && v->get_double() == 0);
+    if (v->is_null() || zero) {
       budget = std::optional<std::int64_t>();
     } else {
       auto parsed = fx::parse_amount(*v, call.currency());

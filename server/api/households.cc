@@ -53,25 +53,23 @@ Error already_in_household() {
   return {409, "ALREADY_IN_HOUSEHOLD", "The account already belongs to a household"};
 }
 
-// Reads an optional budget-like amount: a positive number, or (when `nullable`) null or 0
-// for none. Returns false when the field is present and wrong.
-bool read_budget(const json::object& body, std::string_view field, const fx::Currency& currency,
-                 bool zero_means_none, std::optional<std::optional<std::int64_t>>& out,
-                 Problems& problems) {
+// Reads an optional budget-like amount into `out` when present: a positive number, or null
+// or 0 for none. Adds a problem when it is present and neither.
+void read_budget(const json::object& body, std::string_view field, const fx::Currency& currency,
+                 std::optional<std::optional<std::int64_t>>& out, Problems& problems) {
   auto* v = body.if_contains(field);
-  if (!v) return true;
-  if (v->is_null() || (zero_means_none && ((v->is_int64() && v->get_int64() == 0) ||
-                                           (v->is_double() && v->get_double() == 0)))) {
+  if (!v) return;
+  bool zero = (v->is_int64() && v->get_int64() == 0) || (v->is_double() && v->get_double() == 0);
+  if (v->is_null() || zero) {
     out = std::optional<std::int64_t>();
-    return true;
+    return;
   }
   auto parsed = fx::parse_amount(*v, currency);
   if (!parsed.error.empty()) {
     problems.add(std::string(field) + " " + parsed.error);
-    return false;
+  } else {
+    out = std::optional<std::int64_t>(parsed.minor);
   }
-  out = std::optional<std::int64_t>(parsed.minor);
-  return true;
 }
 
 Response answer_household(Call& call) {
@@ -100,7 +98,7 @@ Response create_household(Call& call) {
     if (auto c = read_choice(*v, "currency", {"KRW", "USD", "SGD", "JPY"}, problems)) currency = *c;
   }
   std::optional<std::optional<std::int64_t>> budget;
-  read_budget(*body, "monthlyBudget", *fx::find_currency(currency), true, budget, problems);
+  read_budget(*body, "monthlyBudget", *fx::find_currency(currency), budget, problems);
   std::string timezone;
   if (auto* v = body->if_contains("timezone")) {
     if (!v->is_string() || !valid_time_zone(v->get_string())) {
@@ -231,8 +229,8 @@ Response patch_household(Call& call) {
   std::string effective = currency ? *currency : call.household->currency;
   auto cur = *fx::find_currency(effective);
   std::optional<std::optional<std::int64_t>> budget, goal;
-  read_budget(*body, "monthlyBudget", cur, true, budget, problems);
-  read_budget(*body, "savingGoal", cur, false, goal, problems);
+  read_budget(*body, "monthlyBudget", cur, budget, problems);
+  read_budget(*body, "savingGoal", cur, goal, problems);
   std::optional<std::string> timezone;
   if (auto* v = body->if_contains("timezone")) {
     if (!v->is_string() || !valid_time_zone(v->get_string())) {

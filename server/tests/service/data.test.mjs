@@ -198,6 +198,28 @@ for (const engine of engines) {
       ok(await a.api("POST", "/entries/restore", { ids: [first.id] }));
       assert.equal(ok(await a.api("GET", "/entries?month=2026-11")).length, 3);
 
+      // Budgets: a positive amount, or 0 or null for none.
+      const budgets = async (body) => {
+        const { monthlyBudget, savingGoal, name } = ok(await a.api("PATCH", "/household", body));
+        return { monthlyBudget, savingGoal, name };
+      };
+      assert.deepEqual(await budgets({ savingGoal: 600000, name: " 새 이름 " }), {
+        monthlyBudget: 2000000,
+        savingGoal: 600000,
+        name: "새 이름",
+      });
+      assert.deepEqual(await budgets({ monthlyBudget: 0, savingGoal: null }), {
+        monthlyBudget: 0,
+        savingGoal: null,
+        name: "새 이름",
+      });
+      const food = ok(await a.api("GET", "/categories"))[0];
+      assert.equal(
+        ok(await a.api("PATCH", `/categories/${food.id}`, { budget: 400000 })).budget,
+        400000,
+      );
+      assert.equal(ok(await a.api("PATCH", `/categories/${food.id}`, { budget: 0 })).budget, null);
+
       // Preferences and the account's own settings.
       assert.deepEqual(ok(await a.api("PATCH", "/me/notification-prefs", { budget: false })), {
         partner: true,
