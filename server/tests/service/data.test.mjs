@@ -256,6 +256,13 @@ for (const engine of engines) {
           .sort(),
         ["빵", "커피"],
       );
+      // The last member leaving takes the household along: its code joins nothing any more.
+      ok(await a.api("DELETE", "/me"));
+      refused(
+        await c.api("POST", "/household/join", { inviteCode: h.inviteCode }),
+        400,
+        "INVALID_INVITE_CODE",
+      );
     });
 
     test("another household can neither read nor change this one's data", async () => {
@@ -529,6 +536,13 @@ for (const engine of engines) {
       );
       refused(await a.api("PATCH", `/entries/${randomUUID()}`, { name: "x" }), 404, "NOT_FOUND");
       refused(await a.api("PATCH", "/entries/not-an-id", { name: "x" }), 404, "NOT_FOUND");
+      // Search ignores case in Latin letters and matches memos too.
+      ok(await a.api("PATCH", `/entries/${e.id}`, { memo: "with Friends at STARBUCKS" }));
+      assert.deepEqual(
+        ok(await a.api("GET", `/entries?q=${encodeURIComponent("starbucks")}`)).map((x) => x.id),
+        [e.id],
+      );
+      assert.deepEqual(ok(await a.api("GET", `/entries?q=${encodeURIComponent("100%")}`)), []);
       // Text comes back as written, quotes, backslashes and line breaks included.
       const odd = { name: '따옴표 "q" \\ 끝 🎉', memo: "줄\n바꿈\t탭" };
       const patchedText = ok(await a.api("PATCH", `/entries/${e.id}`, odd));
