@@ -5,6 +5,7 @@
 #include <boost/json.hpp>
 
 #include "api/cursor.h"
+#include "api/list_cache.h"
 #include "api/respond.h"
 #include "api/suggest.h"
 #include "jobs/schedule.h"
@@ -211,6 +212,29 @@ TEST(BodyReaders, CollectEveryProblem) {
   EXPECT_FALSE(api::parse_object("[1]").ok());
   EXPECT_FALSE(api::parse_object("{").ok());
   EXPECT_TRUE(api::parse_object("").ok());
+}
+
+TEST(ListCache, ServesOnlyTheCurrentVersionAndStaysWithinItsSize) {
+  api::ListCache cache(400);
+  cache.put("h1?month=2026-11", 3, std::string(90, 'a'));
+  EXPECT_EQ(cache.get("h1?month=2026-11", 3), std::string(90, 'a'));
+  EXPECT_FALSE(cache.get("h1?month=2026-11", 4).has_value());  // the data changed since
+  EXPECT_FALSE(cache.get("h2?month=2026-11", 3).has_value());
+  // An answer built from older data never replaces a newer one.
+  cache.put("h1?month=2026-11", 2, std::string(90, 'b'));
+  EXPECT_EQ(cache.get("h1?month=2026-11", 3), std::string(90, 'a'));
+  // Past its size the least recently used answers go first.
+  cache.put("k2", 1, std::string(90, 'c'));
+  cache.put("k3", 1, std::string(90, 'd'));
+  EXPECT_TRUE(cache.get("h1?month=2026-11", 3).has_value());
+  cache.put("k4", 1, std::string(90, 'e'));
+  cache.put("k5", 1, std::string(90, 'f'));
+  EXPECT_FALSE(cache.get("k2", 1).has_value());
+  EXPECT_TRUE(cache.get("h1?month=2026-11", 3).has_value());
+  EXPECT_TRUE(cache.get("k5", 1).has_value());
+  // An answer larger than a quarter of the whole is not kept at all.
+  cache.put("big", 1, std::string(101, 'g'));
+  EXPECT_FALSE(cache.get("big", 1).has_value());
 }
 
 }  // namespace
