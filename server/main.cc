@@ -56,6 +56,7 @@ struct Settings {
   bool external_auth = false;
   std::vector<std::string> trusted_proxies;
   std::size_t body_limit = 64 * 1024;
+  int timeout = 30;
   int threads = 0;
   int db_pool = 0;
   bool access_log = true;
@@ -196,6 +197,11 @@ int main(int argc, char** argv) {
   app.add_option("--body-limit", s.body_limit, "Largest request body accepted, in bytes")
       ->envname("BILVARO_BODY_LIMIT")
       ->check(CLI::Range(1024, 64 * 1024 * 1024));
+  app.add_option("--timeout", s.timeout,
+                 "Seconds a client may take to send a request (also how long an idle "
+                 "keep-alive connection stays open) or to take an answer")
+      ->envname("BILVARO_TIMEOUT")
+      ->check(CLI::Range(1, 3600));
   app.add_option("--threads", s.threads, "I/O threads (0: one per core)")
       ->envname("BILVARO_THREADS")
       ->check(CLI::Range(0, 256));
@@ -260,6 +266,8 @@ int main(int argc, char** argv) {
   options.port = static_cast<std::uint16_t>(port);
   options.io_threads = s.threads;
   options.body_limit = s.body_limit;
+  options.read_timeout = std::chrono::seconds(s.timeout);
+  options.write_timeout = std::chrono::seconds(s.timeout);
   options.trusted_proxies = s.trusted_proxies;
   options.error_response = error_for_path;
   if (s.access_log) {

@@ -46,6 +46,7 @@ Response Router::handle(const Request& request) {
     response.set_header("Access-Control-Expose-Headers", "x-supabase-api-version");
   }
   response.set_header("Vary", "Origin");
+  response.set_header("X-Content-Type-Options", "nosniff");
   return response;
 }
 

@@ -37,4 +37,9 @@ class RateLimiter {
   std::chrono::steady_clock::time_point last_prune_;
 };
 
+// The key that stands for a client address in rate limits: IPv4 addresses as they are,
+// IPv6 addresses by their /64 network, since one subscriber usually holds a whole /64
+// and could otherwise step around a limit by changing addresses.
+std::string client_key(const std::string& address);
+
 }  // namespace bilvaro::auth

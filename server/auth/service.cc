@@ -308,7 +308,8 @@ std::string AuthService::allowed_redirect(const std::string& requested) const {
 }
 
 Response AuthService::signup(const Request& request) {
-  if (!signup_limit_.allow(request.remote_address)) return auth_error_response(too_many());
+  if (!signup_limit_.allow(client_key(request.remote_address)))
+    return auth_error_response(too_many());
   auto body = json_body(request);
   if (!body) return auth_error_response(body.error());
   auto email_text = required_string(*body, "email", 1024);
@@ -446,7 +447,8 @@ Response AuthService::token(const Request& request) {
 }
 
 Response AuthService::password_grant(const Request& request) {
-  if (!signin_limit_.allow(request.remote_address)) return auth_error_response(too_many());
+  if (!signin_limit_.allow(client_key(request.remote_address)))
+    return auth_error_response(too_many());
   auto body = json_body(request);
   if (!body) return auth_error_response(body.error());
   auto email_text = required_string(*body, "email", 1024);
@@ -500,7 +502,8 @@ Response AuthService::password_grant(const Request& request) {
 }
 
 Response AuthService::refresh_grant(const Request& request) {
-  if (!refresh_limit_.allow(request.remote_address)) return auth_error_response(too_many());
+  if (!refresh_limit_.allow(client_key(request.remote_address)))
+    return auth_error_response(too_many());
   auto body = json_body(request);
   if (!body) return auth_error_response(body.error());
   auto token = required_string(*body, "refresh_token", 256);
@@ -512,7 +515,8 @@ Response AuthService::refresh_grant(const Request& request) {
 }
 
 Response AuthService::pkce_grant(const Request& request) {
-  if (!signin_limit_.allow(request.remote_address)) return auth_error_response(too_many());
+  if (!signin_limit_.allow(client_key(request.remote_address)))
+    return auth_error_response(too_many());
   auto body = json_body(request);
   if (!body) return auth_error_response(body.error());
   auto code = required_string(*body, "auth_code", 256);
@@ -568,7 +572,8 @@ Response AuthService::pkce_grant(const Request& request) {
 }
 
 Response AuthService::id_token_grant(const Request& request) {
-  if (!signin_limit_.allow(request.remote_address)) return auth_error_response(too_many());
+  if (!signin_limit_.allow(client_key(request.remote_address)))
+    return auth_error_response(too_many());
   auto body = json_body(request);
   if (!body) return auth_error_response(body.error());
   auto provider = required_string(*body, "provider", 64);
@@ -701,7 +706,7 @@ Response AuthService::verify(const Request& request) {
                              {"error_code", "otp_expired"},
                              {"error_description", "Email link is invalid or has expired"}}));
   };
-  if (!verify_limit_.allow(request.remote_address)) {
+  if (!verify_limit_.allow(client_key(request.remote_address))) {
     return redirect(with_params(fallback, {{"error", "access_denied"},
                                            {"error_code", "over_request_rate_limit"},
                                            {"error_description", "Request rate limit reached"}}));

@@ -92,7 +92,6 @@ std::optional<Response> Site::serve(const Request& request) const {
   r.set_header("Content-Type", content_type_for(file->filename().string()));
   bool immutable = request.path.rfind("/_next/static/", 0) == 0;
   r.set_header("Cache-Control", immutable ? "public, max-age=31536000, immutable" : "no-cache");
-  r.set_header("X-Content-Type-Options", "nosniff");
   if (request.method != "HEAD") r.body = data.str();
   return r;
 }

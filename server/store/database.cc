@@ -36,7 +36,10 @@ class PooledDatabase : public Database {
 
   Result<Rows> query(std::string_view sql, const Params& params) override {
     Lease lease(*this);
-    return lease.connection->query(sql, params);
+    auto r = lease.connection->query(sql, params);
+    // A lost link failed before the statement ran; one retry on a fresh link is safe.
+    if (!r && lease.connection->reconnect_if_broken()) r = lease.connection->query(sql, params);
+    return r;
   }
 
   Status transaction(const std::function<Status(Connection&)>& body) override {
@@ -46,7 +49,9 @@ class PooledDatabase : public Database {
     if (engine_ == Engine::kSqlite) writer = std::unique_lock(write_mutex_);
     Lease lease(*this);
     Connection& c = *lease.connection;
-    auto begun = c.query(engine_ == Engine::kSqlite ? "BEGIN IMMEDIATE" : "BEGIN", {});
+    const char* begin = engine_ == Engine::kSqlite ? "BEGIN IMMEDIATE" : "BEGIN";
+    auto begun = c.query(begin, {});
+    if (!begun && c.reconnect_if_broken()) begun = c.query(begin, {});
     if (!begun) return begun.error();
     Status status;
     try {

@@ -37,6 +37,10 @@ class Connection {
   virtual Result<Rows> query(std::string_view sql, const Params& params) = 0;
   // Runs several statements without parameters (migrations).
   virtual Status exec_script(std::string_view sql) = 0;
+  // When the link to the database server is broken (the server restarted), reconnects
+  // and returns true; the caller may then repeat what had not started. Always false for
+  // an embedded database.
+  virtual bool reconnect_if_broken() { return false; }
 };
 
 enum class Engine { kSqlite, kPostgres };

@@ -32,11 +32,16 @@ std::string number_placeholders(std::string_view sql) {
 
 class PostgresConnection : public Connection {
  public:
-  PostgresConnection(PGconn* conn, std::string url) : conn_(conn), url_(std::move(url)) {}
+  explicit PostgresConnection(PGconn* conn) : conn_(conn) {}
   ~PostgresConnection() override { PQfinish(conn_); }
 
+  bool reconnect_if_broken() override {
+    if (PQstatus(conn_) == CONNECTION_OK) return false;
+    PQreset(conn_);
+    return PQstatus(conn_) == CONNECTION_OK;
+  }
+
   Result<Rows> query(std::string_view sql, const Params& params) override {
-    if (PQstatus(conn_) != CONNECTION_OK) PQreset(conn_);  // the server may have restarted
     std::string text = number_placeholders(sql);
     std::vector<const char*> values;
     values.reserve(params.size());
@@ -88,7 +93,6 @@ class PostgresConnection : public Connection {
 
  private:
   PGconn* conn_;
-  std::string url_;
 };
 
 }  // namespace
@@ -102,7 +106,7 @@ Result<std::unique_ptr<Connection>> open_postgres_connection(const std::string& 
     return Error::internal("cannot connect to PostgreSQL: " + message);
   }
   PQsetErrorVerbosity(conn, PQERRORS_TERSE);
-  return std::unique_ptr<Connection>(std::make_unique<PostgresConnection>(conn, url));
+  return std::unique_ptr<Connection>(std::make_unique<PostgresConnection>(conn));
 }
 
 }  // namespace bilvaro::store

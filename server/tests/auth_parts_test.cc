@@ -64,6 +64,15 @@ TEST(RateLimiter, SpendsTheBurstThenRefillsEvenlyPerKey) {
   EXPECT_FALSE(limiter.allow("a"));
 }
 
+TEST(RateLimiter, ClientKeysGroupIpv6By64AndKeepIpv4) {
+  EXPECT_EQ(client_key("203.0.113.5"), "203.0.113.5");
+  EXPECT_EQ(client_key("::ffff:203.0.113.5"), "203.0.113.5");
+  EXPECT_EQ(client_key("2001:db8:1:2:aaaa::1"), "2001:db8:1:2::/64");
+  EXPECT_EQ(client_key("2001:db8:1:2:bbbb:cccc:dddd:eeee"), client_key("2001:db8:1:2::9"));
+  EXPECT_NE(client_key("2001:db8:1:3::1"), client_key("2001:db8:1:2::1"));
+  EXPECT_EQ(client_key("not an address"), "not an address");
+}
+
 TEST(Email, IsTrimmedLowerCasedAndValidated) {
   EXPECT_EQ(normalize_email("  Kim.Min@Example.COM "), "kim.min@example.com");
   for (const char* bad : {"", "plain", "@x.co", "a@", "a@b", "a@@b.co", "a b@c.co", "a@b.co>",

@@ -182,6 +182,31 @@ TEST_P(Storage, SignOutScopes) {
   EXPECT_FALSE(*sessions.active(grants[1].session_id));
 }
 
+TEST_P(Storage, SurvivesADatabaseServerRestart) {
+  const char* restart = std::getenv("BILVARO_TEST_PG_RESTART");
+  if (GetParam() != store::Engine::kPostgres)
+    GTEST_SKIP() << "an embedded database has no server to restart";
+  if (!restart || !*restart) GTEST_SKIP() << "BILVARO_TEST_PG_RESTART is not set";
+  std::string user = add_user();
+  ASSERT_EQ(std::system((std::string(restart) + " >/dev/null").c_str()), 0);
+  // Every pooled connection lost its link; each reconnects on its next use.
+  for (int i = 0; i < 6; ++i) {
+    auto r = db_->query("SELECT email FROM users WHERE id = ?", {user});
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_EQ(r->text(0, 0), user + "@example.com");
+  }
+  ASSERT_TRUE(std::system((std::string(restart) + " >/dev/null").c_str()) == 0);
+  for (int i = 0; i < 6; ++i) {
+    Status s = db_->transaction([&](store::Connection& c) -> Status {
+      auto r = c.query("UPDATE users SET name = ? WHERE id = ?", {std::to_string(i), user});
+      if (!r) return r.error();
+      return {};
+    });
+    EXPECT_TRUE(s.ok()) << s.error().message;
+  }
+  EXPECT_TRUE(db_->ping());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Storage,
                          ::testing::Values(store::Engine::kSqlite, store::Engine::kPostgres),
                          [](const auto& info) {

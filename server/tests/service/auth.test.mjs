@@ -1,7 +1,7 @@
 // The authentication service and the /api/v2 verifier, driven through the real
 // @supabase/auth-js client against the real server, on SQLite and on PostgreSQL.
 import assert from "node:assert/strict";
-import { createHmac, randomUUID } from "node:crypto";
+import { createHmac, randomBytes, randomUUID } from "node:crypto";
 import { after, before, describe, test } from "node:test";
 import {
   call,
@@ -424,6 +424,22 @@ for (const engine of engines) {
           "bad_jwt",
         ],
         ["wrong method", () => call(server, "/auth/v1/signup"), 405, "method_not_allowed"],
+        [
+          "deeply nested JSON",
+          () => post("/auth/v1/signup", `${"[".repeat(5000)}${"]".repeat(5000)}`),
+          400,
+          "bad_json",
+        ],
+        [
+          "object where a string belongs",
+          () =>
+            post(
+              "/auth/v1/token?grant_type=password",
+              JSON.stringify({ email: { $ne: "" }, password: ["x"] }),
+            ),
+          400,
+          "validation_failed",
+        ],
       ];
       for (const [name, send, status, code] of cases) {
         const r = await send();
@@ -446,6 +462,13 @@ for (const engine of engines) {
       const unknown = await call(server, "/api/v2/nothing-here");
       assert.equal(unknown.status, 401, "no route is probed without a token");
 
+      // Random bytes, and random bytes after a valid start line, never take the server down.
+      for (let i = 0; i < 40; i += 1) {
+        const noise = randomBytes(1 + ((i * 97) % 3000));
+        const bytes =
+          i % 2 ? noise : Buffer.concat([Buffer.from("POST /auth/v1/token HTTP/1.1\r\n"), noise]);
+        await rawExchange(server, bytes);
+      }
       const garbage = await rawExchange(server, "THIS IS NOT HTTP\r\n\r\n");
       assert.match(garbage, /^HTTP\/1\.1 400/);
       const hugeHeader = await rawExchange(

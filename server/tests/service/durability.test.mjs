@@ -79,6 +79,28 @@ for (const engine of engines) {
   });
 }
 
+describe("connection limits", () => {
+  test("a client too slow to send its request is cut off and others are served", async () => {
+    const server = await startServer({ args: ["--timeout", "1"] });
+    try {
+      const { hostname, port } = new URL(server.url);
+      const socket = connect(Number(port), hostname);
+      const closed = new Promise((done) => socket.on("close", done));
+      socket.on("error", () => {});
+      socket.write("POST /auth/v1/signup HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{");
+      const started = Date.now();
+      assert.equal((await call(server, "/healthz")).status, 200, "served meanwhile");
+      await closed;
+      const waited = Date.now() - started;
+      assert.ok(waited >= 900, `closed after ${waited} ms, not before the timeout`);
+      assert.equal((await call(server, "/healthz")).status, 200);
+    } finally {
+      await server.stop();
+      server.cleanup();
+    }
+  });
+});
+
 describe("graceful shutdown", () => {
   test("SIGTERM finishes the request in flight, closes idle connections and exits 0", async () => {
     const sink = await startSmtpSink({ hold: true });
