@@ -12,7 +12,8 @@ add_library(bilvaro::fx ALIAS bilvaro_fx)
 
 add_library(bilvaro_data STATIC api/data_api.cc api/respond.cc api/cursor.cc api/suggest.cc
                                 api/recalc.cc api/list_cache.cc api/me.cc api/households.cc api/entries.cc
-                                api/categories.cc api/fixed.cc api/notices.cc
+                                api/categories.cc api/fixed.cc api/months.cc
+                                api/notifications.cc api/briefings.cc
                                 jobs/schedule.cc jobs/auto_record.cc)
 # The data endpoints answer errors through the API's one envelope function (api.cc), and
 # the API dispatches to them: the two libraries link each other.

@@ -61,6 +61,17 @@ const entry = (over = {}) => ({
   ...over,
 });
 
+/** Runs statements on the server's database with the engine's own client. */
+function sql(engine, server, statements) {
+  const at = (engine.args ?? []).indexOf("--database");
+  const script = `${statements.join(";\n")};\n`;
+  if (at >= 0) {
+    execFileSync("psql", [engine.args[at + 1], "-q", "-v", "ON_ERROR_STOP=1"], { input: script });
+  } else {
+    execFileSync("sqlite3", [join(server.data, "bilvaro.db")], { input: script });
+  }
+}
+
 // A database of its own on PostgreSQL, for tests that change what every household shares.
 function ownDatabase(args) {
   const at = args.indexOf("--database");
@@ -593,6 +604,118 @@ for (const engine of engines) {
       } finally {
         await second.stop();
       }
+    });
+
+    test("stored notices and briefings are read, marked read, rated and done", async () => {
+      const { a, h } = await household(server);
+      const partner = await account(server);
+      ok(await partner.api("POST", "/household/join", { inviteCode: h.inviteCode }));
+      const { a: stranger } = await household(server, { name: "남" });
+      // Nothing writes these yet: the test stores them the way a writer would.
+      const [n1, n2, n3, b1] = [randomUUID(), randomUUID(), randomUUID(), randomUUID()];
+      const paragraphs = JSON.stringify([
+        {
+          parts: [{ text: "카페에 " }, { text: "42,000원", strong: true }],
+          evidence: { label: "내역", target: { screen: "ledger" } },
+        },
+      ]);
+      sql(engine, server, [
+        `INSERT INTO notifications (id, household_id, user_id, kind, title, sub, target_screen, created_at) VALUES ('${n1}', '${h.id}', '${a.id}', 'partner', '첫 알림', NULL, 'ledger', 1000)`,
+        `INSERT INTO notifications (id, household_id, user_id, kind, title, sub, target_screen, created_at) VALUES ('${n2}', '${h.id}', '${a.id}', 'budget', '둘째 알림', '80%', NULL, 2000)`,
+        `INSERT INTO notifications (id, household_id, user_id, kind, title, sub, target_screen, created_at) VALUES ('${n3}', '${h.id}', '${partner.id}', 'join', '파트너 것', NULL, NULL, 3000)`,
+        `INSERT INTO briefings (id, household_id, user_id, kind, label, written_at, paragraphs) VALUES ('${b1}', '${h.id}', NULL, 'week', '11월 둘째 주', 5000000, '${paragraphs}')`,
+        `INSERT INTO briefing_actions (briefing_id, household_id, id, position, icon, text, cta, is_primary, kind, payload) VALUES ('${b1}', '${h.id}', 'cafe budget', 0, 'cafe', '카페 예산', '정하기', 1, 'setCategoryBudget', '{"categoryId":"x","amount":150000}')`,
+        `INSERT INTO briefing_actions (briefing_id, household_id, id, position, icon, text, cta, is_primary, kind, payload) VALUES ('${b1}', '${h.id}', 'fixed', 1, 'repeat', '고정비 보기', '보기', 0, 'openFixed', NULL)`,
+      ]);
+      const notes = ok(await a.api("GET", "/notifications?limit=30"));
+      assert.deepEqual(
+        notes.map((n) => [n.id, n.kind, n.title, n.sub, n.read, n.target]),
+        [
+          [n2, "budget", "둘째 알림", "80%", false, null],
+          [n1, "partner", "첫 알림", null, false, { screen: "ledger" }],
+        ],
+      );
+      const page = await a.api("GET", "/notifications?limit=1");
+      assert.deepEqual(
+        ok(page).map((n) => n.id),
+        [n2],
+      );
+      const rest = ok(
+        await a.api(
+          "GET",
+          `/notifications?limit=1&cursor=${encodeURIComponent(page.json.meta.nextCursor)}`,
+        ),
+      );
+      assert.deepEqual(
+        rest.map((n) => n.id),
+        [n1],
+      );
+      // Another account's notice is not the caller's to read.
+      refused(await a.api("POST", "/notifications/read", { ids: [n3] }), 404, "NOT_FOUND");
+      ok(await a.api("POST", "/notifications/read", { ids: [n1] }));
+      assert.deepEqual(
+        ok(await a.api("GET", "/notifications")).map((n) => n.read),
+        [false, true],
+      );
+      ok(await a.api("POST", "/notifications/read", { all: true }));
+      assert.deepEqual(
+        ok(await a.api("GET", "/notifications")).map((n) => n.read),
+        [true, true],
+      );
+      assert.deepEqual(
+        ok(await partner.api("GET", "/notifications")).map((n) => [n.id, n.read]),
+        [[n3, false]],
+      );
+
+      const [brief] = ok(await partner.api("GET", "/briefings"));
+      assert.deepEqual(
+        [brief.id, brief.kind, brief.label, brief.helpful, brief.paragraphs],
+        [b1, "week", "11월 둘째 주", null, JSON.parse(paragraphs)],
+      );
+      assert.deepEqual(brief.actions[0], {
+        id: "cafe budget",
+        icon: "cafe",
+        text: "카페 예산",
+        cta: "정하기",
+        primary: true,
+        kind: "setCategoryBudget",
+        payload: { categoryId: "x", amount: 150000 },
+        done: false,
+      });
+      ok(await a.api("POST", `/briefings/${b1}/feedback`, { helpful: false }));
+      assert.equal(ok(await partner.api("GET", "/briefings"))[0].helpful, false);
+      ok(await a.api("POST", `/briefings/${b1}/feedback`, { helpful: null }));
+      assert.equal(ok(await a.api("GET", "/briefings"))[0].helpful, null);
+      const done = ok(
+        await a.api(
+          "POST",
+          `/briefings/${b1}/actions/${encodeURIComponent("cafe budget")}/done`,
+          {},
+        ),
+      );
+      assert.deepEqual(
+        done.actions.map((x) => [x.id, x.done]),
+        [
+          ["cafe budget", true],
+          ["fixed", false],
+        ],
+      );
+      refused(await a.api("POST", `/briefings/${b1}/actions/nope/done`, {}), 404, "NOT_FOUND");
+      // Another household sees none of it and changes none of it.
+      assert.deepEqual(ok(await stranger.api("GET", "/briefings")), []);
+      assert.deepEqual(ok(await stranger.api("GET", "/notifications")), []);
+      refused(
+        await stranger.api("POST", `/briefings/${b1}/feedback`, { helpful: true }),
+        404,
+        "NOT_FOUND",
+      );
+      refused(
+        await stranger.api("POST", `/briefings/${b1}/actions/fixed/done`, {}),
+        404,
+        "NOT_FOUND",
+      );
+      refused(await stranger.api("POST", "/notifications/read", { ids: [n2] }), 404, "NOT_FOUND");
+      assert.equal(ok(await a.api("GET", "/briefings"))[0].helpful, null);
     });
 
     test("joining is rate-limited per account", async () => {
