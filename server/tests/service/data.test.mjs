@@ -718,6 +718,68 @@ for (const engine of engines) {
       assert.equal(ok(await a.api("GET", "/briefings"))[0].helpful, null);
     });
 
+    test("presets are the household's repeated expenses; the month adds up by kind", async () => {
+      const { a } = await household(server);
+      const cats = ok(await a.api("GET", "/categories"));
+      // Presets look at recent weeks: the entries are dated a few days ago.
+      const day = new Date(Date.now() - 3 * 86400000).toISOString().slice(0, 10);
+      const monthKey = day.slice(0, 7);
+      const coffee = entry({
+        name: "커피",
+        amount: 4500,
+        categoryId: cats[1].id,
+        ownerId: a.id,
+        date: day,
+      });
+      const lunch = entry({ name: "점심", amount: 12000, date: day });
+      const usd = entry({ name: "Netflix", amount: 9.99, currency: "USD", date: day });
+      for (const e of [
+        coffee,
+        coffee,
+        coffee,
+        lunch,
+        lunch,
+        usd,
+        usd,
+        entry({ name: "한 번뿐", date: day }),
+      ]) {
+        ok(await a.api("POST", "/entries", e));
+      }
+      ok(
+        await a.api(
+          "POST",
+          "/entries",
+          entry({ kind: "income", name: "월급", amount: 3200000, date: day }),
+        ),
+      );
+      ok(
+        await a.api(
+          "POST",
+          "/entries",
+          entry({ kind: "saving", name: "적금", amount: 500000, date: day }),
+        ),
+      );
+      const presets = ok(await a.api("GET", "/entries/presets"));
+      assert.deepEqual(
+        presets.map((p) => [p.name, p.categoryId, p.ownerId, p.original]),
+        [
+          ["커피", cats[1].id, a.id, null],
+          ["Netflix", null, null, { amount: 9.99, currency: "USD" }],
+          ["점심", null, null, null],
+        ],
+      );
+      assert.equal(presets[0].amount, 4500);
+      const month = ok(await a.api("GET", `/months/${monthKey}`));
+      const dollars = ok(await a.api("GET", "/entries?q=netflix"))[0].amount;
+      assert.equal(month.spent, 3 * 4500 + 2 * 12000 + 2 * dollars + 12000);
+      assert.deepEqual(
+        [month.income, month.saved, month.entryCount, month.unsortedCount],
+        [3200000, 500000, 10, 5],
+      );
+      assert.deepEqual(month.byCategory, [{ categoryId: cats[1].id, spent: 13500 }]);
+      assert.equal(ok(await a.api("GET", "/months/2020-01")).spent, 0);
+    });
+
     test("joining is rate-limited per account", async () => {
       const { h } = await household(server);
       const guesser = await account(server);
