@@ -438,16 +438,17 @@ Response patch_entry(Call& call, const std::string& id) {
   if (!amount) return fail(amount.error());
   std::string name = f.name ? *f.name : current->text(0, 2);
   store::Value memo = f.memo ? *f.memo : current->rows[0][3];
-  auto r = call.db.query(
-      "UPDATE entries SET kind = ?, name = ?, name_folded = ?, memo = ?, memo_folded = ?, "
-      "amount = ?, input_amount = ?, input_currency = ?, category_id = ?, owner_id = ?, day = ?, "
-      "month = ? WHERE household_id = ? AND id = ? AND deleted_at IS NULL",
-      {f.kind ? *f.kind : current->text(0, 1), name, fold_text(name), memo,
-       fold_text(memo ? *memo : ""), std::to_string(*amount), std::to_string(input), input_currency,
-       f.category ? *f.category : current->rows[0][7], f.owner ? *f.owner : current->rows[0][8],
-       date, date.substr(0, 7), hid, id});
+  // The change and the raise of the data version commit together.
+  auto r = call.writes.write(
+      {{"UPDATE entries SET kind = ?, name = ?, name_folded = ?, memo = ?, memo_folded = ?, "
+        "amount = ?, input_amount = ?, input_currency = ?, category_id = ?, owner_id = ?, day = ?, "
+        "month = ? WHERE household_id = ? AND id = ? AND deleted_at IS NULL",
+        {f.kind ? *f.kind : current->text(0, 1), name, fold_text(name), memo,
+         fold_text(memo ? *memo : ""), std::to_string(*amount), std::to_string(input),
+         input_currency, f.category ? *f.category : current->rows[0][7],
+         f.owner ? *f.owner : current->rows[0][8], date, date.substr(0, 7), hid, id}},
+       {kBumpDataVersion, {hid}}});
   if (!r) return fail(r.error());
-  if (auto bumped = call.db.query(kBumpDataVersion, {hid}); !bumped) return fail(bumped.error());
   return answer_entry(call, id);
 }
 
