@@ -60,6 +60,7 @@ test-service: build-cpp
 ## bench-server: wrk against the server beside a bare Beast handler (figures in bench/README.md)
 bench-server: build-cpp
 	bench/server/run
+	scripts/with-postgres bash -c 'DATABASE_URL=$$BILVARO_TEST_DATABASE_URL bench/server/run'
 
 ## bench-data: wrk against the household data endpoints beside nginx, on SQLite and PostgreSQL
 bench-data: build-cpp

@@ -402,7 +402,15 @@ Response AuthService::signup(const Request& request) {
     if (!confirm_by_mail) {
       return auth_error_response({422, "user_already_exists", "User already registered"});
     }
-    // With confirmation by mail the answer must not reveal that the address is taken.
+    // With confirmation by mail the answer must not reveal that the address is taken,
+    // neither by its content nor by its time: the owner gets a notice, with no link,
+    // where a new address would get its confirmation.
+    Status noticed = mailer_.send(
+        *email, "Someone tried to sign up with your address",
+        "Someone tried to create a BilVaro account with this e-mail address, which already "
+        "has one.\r\n\r\nIf it was you, sign in instead; if you forgot your password, use "
+        "Google sign-in or ask for help. If it was not you, nothing has changed.");
+    if (!noticed) std::fprintf(stderr, "auth: %s\n", noticed.error().message.c_str());
     json::object fake{
         {"id", random_uuid()},
         {"aud", "authenticated"},

@@ -594,13 +594,16 @@ for (const engine of engines) {
       const later = await makeClient(server).client.signInWithPassword({ email, password });
       assert.equal(later.error, null);
 
-      // Signing up again for a confirmed address reveals nothing and sends nothing.
+      // Signing up again for a confirmed address reveals nothing to the caller; the owner
+      // gets a notice without any link, and the password stays the owner's.
       const count = sink.messages.length;
       const repeat = await makeClient(server).client.signUp({ email, password: "other-pw-2" });
       assert.equal(repeat.error, null);
       assert.equal(repeat.data.session, null);
       assert.notEqual(repeat.data.user.id, exchanged.data.user.id);
-      assert.equal(sink.messages.length, count);
+      assert.equal(sink.messages.length, count + 1);
+      assert.ok(sink.messages.at(-1).to.some((t) => t.includes(email)));
+      assert.doesNotMatch(sink.messages.at(-1).data, /https?:\/\//);
       assert.ok(
         (await makeClient(server).client.signInWithPassword({ email, password: "other-pw-2" }))
           .error,
