@@ -7,7 +7,7 @@ BUILD_DIR ?= build
 CPP_SOURCES = $(shell git ls-files --cached --others --exclude-standard -- '*.cc' '*.h' '*.hh' '*.cpp' 2>/dev/null)
 
 .PHONY: run test bootstrap build build-web build-cpp lint format typecheck test-web test-cpp \
-	test-service test-contract test-e2e bench-server clean
+	test-service test-contract test-e2e bench-server bench-data clean
 
 ## run: install what is missing, build, and start the server with the site on 127.0.0.1:8080
 run: bootstrap
@@ -69,6 +69,10 @@ test-e2e: build-cpp
 bench-server: build-cpp
 	bench/server/run
 	scripts/with-postgres bash -c 'DATABASE_URL=$$BILVARO_TEST_DATABASE_URL bench/server/run'
+
+## bench-data: wrk against the household data endpoints beside nginx, on SQLite and PostgreSQL
+bench-data: build-cpp
+	scripts/with-postgres bench/data/run
 
 clean:
 	rm -rf $(BUILD_DIR) out .next

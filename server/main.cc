@@ -23,8 +23,10 @@
 #include "auth/password.h"
 #include "auth/service.h"
 #include "auth/tokens.h"
+#include "fx/rates.h"
 #include "http/server.h"
 #include "http/site.h"
+#include "jobs/auto_record.h"
 #include "routes.h"
 #include "store/database.h"
 
@@ -59,6 +61,9 @@ struct Settings {
   int db_pool = 0;
   bool access_log = true;
   auth::RateLimitSettings limits;
+  std::string import_rates;
+  std::string now;
+  int auto_record_interval = 60;
 };
 
 int fail(const std::string& message) {
@@ -224,6 +229,15 @@ int main(int argc, char** argv) {
                  "Mail-link verifications per client address per 5 minutes")
       ->envname("BILVARO_RATE_VERIFY")
       ->check(CLI::Range(1, 1000000000));
+  app.add_option("--import-rates", s.import_rates,
+                 "Replace the exchange-rate table with FILE (CSV lines date,currency,"
+                 "units_per_usd for KRW, JPY and SGD) and exit");
+  app.add_option("--auto-record-interval", s.auto_record_interval,
+                 "Seconds between runs of the job that records automatic fixed costs")
+      ->envname("BILVARO_AUTO_RECORD_INTERVAL")
+      ->check(CLI::Range(1, 3600));
+  // For tests of date-driven behaviour only: the clock starts at this UTC time and runs on.
+  app.add_option("--now", s.now, "")->group("");
   CLI11_PARSE(app, argc, argv);
 
   auto colon = s.listen.rfind(':');
@@ -291,6 +305,27 @@ int main(int argc, char** argv) {
   int pool = s.db_pool > 0 ? s.db_pool : (postgres ? 8 : 4);
   auto db = store::open_database(location, pool);
   if (!db) return fail(db.error().message);
+  if (!s.import_rates.empty()) {
+    std::ifstream in(s.import_rates);
+    if (!in) return fail("cannot read " + s.import_rates);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto rows = fx::parse_rates_csv(text.str());
+    if (!rows) return fail(s.import_rates + ": " + rows.error().message);
+    if (auto st = fx::replace_rates(**db, *rows); !st) return fail(st.error().message);
+    std::printf("imported %zu exchange rates\n", rows->size());
+    return 0;
+  }
+  if (auto st = fx::seed_default_rates(**db); !st) return fail(st.error().message);
+  api::Api::Clock clock = std::chrono::system_clock::now;
+  if (!s.now.empty()) {
+    std::tm tm{};
+    if (!strptime(s.now.c_str(), "%Y-%m-%dT%H:%M:%S", &tm))
+      return fail("--now must be YYYY-MM-DDTHH:MM:SSZ");
+    auto offset =
+        std::chrono::system_clock::from_time_t(timegm(&tm)) - std::chrono::system_clock::now();
+    clock = [offset] { return std::chrono::system_clock::now() + offset; };
+  }
 
   std::unique_ptr<auth::TokenIssuer> tokens;
   if (s.jwt_secret.empty()) {
@@ -307,7 +342,7 @@ int main(int argc, char** argv) {
   auth::AuthService auth_service(auth_settings, **db, *tokens, google, mailer);
   auto verifier = s.external_auth ? api::Verifier(*tokens, **db)
                                   : api::Verifier(*tokens, auth_service.sessions());
-  api::Api api(**db, verifier);
+  api::Api api(**db, verifier, clock);
   http::Site site(s.site);
   if (!s.site.empty() && !site.enabled()) {
     std::fprintf(stderr, "bilvaro-server: no site folder at %s; serving no site\n", s.site.c_str());
@@ -320,7 +355,10 @@ int main(int argc, char** argv) {
               *bound, postgres ? "PostgreSQL" : "SQLite", s.jwt_secret.empty() ? "ES256" : "HS256",
               site.enabled() ? ", serving the site" : "");
   std::fflush(stdout);
+  jobs::AutoRecorder recorder(**db, clock, std::chrono::seconds(s.auto_record_interval));
+  recorder.start();
   server.run();
+  recorder.stop();
   std::printf("bilvaro-server stopped\n");
   std::fflush(stdout);
   curl_global_cleanup();

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "api/data_api.h"
+
 namespace bilvaro::api {
 
 namespace json = boost::json;
@@ -62,45 +64,19 @@ Response envelope_ok(json::value data) {
       200, json::serialize(json::object{{"success", true}, {"data", std::move(data)}}));
 }
 
+Api::Api(store::Database& db, const Verifier& verifier, Clock clock)
+    : verifier_(verifier), data_(std::make_unique<DataApi>(db, std::move(clock))) {}
+
+Api::~Api() = default;
+
 Response Api::handle(const Request& request) {
   std::string_view path = request.path;
   path.remove_prefix(std::string_view("/api/v2").size());
-  Response response;
-  if (path == "/me") {
-    if (request.method != "GET") {
-      response = envelope_error({405, "METHOD_NOT_ALLOWED", "Method not allowed"});
-    } else {
-      auto caller = verifier_.verify(request);
-      response = caller ? me(*caller) : envelope_error(caller.error());
-    }
-  } else {
-    auto caller = verifier_.verify(request);
-    response = caller ? envelope_error({404, "NOT_FOUND", "No such endpoint"})
-                      : envelope_error(caller.error());
-  }
+  auto caller = verifier_.verify(request);
+  Response response =
+      caller ? data_->handle(*caller, request, path) : envelope_error(caller.error());
   response.set_header("Cache-Control", "no-store");
   return response;
-}
-
-Response Api::me(const Caller& caller) {
-  auto rows = db_.query(
-      "SELECT id, email, name, locale, timezone, notify_partner, notify_fixed, notify_budget, "
-      "notify_briefing FROM users WHERE id = ?",
-      {caller.user_id});
-  if (!rows) return envelope_error(rows.error());
-  if (rows->empty()) return envelope_error(unauthorized("The account no longer exists"));
-  json::object me{{"id", rows->text(0, 0)},
-                  {"email", rows->text(0, 1)},
-                  {"name", rows->text(0, 2)},
-                  {"locale", rows->text(0, 3)},
-                  {"timezone", rows->text(0, 4)}};
-  json::object prefs{{"partner", rows->integer(0, 5) != 0},
-                     {"fixed", rows->integer(0, 6) != 0},
-                     {"budget", rows->integer(0, 7) != 0},
-                     {"briefing", rows->integer(0, 8) != 0}};
-  // Households arrive with the household endpoints; until then no account has one.
-  return envelope_ok(json::object{
-      {"me", std::move(me)}, {"household", nullptr}, {"notificationPrefs", std::move(prefs)}});
 }
 
 }  // namespace bilvaro::api

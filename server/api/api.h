@@ -4,6 +4,9 @@
 #pragma once
 
 #include <boost/json/value.hpp>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "auth/sessions.h"
@@ -42,17 +45,20 @@ class Verifier {
   store::Database* accounts_ = nullptr;
 };
 
+class DataApi;
+
 class Api {
  public:
-  Api(store::Database& db, const Verifier& verifier) : db_(db), verifier_(verifier) {}
+  using Clock = std::function<std::chrono::system_clock::time_point()>;
+  // `clock` tells the current time (tests may set it ahead).
+  Api(store::Database& db, const Verifier& verifier, Clock clock = std::chrono::system_clock::now);
+  ~Api();
   // Handles a request whose path begins with /api/v2.
   http::Response handle(const http::Request& request);
 
  private:
-  http::Response me(const Caller& caller);
-
-  store::Database& db_;
   const Verifier& verifier_;
+  std::unique_ptr<DataApi> data_;
 };
 
 // The one place that turns an error into the envelope.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store/database.h"
+#include "store/household_schema.h"
 
 namespace bilvaro::store {
 
@@ -79,6 +80,7 @@ CREATE TABLE confirmations (
 );
 CREATE INDEX confirmations_user ON confirmations(user_id);
 )sql"},
+      {2, kHouseholdSchema},
   };
   return kMigrations;
 }

@@ -1,0 +1,226 @@
+#include "api/data_api.h"
+
+#include <ctime>
+#include <vector>
+
+#include "api/respond.h"
+
+namespace bilvaro::api {
+
+namespace json = boost::json;
+using http::Response;
+
+std::int64_t Call::micros() const {
+  return std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+}
+
+LocalTime Call::local() const {
+  if (household) return local_time(household->timezone, now);
+  auto tz = db.query("SELECT timezone FROM users WHERE id = ?", {caller.user_id});
+  return local_time(tz && !tz->empty() ? tz->text(0, 0) : std::string("UTC"), now);
+}
+
+fx::Currency Call::currency() const {
+  auto c = household ? fx::find_currency(household->currency) : std::nullopt;
+  return c ? *c : *fx::find_currency("KRW");
+}
+
+std::string iso_time(std::int64_t micros) {
+  std::time_t t = static_cast<std::time_t>(micros / 1'000'000);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char out[64];
+  std::snprintf(out, sizeof out, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                static_cast<int>((micros / 1000) % 1000));
+  return out;
+}
+
+Result<std::optional<Household>> load_household(store::Database& db, const std::string& user_id) {
+  auto rows = db.query(
+      "SELECT h.id, h.name, h.currency, h.timezone, h.invite_code, h.created_at, "
+      "h.monthly_budget, h.saving_goal, h.data_version FROM households h JOIN household_members m "
+      "ON m.household_id = h.id WHERE m.user_id = ?",
+      {user_id});
+  if (!rows) return rows.error();
+  if (rows->empty()) return std::optional<Household>();
+  Household h{rows->text(0, 0), rows->text(0, 1),    rows->text(0, 2), rows->text(0, 3),
+              rows->text(0, 4), rows->integer(0, 5), std::nullopt,     std::nullopt};
+  if (!rows->is_null(0, 6)) h.monthly_budget = rows->integer(0, 6);
+  if (!rows->is_null(0, 7)) h.saving_goal = rows->integer(0, 7);
+  h.data_version = rows->integer(0, 8);
+  return std::optional<Household>(std::move(h));
+}
+
+Result<json::value> household_json(store::Database& db, const Household& h) {
+  auto members = db.query(
+      "SELECT u.id, u.name, m.joined_at FROM household_members m JOIN users u ON u.id = m.user_id "
+      "WHERE m.household_id = ? ORDER BY m.joined_at, u.id",
+      {h.id});
+  if (!members) return members.error();
+  json::array list;
+  for (std::size_t r = 0; r < members->rows.size(); ++r) {
+    list.push_back(json::object{{"id", members->text(r, 0)},
+                                {"name", members->text(r, 1)},
+                                {"joinedAt", iso_time(members->integer(r, 2))}});
+  }
+  auto currency = *fx::find_currency(h.currency);
+  return json::value(json::object{
+      {"id", h.id},
+      {"name", h.name},
+      {"currency", h.currency},
+      {"timezone", h.timezone},
+      {"inviteCode", h.invite_code},
+      {"createdAt", iso_time(h.created_at)},
+      {"monthlyBudget", h.monthly_budget ? fx::amount_json(*h.monthly_budget, currency) : 0},
+      {"savingGoal",
+       h.saving_goal ? fx::amount_json(*h.saving_goal, currency) : json::value(nullptr)},
+      {"members", std::move(list)}});
+}
+
+DataApi::DataApi(store::Database& db, Clock clock)
+    : db_(db), clock_(std::move(clock)), join_limit_(10, std::chrono::seconds(3600)), writes_(db) {}
+
+namespace {
+
+std::vector<std::string> split(std::string_view path) {
+  std::vector<std::string> out;
+  while (!path.empty()) {
+    if (path.front() == '/') path.remove_prefix(1);
+    auto slash = path.find('/');
+    out.emplace_back(path.substr(0, slash));
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash);
+  }
+  return out;
+}
+
+Response method_not_allowed() { return fail({405, "METHOD_NOT_ALLOWED", "Method not allowed"}); }
+Response no_such_endpoint() { return fail(not_found("No such endpoint")); }
+Response no_household() {
+  return fail({409, "NO_HOUSEHOLD", "The account belongs to no household yet"});
+}
+
+}  // namespace
+
+Response DataApi::handle(const Caller& caller, const http::Request& request,
+                         std::string_view path) {
+  auto household = load_household(db_, caller.user_id);
+  if (!household) return fail(household.error());
+  Call call{db_, caller, request, clock_(), std::move(*household), writes_, lists_};
+  const std::string& m = request.method;
+  auto s = split(path);
+  auto n = s.size();
+  if (n == 0) return no_such_endpoint();
+
+  if (s[0] == "me") {
+    if (n == 1) {
+      if (m == "GET") return get_me(call);
+      if (m == "PATCH") return patch_me(call);
+      if (m == "DELETE") return delete_me(call);
+      return method_not_allowed();
+    }
+    if (n == 2 && s[1] == "notification-prefs") {
+      return m == "PATCH" ? patch_notification_prefs(call) : method_not_allowed();
+    }
+    return no_such_endpoint();
+  }
+  if (s[0] == "household") {
+    if (n == 1) {
+      if (m == "POST") return create_household(call);
+      if (m == "PATCH") {
+        if (!call.household) return no_household();
+        return patch_household(call);
+      }
+      return method_not_allowed();
+    }
+    if (n == 2 && s[1] == "join") {
+      return m == "POST" ? join_household(call, join_limit_) : method_not_allowed();
+    }
+    return no_such_endpoint();
+  }
+
+  static const std::vector<std::string> kHouseholdResources = {
+      "entries", "months", "categories", "fixed", "notifications", "briefings"};
+  bool known = false;
+  for (const auto& r : kHouseholdResources) known = known || s[0] == r;
+  if (!known) return no_such_endpoint();
+  if (!call.household) return no_household();
+
+  if (s[0] == "entries") {
+    if (n == 1) {
+      if (m == "GET") return list_entries(call);
+      if (m == "POST") return create_entry(call);
+      if (m == "PATCH") return patch_entries(call);
+      if (m == "DELETE") return delete_entries(call);
+      return method_not_allowed();
+    }
+    if (n == 2 && s[1] == "restore") {
+      return m == "POST" ? restore_entries(call) : method_not_allowed();
+    }
+    if (n == 2 && s[1] == "presets") {
+      return m == "GET" ? list_presets(call) : method_not_allowed();
+    }
+    if (n == 2) {
+      if (m != "PATCH") return method_not_allowed();
+      if (!is_uuid(s[1])) return fail(not_found("No such entry"));
+      return patch_entry(call, s[1]);
+    }
+    return no_such_endpoint();
+  }
+  if (s[0] == "months") {
+    if (n != 2) return no_such_endpoint();
+    return m == "GET" ? get_month(call, s[1]) : method_not_allowed();
+  }
+  if (s[0] == "categories") {
+    if (n == 1) {
+      if (m == "GET") return list_categories(call);
+      if (m == "POST") return create_category(call);
+      return method_not_allowed();
+    }
+    if (n == 2 && s[1] == "order") {
+      return m == "PUT" ? order_categories(call) : method_not_allowed();
+    }
+    if (!is_uuid(s[1])) return fail(not_found("No such category"));
+    if (n == 2) {
+      if (m == "PATCH") return patch_category(call, s[1]);
+      if (m == "DELETE") return delete_category(call, s[1]);
+      return method_not_allowed();
+    }
+    if (n == 3 && s[2] == "merge") {
+      return m == "POST" ? merge_category(call, s[1]) : method_not_allowed();
+    }
+    return no_such_endpoint();
+  }
+  if (s[0] == "fixed") {
+    if (n == 1) {
+      if (m == "GET") return list_fixed(call);
+      if (m == "POST") return create_fixed(call);
+      return method_not_allowed();
+    }
+    if (n == 2) {
+      if (!is_uuid(s[1])) return fail(not_found("No such fixed cost"));
+      if (m == "PATCH") return patch_fixed(call, s[1]);
+      if (m == "DELETE") return delete_fixed(call, s[1]);
+      return method_not_allowed();
+    }
+    return no_such_endpoint();
+  }
+  if (s[0] == "notifications") {
+    if (n == 1) return m == "GET" ? list_notifications(call) : method_not_allowed();
+    if (n == 2 && s[1] == "read") {
+      return m == "POST" ? read_notifications(call) : method_not_allowed();
+    }
+    return no_such_endpoint();
+  }
+  // briefings
+  if (n == 1) return m == "GET" ? list_briefings(call) : method_not_allowed();
+  if (n == 3 && s[2] == "feedback") {
+    return m == "POST" ? briefing_feedback(call, s[1]) : method_not_allowed();
+  }
+  if (n == 5 && s[2] == "actions" && s[4] == "done") {
+    return m == "POST" ? briefing_action_done(call, s[1], s[3]) : method_not_allowed();
+  }
+  return no_such_endpoint();
+}
+
+}  // namespace bilvaro::api

@@ -1,0 +1,114 @@
+// The household data endpoints under /api/v2: the household, its members, entries, months,
+// categories, fixed costs, notifications and briefings.
+//
+// Authorisation: the verified caller is the account; every query names the caller's
+// household in its WHERE clause, so an id of another household answers 404 exactly like an
+// id that does not exist.
+#pragma once
+
+#include <boost/json.hpp>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "api/api.h"
+#include "api/list_cache.h"
+#include "auth/rate_limiter.h"
+#include "fx/money.h"
+#include "http/message.h"
+#include "store/batch_writer.h"
+#include "store/database.h"
+#include "util/calendar.h"
+
+namespace bilvaro::api {
+
+using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+struct Household {
+  std::string id;
+  std::string name;
+  std::string currency;
+  std::string timezone;
+  std::string invite_code;
+  std::int64_t created_at = 0;                 // microseconds since the epoch
+  std::optional<std::int64_t> monthly_budget;  // minor units of `currency`
+  std::optional<std::int64_t> saving_goal;
+  std::int64_t data_version = 0;  // raised by every change of what entry lists show
+};
+
+// One authorised request with what every handler needs.
+struct Call {
+  store::Database& db;
+  const Caller& caller;
+  const http::Request& request;
+  std::chrono::system_clock::time_point now;
+  std::optional<Household> household;  // the caller's, when they belong to one
+  store::BatchWriter& writes;          // group commit for the busiest writes
+  ListCache& lists;
+
+  std::int64_t micros() const;
+  // Today and the time of day in the household's zone (the account's zone without one).
+  LocalTime local() const;
+  fx::Currency currency() const;  // of the household
+};
+
+// Loads the household `user_id` belongs to.
+Result<std::optional<Household>> load_household(store::Database& db, const std::string& user_id);
+// The household wire record with its members.
+Result<boost::json::value> household_json(store::Database& db, const Household& h);
+std::string iso_time(std::int64_t micros);
+
+class DataApi {
+ public:
+  DataApi(store::Database& db, Clock clock);
+  // Handles an authorised request; `path` is the part after /api/v2.
+  http::Response handle(const Caller& caller, const http::Request& request, std::string_view path);
+
+ private:
+  store::Database& db_;
+  Clock clock_;
+  auth::RateLimiter join_limit_;
+  store::BatchWriter writes_;
+  ListCache lists_;
+};
+
+// The handlers, one file per resource.
+http::Response get_me(Call& call);
+http::Response patch_me(Call& call);
+http::Response delete_me(Call& call);
+http::Response patch_notification_prefs(Call& call);
+
+http::Response create_household(Call& call);
+http::Response join_household(Call& call, auth::RateLimiter& limit);
+http::Response patch_household(Call& call);
+
+http::Response list_entries(Call& call);
+http::Response create_entry(Call& call);
+http::Response patch_entry(Call& call, const std::string& id);
+http::Response patch_entries(Call& call);
+http::Response delete_entries(Call& call);
+http::Response restore_entries(Call& call);
+http::Response list_presets(Call& call);
+http::Response get_month(Call& call, std::string_view month);
+
+http::Response list_categories(Call& call);
+http::Response create_category(Call& call);
+http::Response patch_category(Call& call, const std::string& id);
+http::Response merge_category(Call& call, const std::string& id);
+http::Response delete_category(Call& call, const std::string& id);
+http::Response order_categories(Call& call);
+
+http::Response list_fixed(Call& call);
+http::Response create_fixed(Call& call);
+http::Response patch_fixed(Call& call, const std::string& id);
+http::Response delete_fixed(Call& call, const std::string& id);
+
+http::Response list_notifications(Call& call);
+http::Response read_notifications(Call& call);
+http::Response list_briefings(Call& call);
+http::Response briefing_feedback(Call& call, const std::string& id);
+http::Response briefing_action_done(Call& call, const std::string& id, const std::string& action);
+
+}  // namespace bilvaro::api

@@ -1,0 +1,111 @@
+// /notifications: the account's notices, newest first, and marking them read. These
+// endpoints only read what is stored; nothing here writes a notice, so until a writer stores
+// some the list is empty.
+#include "api/cursor.h"
+#include "api/data_api.h"
+#include "api/respond.h"
+
+namespace bilvaro::api {
+
+namespace json = boost::json;
+using http::Response;
+
+namespace {
+
+std::string placeholders(std::size_t n) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s += i ? ", ?" : "?";
+  return s;
+}
+
+}  // namespace
+
+Response list_notifications(Call& call) {
+  Problems problems;
+  int limit = 30;
+  if (auto l = call.request.query_param("limit")) {
+    bool digits =
+        !l->empty() && l->size() <= 3 && l->find_first_not_of("0123456789") == std::string::npos;
+    int n = digits ? std::stoi(*l) : 0;
+    if (n < 1 || n > 100) {
+      problems.add("limit must be a whole number from 1 to 100");
+    } else {
+      limit = n;
+    }
+  }
+  std::string where = " WHERE household_id = ? AND user_id = ?";
+  store::Params params{call.household->id, call.caller.user_id};
+  if (auto c = call.request.query_param("cursor"); c && !c->empty()) {
+    auto key = decode_cursor(*c);
+    if (!key || !key->day.empty()) {
+      problems.add("cursor is not a cursor of this list");
+    } else {
+      std::string created = std::to_string(key->created);
+      where += " AND (created_at < ? OR (created_at = ? AND id < ?))";
+      params.insert(params.end(), {created, created, key->id});
+    }
+  }
+  if (!problems.empty()) return invalid(problems);
+  auto rows = call.db.query(
+      "SELECT id, kind, title, sub, created_at, read_at, target_screen FROM notifications" + where +
+          " ORDER BY created_at DESC, id DESC LIMIT " + std::to_string(limit + 1),
+      params);
+  if (!rows) return fail(rows.error());
+  std::optional<std::string> next;
+  if (rows->rows.size() > static_cast<std::size_t>(limit)) {
+    rows->rows.resize(limit);
+    next = encode_cursor({"", rows->integer(limit - 1, 4), rows->text(limit - 1, 0)});
+  }
+  json::array list;
+  for (std::size_t r = 0; r < rows->rows.size(); ++r) {
+    list.push_back(json::object{
+        {"id", rows->text(r, 0)},
+        {"kind", rows->text(r, 1)},
+        {"title", rows->text(r, 2)},
+        {"sub", rows->is_null(r, 3) ? json::value(nullptr) : json::value(rows->text(r, 3))},
+        {"at", iso_time(rows->integer(r, 4))},
+        {"read", !rows->is_null(r, 5)},
+        {"target", rows->is_null(r, 6) ? json::value(nullptr)
+                                       : json::value(json::object{{"screen", rows->text(r, 6)}})}});
+  }
+  return ok_page(std::move(list), next);
+}
+
+Response read_notifications(Call& call) {
+  auto body = parse_object(call.request.body);
+  if (!body) return fail(body.error());
+  Problems problems;
+  refuse_unknown(*body, {"ids", "all"}, problems);
+  std::optional<std::vector<std::string>> ids;
+  bool all = false;
+  if (auto* v = body->if_contains("all")) {
+    auto b = read_bool(*v, "all", problems);
+    all = b.value_or(false);
+    if (b && !*b) problems.add("all must be true when given");
+  }
+  if (auto* v = body->if_contains("ids")) ids = read_ids(*v, "ids", 500, problems);
+  if (all == body->contains("ids")) problems.add("give either ids or all = true");
+  if (!problems.empty()) return invalid(problems);
+  store::Params params{std::to_string(call.micros()), call.household->id, call.caller.user_id};
+  std::string sql =
+      "UPDATE notifications SET read_at = ? WHERE household_id = ? AND user_id = ? AND read_at IS "
+      "NULL";
+  if (!all) {
+    store::Params check{call.household->id, call.caller.user_id};
+    check.insert(check.end(), ids->begin(), ids->end());
+    auto found = call.db.query(
+        "SELECT COUNT(*) FROM notifications WHERE household_id = ? AND user_id = ? AND id IN (" +
+            placeholders(ids->size()) + ")",
+        check);
+    if (!found) return fail(found.error());
+    if (found->integer(0, 0) != static_cast<std::int64_t>(ids->size())) {
+      return fail(not_found("No such notification"));
+    }
+    sql += " AND id IN (" + placeholders(ids->size()) + ")";
+    params.insert(params.end(), ids->begin(), ids->end());
+  }
+  auto r = call.db.query(sql, params);
+  return r ? ok(nullptr) : fail(r.error());
+}
+
+}  // namespace bilvaro::api

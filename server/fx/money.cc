@@ -1,0 +1,138 @@
+#include "fx/money.h"
+
+#include <array>
+#include <charconv>
+#include <cstdlib>
+
+namespace bilvaro::fx {
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+constexpr std::array<Currency, 4> kCurrencies{{{"KRW", 0}, {"USD", 2}, {"SGD", 2}, {"JPY", 0}}};
+
+std::int64_t pow10(int n) {
+  std::int64_t p = 1;
+  while (n-- > 0) p *= 10;
+  return p;
+}
+
+// Parses plain decimal text ("123", "12.5") into minor units with `exponent` digits.
+ParsedAmount parse_decimal(std::string_view text, const Currency& c) {
+  ParsedAmount out;
+  auto dot = text.find('.');
+  std::string_view whole = text.substr(0, dot);
+  std::string_view frac = dot == std::string_view::npos ? "" : text.substr(dot + 1);
+  if (whole.empty() || whole.size() > 15) {
+    out.error = "must be at most " + std::to_string(kMaxMainUnits);
+    return out;
+  }
+  if (static_cast<int>(frac.size()) > c.exponent) {
+    out.error = c.exponent == 0 ? "must be a whole number of " + std::string(c.code)
+                                : "has more than " + std::to_string(c.exponent) + " decimals for " +
+                                      std::string(c.code);
+    return out;
+  }
+  std::int64_t w = 0;
+  for (char ch : whole) {
+    if (ch < '0' || ch > '9') {
+      out.error = "must be a number";
+      return out;
+    }
+    w = w * 10 + (ch - '0');
+  }
+  std::int64_t f = 0;
+  for (char ch : frac) {
+    if (ch < '0' || ch > '9') {
+      out.error = "must be a number";
+      return out;
+    }
+    f = f * 10 + (ch - '0');
+  }
+  f *= pow10(c.exponent - static_cast<int>(frac.size()));
+  if (w > kMaxMainUnits || (w == kMaxMainUnits && f > 0)) {
+    out.error = "must be at most " + std::to_string(kMaxMainUnits);
+    return out;
+  }
+  out.minor = w * pow10(c.exponent) + f;
+  if (out.minor <= 0) out.error = "must be above 0";
+  return out;
+}
+
+}  // namespace
+
+std::optional<Currency> find_currency(std::string_view code) {
+  for (const auto& c : kCurrencies) {
+    if (c.code == code) return c;
+  }
+  return std::nullopt;
+}
+
+ParsedAmount parse_amount(const boost::json::value& v, const Currency& c) {
+  if (v.is_int64() || v.is_uint64()) {
+    if (v.is_int64() && v.get_int64() <= 0) return {0, "must be above 0"};
+    std::uint64_t u = v.is_int64() ? static_cast<std::uint64_t>(v.get_int64()) : v.get_uint64();
+    if (u > static_cast<std::uint64_t>(kMaxMainUnits)) {
+      return {0, "must be at most " + std::to_string(kMaxMainUnits)};
+    }
+    return {static_cast<std::int64_t>(u) * pow10(c.exponent), ""};
+  }
+  if (v.is_double()) {
+    double d = v.get_double();
+    if (!(d > 0)) return {0, "must be above 0"};
+    if (d > static_cast<double>(kMaxMainUnits)) {
+      return {0, "must be at most " + std::to_string(kMaxMainUnits)};
+    }
+    std::array<char, 64> buf{};
+    auto r = std::to_chars(buf.data(), buf.data() + buf.size(), d, std::chars_format::fixed);
+    if (r.ec != std::errc()) return {0, "must be a number"};
+    return parse_decimal(std::string_view(buf.data(), r.ptr - buf.data()), c);
+  }
+  return {0, "must be a number"};
+}
+
+boost::json::value amount_json(std::int64_t minor, const Currency& c) {
+  std::int64_t scale = pow10(c.exponent);
+  if (minor % scale == 0) return minor / scale;
+  return static_cast<double>(minor) / static_cast<double>(scale);
+}
+
+std::int64_t convert(std::int64_t minor, const Currency& from, std::int64_t from_per_usd,
+                     const Currency& to, std::int64_t to_per_usd) {
+  if (from.code == to.code) return minor;
+  Wide num = static_cast<Wide>(minor) * to_per_usd * pow10(to.exponent);
+  Wide den = static_cast<Wide>(from_per_usd) * pow10(from.exponent);
+  bool negative = (num < 0) != (den < 0);
+  if (num < 0) num = -num;
+  if (den < 0) den = -den;
+  Wide q = num / den;
+  if ((num % den) * 2 >= den) ++q;  // half away from zero
+  return static_cast<std::int64_t>(negative ? -q : q);
+}
+
+std::optional<std::int64_t> parse_rate(std::string_view text) {
+  if (text.empty() || text.size() > 24) return std::nullopt;
+  auto dot = text.find('.');
+  if (dot != std::string_view::npos && text.size() - dot - 1 > 6) return std::nullopt;
+  for (char ch : text) {
+    if ((ch < '0' || ch > '9') && ch != '.') return std::nullopt;
+  }
+  if (text.find('.', dot == std::string_view::npos ? text.size() : dot + 1) !=
+      std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::string_view whole = text.substr(0, dot);
+  if (whole.empty() || whole.size() > 9) return std::nullopt;
+  std::int64_t w = 0;
+  for (char ch : whole) w = w * 10 + (ch - '0');
+  std::int64_t f = 0;
+  std::string_view frac = dot == std::string_view::npos ? "" : text.substr(dot + 1);
+  for (char ch : frac) f = f * 10 + (ch - '0');
+  f *= pow10(6 - static_cast<int>(frac.size()));
+  std::int64_t r = w * kRateScale + f;
+  if (r <= 0) return std::nullopt;
+  return r;
+}
+
+}  // namespace bilvaro::fx
