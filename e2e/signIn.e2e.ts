@@ -265,7 +265,8 @@ describe("Google sign-in from the desktop application", () => {
     expect(handOff.startsWith(`${server.origin}/auth/app#id_token=`)).toBe(true);
     const browserSide = await freshPage();
     await browserSide.context.addInitScript(recordNavigations);
-    await browserSide.page.goto(handOff);
+    // The page hands on to the app's scheme at once, which may hold up its load event.
+    await browserSide.page.goto(handOff, { waitUntil: "commit" });
     await browserSide.page.getByRole("button", { name: "앱으로 돌아가기" }).waitFor();
     expect(new URL(browserSide.page.url()).hash).toBe("");
     const navigations = await browserSide.page.evaluate(() => window.navigations ?? []);
