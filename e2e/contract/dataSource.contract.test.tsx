@@ -6,6 +6,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { errorCodeOf } from "@/web/data/apiError";
 import { setApiToken } from "@/web/data/apiToken";
 import type { Actions } from "@/web/data/dataSource";
+import { setLeaveHooks } from "@/web/data/live/leaveHooks";
 import { createLiveActions } from "@/web/data/live/liveActions";
 import {
   useAccount,
@@ -38,6 +39,8 @@ const today = dayKeyOf(new Date());
 const month = monthKeyOf(new Date());
 
 interface Person {
+  /** Keeps the session only in memory, so several people can be signed in side by side. */
+  auth: GoTrueClient;
   token: string;
   client: QueryClient;
   actions: Actions;
@@ -57,7 +60,7 @@ async function signUp(name: string): Promise<Person> {
   const { data, error } = await auth.signUp({ email, password: "correct-horse-7" });
   if (error || !data.session) throw new Error(`sign-up failed: ${error?.message ?? "no session"}`);
   const client = createQueryClient();
-  return { token: data.session.access_token, client, actions: createLiveActions(client) };
+  return { auth, token: data.session.access_token, client, actions: createLiveActions(client) };
 }
 
 /** Makes `person` the signed-in one: the transport sends their token. */
@@ -193,9 +196,11 @@ describe("entries", () => {
     );
 
     const undo = await seo.actions.deleteEntries([saved.id]);
-    expect(list.result.current.data?.some((e) => e.id === saved.id)).toBe(false);
+    const cachedIds = () =>
+      seo.client.getQueryData<Entry[]>(["v2", "entries", "month", month])?.map((e) => e.id);
+    expect(cachedIds()).not.toContain(saved.id);
     await seo.client.refetchQueries({ queryKey: ["v2", "entries"] });
-    expect(list.result.current.data?.some((e) => e.id === saved.id)).toBe(false);
+    expect(cachedIds()).not.toContain(saved.id);
 
     await undo();
     await seo.client.refetchQueries({ queryKey: ["v2", "entries"] });
@@ -277,5 +282,158 @@ describe("categories, fixed costs and preferences", () => {
 
     expect((await loaded(seo, useNotifs)).result.current.data).toEqual([]);
     expect((await loaded(seo, useBriefings)).result.current.data).toEqual([]);
+  });
+});
+
+/** Fetches the named lists again and waits for them, so reads show the server's state. */
+async function fresh(person: Person, ...keys: string[][]) {
+  for (const queryKey of keys) await person.client.refetchQueries({ queryKey });
+}
+
+describe("the remaining changes", () => {
+  it("edits entries one by one and together", async () => {
+    as(seo);
+    const categories = await loaded(seo, useCategories);
+    const cafe = categories.result.current.data?.find((c) => c.name === "카페/간식");
+    const a = await seo.actions.addEntry(input({ name: "라떼", amount: 5_000 }));
+    const b = await seo.actions.addEntry(input({ name: "쿠키", amount: 2_000 }));
+
+    await seo.actions.updateEntry(a.id, { name: " 바닐라 라떼 ", amount: -5_500, memo: "두 잔" });
+    await seo.actions.updateEntries([a.id, b.id], { categoryId: cafe?.id ?? null, who: "both" });
+
+    const list = await loaded(seo, () => useEntries(month));
+    await waitFor(() => {
+      const [first, second] = [a, b].map((e) =>
+        list.result.current.data?.find((x) => x.id === e.id),
+      );
+      expect(first).toMatchObject({
+        name: "바닐라 라떼",
+        amount: 5_500,
+        memo: "두 잔",
+        who: "both",
+      });
+      expect(second).toMatchObject({ categoryId: cafe?.id, who: "both" });
+    });
+  });
+
+  it("sets the budget, the saving goal and category budgets, names and order", async () => {
+    as(seo);
+    await seo.actions.setMonthlyBudget(-1_500_000);
+    await seo.actions.setSavingGoal(300_000);
+    await seo.actions.setSavingGoal(null);
+    const household = await loaded(seo, useHousehold);
+    expect(household.result.current.data).toMatchObject({
+      monthlyBudget: 1_500_000,
+      savingGoal: null,
+    });
+
+    const categories = await loaded(seo, useCategories);
+    const expense = (categories.result.current.data ?? []).filter((c) => c.kind === "expense");
+    const [first, second] = expense;
+    if (!first || !second) throw new Error("no expense categories");
+    await seo.actions.setCategoryBudget(first.id, 400_000);
+    await seo.actions.renameCategory(second.id, "  카페와 간식 ");
+    await seo.actions.reorderCategories(expense.map((c) => c.id).reverse());
+    await fresh(seo, ["v2", "categories"]);
+    const after = categories.result.current.data ?? [];
+    expect(after.find((c) => c.id === first.id)).toMatchObject({
+      budget: 400_000,
+      order: expense.length - 1,
+    });
+    expect(after.find((c) => c.id === second.id)?.name).toBe("카페와 간식");
+    const last = expense.at(-1);
+    expect(after.find((c) => c.id === last?.id)?.order).toBe(0);
+  });
+
+  it("deletes a category and leaves its entries unsorted", async () => {
+    as(seo);
+    const gifts = await seo.actions.addCategory({ name: "선물", icon: "gift" });
+    const entry = await seo.actions.addEntry(
+      input({ name: "꽃다발", amount: 30_000, categoryId: gifts.id }),
+    );
+    await seo.actions.deleteCategory(gifts.id);
+    const unsorted = await loaded(seo, useUnsorted);
+    await waitFor(() =>
+      expect(unsorted.result.current.data?.some((e) => e.id === entry.id)).toBe(true),
+    );
+  });
+
+  it("changes a fixed cost, then deletes it", async () => {
+    as(seo);
+    const cost = await seo.actions.saveFixed({
+      name: "통신비",
+      amount: 55_000,
+      frequency: "monthly",
+      day: 5,
+      who: "me",
+      categoryId: null,
+      auto: true,
+    });
+    const changed = await seo.actions.saveFixed({ ...cost, amount: 60_000, day: 7, who: "both" });
+    expect(changed).toMatchObject({ id: cost.id, amount: 60_000, day: 7, who: "both", auto: true });
+    await seo.actions.deleteFixed(cost.id);
+    const fixed = await loaded(seo, useFixed);
+    await waitFor(() =>
+      expect(fixed.result.current.data?.some((f) => f.id === cost.id)).toBe(false),
+    );
+    await seo.actions.markAllNotifsRead();
+  });
+
+  it("recalculates amounts in a new household currency and restores them exactly", async () => {
+    as(seo);
+    const entry = await seo.actions.addEntry(input({ name: "택시", amount: 13_500 }));
+    const list = await loaded(seo, () => useEntries(month));
+    const shown = () => list.result.current.data?.find((e) => e.id === entry.id);
+
+    await seo.actions.updateHousehold({ currency: "USD" });
+    await fresh(seo, ["v2", "entries"]);
+    await waitFor(() => expect(shown()?.original).toEqual({ amount: 13_500, currency: "KRW" }));
+    expect(shown()?.amount).toBeLessThan(100);
+
+    await seo.actions.updateHousehold({ currency: "KRW" });
+    await fresh(seo, ["v2", "entries"]);
+    await waitFor(() => expect(shown()).toMatchObject({ amount: 13_500, original: null }));
+  });
+});
+
+describe("leaving", () => {
+  it("signs out of the auth service, clears the token and the cache and leaves for the start page", async () => {
+    const person = await signUp("leaver");
+    as(person);
+    await person.actions.createHousehold({ name: "혼자" });
+    const left: string[] = [];
+    const restore = setLeaveHooks({
+      signOutOfAuthService: async () => {
+        const { error } = await person.auth.signOut({ scope: "local" });
+        if (error) throw error;
+      },
+      replacePage: (path) => left.push(path),
+      isDesktopHost: () => false,
+    });
+    void person.actions.signOut();
+    await waitFor(() => expect(left).toEqual(["/"]));
+    restore();
+    expect(person.client.getQueryData(["v2", "me"])).toBeUndefined();
+    const me = await fetch(`${ORIGIN}/api/v2/me`, {
+      headers: { Authorization: `Bearer ${person.token}` },
+    });
+    expect(me.status).toBe(401);
+  });
+
+  it("deletes the account for real, then leaves for the sign-in page in the desktop host", async () => {
+    const person = await signUp("deleter");
+    as(person);
+    const left: string[] = [];
+    const restore = setLeaveHooks({
+      replacePage: (path) => left.push(path),
+      isDesktopHost: () => true,
+    });
+    void person.actions.deleteAccount();
+    await waitFor(() => expect(left).toEqual(["/login"]));
+    restore();
+    const me = await fetch(`${ORIGIN}/api/v2/me`, {
+      headers: { Authorization: `Bearer ${person.token}` },
+    });
+    expect(me.status).toBe(401);
   });
 });
