@@ -1,0 +1,1 @@
+(()=>{window.fixtureChunk=1})();
