@@ -1,0 +1,109 @@
+#include "host/gtk/tray.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <glib/gstdio.h>
+
+#include "host/core/app_config.h"
+#include "host/core/tray_title.h"
+#include "host/gtk/embedded_icons.h"
+
+namespace bilvaro {
+namespace {
+
+constexpr char kIconName[] = "bilvaro-tray";
+
+GdkPixbuf* DecodePng(std::string_view png, GError** error) {
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", error);
+  if (loader == nullptr) return nullptr;
+  GdkPixbuf* pixbuf = nullptr;
+  if (gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.data()), png.size(),
+                              error) &&
+      gdk_pixbuf_loader_close(loader, error)) {
+    pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+    if (pixbuf != nullptr) g_object_ref(pixbuf);
+  } else {
+    gdk_pixbuf_loader_close(loader, nullptr);
+  }
+  g_object_unref(loader);
+  return pixbuf;
+}
+
+// The indicator takes icons by name from a folder, not as pixels: the decoded
+// icon is written into a folder of this user's own under the runtime folder
+// (mode 0700), never into a shared, guessable place.
+Status WriteIcon(GdkPixbuf* icon, std::string* folder) {
+  gchar* dir =
+      g_build_filename(g_get_user_runtime_dir(), std::string(config::kIdentifier).c_str(), nullptr);
+  *folder = dir;
+  g_free(dir);
+  if (g_mkdir_with_parents(folder->c_str(), 0700) != 0) {
+    return Status::Error("cannot create " + *folder + ": " + g_strerror(errno));
+  }
+  const std::string path = *folder + "/" + kIconName + ".png";
+  GError* error = nullptr;
+  if (!gdk_pixbuf_save(icon, path.c_str(), "png", &error, nullptr)) {
+    Status status = Status::Error("cannot write the tray icon " + path + ": " + error->message);
+    g_error_free(error);
+    return status;
+  }
+  return Status::Ok();
+}
+
+GtkWidget* AddItem(GtkWidget* menu, const char* text, std::function<void()>* action) {
+  GtkWidget* item = gtk_menu_item_new_with_label(text);
+  g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer data) {
+                     (*static_cast<std::function<void()>*>(data))();
+                   }),
+                   action);
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+  return item;
+}
+
+}  // namespace
+
+Status Tray::Build(TrayActions actions, std::unique_ptr<Tray>* out) {
+  std::unique_ptr<Tray> tray(new Tray(std::move(actions)));
+  GError* error = nullptr;
+  GdkPixbuf* icon = DecodePng(icons::TrayIconPng(), &error);
+  if (icon == nullptr) {
+    Status status = Status::Error(std::string("cannot decode the tray icon: ") +
+                                  (error != nullptr ? error->message : "no image"));
+    if (error != nullptr) g_error_free(error);
+    return status;
+  }
+  std::string folder;
+  Status written = WriteIcon(icon, &folder);
+  g_object_unref(icon);
+  if (!written.ok()) return written;
+
+  tray->menu_ = gtk_menu_new();
+  g_object_ref_sink(tray->menu_);
+  AddItem(tray->menu_, "콩지 열기", &tray->actions_.open);
+  AddItem(tray->menu_, "기록하기", &tray->actions_.add);
+  gtk_menu_shell_append(GTK_MENU_SHELL(tray->menu_), gtk_separator_menu_item_new());
+  AddItem(tray->menu_, "종료", &tray->actions_.quit);
+  gtk_widget_show_all(tray->menu_);
+
+  tray->indicator_ =
+      app_indicator_new_with_path(std::string(config::kIdentifier).c_str(), kIconName,
+                                  APP_INDICATOR_CATEGORY_APPLICATION_STATUS, folder.c_str());
+  if (tray->indicator_ == nullptr) return Status::Error("cannot create the tray item");
+  // The menu opens on a left click: indicators have no other click action.
+  app_indicator_set_menu(tray->indicator_, GTK_MENU(tray->menu_));
+  app_indicator_set_title(tray->indicator_, TrayTooltip(std::nullopt).c_str());
+  app_indicator_set_status(tray->indicator_, APP_INDICATOR_STATUS_ACTIVE);
+  *out = std::move(tray);
+  return Status::Ok();
+}
+
+Tray::~Tray() {
+  if (indicator_ != nullptr) g_object_unref(indicator_);
+  if (menu_ != nullptr) g_object_unref(menu_);
+}
+
+void Tray::SetTitle(const std::optional<std::string>& title) {
+  app_indicator_set_label(indicator_, title ? title->c_str() : "", "");
+  app_indicator_set_title(indicator_, TrayTooltip(title).c_str());
+}
+
+}  // namespace bilvaro
