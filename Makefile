@@ -6,7 +6,7 @@ export NEXT_TELEMETRY_DISABLED := 1
 BUILD_DIR ?= build
 CPP_SOURCES = $(shell git ls-files --cached --others --exclude-standard -- '*.cc' '*.h' '*.hh' '*.cpp' 2>/dev/null)
 
-.PHONY: run test bootstrap build build-web build-cpp lint format typecheck test-web test-cpp clean
+.PHONY: run test bootstrap build build-web build-cpp lint format typecheck test-web test-cpp test-desktop run-desktop install clean
 
 ## run: install what is missing, build, start the server and open the app
 run: bootstrap
@@ -15,7 +15,7 @@ run: bootstrap
 
 ## test: install what is missing, build everything, check formatting, lint and types, run every suite
 test: bootstrap
-	@scripts/run-suites build lint typecheck test-web test-cpp
+	@scripts/run-suites build lint typecheck test-web test-cpp test-desktop
 
 ## bootstrap: install missing Debian packages and the web dependencies
 bootstrap:
@@ -48,7 +48,22 @@ test-web:
 	npx vitest run
 
 test-cpp: build-cpp
-	ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=ignore
+	ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=ignore -LE desktop
+
+## test-desktop: bilvaro-desktop (with a test site packed in) under Xvfb and a private D-Bus
+## session; a screenshot lands in build/host/artifacts/
+test-desktop: build-cpp
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -L desktop
+
+## run-desktop: build and start bilvaro-desktop when a display is available
+run-desktop: build
+	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then $(BUILD_DIR)/host/bilvaro-desktop; \
+	else echo "run-desktop: no display (DISPLAY or WAYLAND_DISPLAY); bilvaro-desktop not started" >&2; fi
+
+## install: bilvaro-desktop, its launcher entry (the bilvaro: link handler) and icons under PREFIX
+PREFIX ?= $(HOME)/.local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD_DIR) out .next

@@ -76,6 +76,7 @@ Status Tray::Build(TrayActions actions, std::unique_ptr<Tray>* out) {
   g_object_unref(icon);
   if (!written.ok()) return written;
 
+  tray->icon_folder_ = std::move(folder);
   tray->menu_ = gtk_menu_new();
   g_object_ref_sink(tray->menu_);
   AddItem(tray->menu_, "콩지 열기", &tray->actions_.open);
@@ -83,27 +84,73 @@ Status Tray::Build(TrayActions actions, std::unique_ptr<Tray>* out) {
   gtk_menu_shell_append(GTK_MENU_SHELL(tray->menu_), gtk_separator_menu_item_new());
   AddItem(tray->menu_, "종료", &tray->actions_.quit);
   gtk_widget_show_all(tray->menu_);
+  tray->tooltip_ = TrayTooltip(std::nullopt);
 
-  tray->indicator_ =
-      app_indicator_new_with_path(std::string(config::kIdentifier).c_str(), kIconName,
-                                  APP_INDICATOR_CATEGORY_APPLICATION_STATUS, folder.c_str());
-  if (tray->indicator_ == nullptr) return Status::Error("cannot create the tray item");
-  // The menu opens on a left click: indicators have no other click action.
-  app_indicator_set_menu(tray->indicator_, GTK_MENU(tray->menu_));
-  app_indicator_set_title(tray->indicator_, TrayTooltip(std::nullopt).c_str());
-  app_indicator_set_status(tray->indicator_, APP_INDICATOR_STATUS_ACTIVE);
+  tray->panel_watch_ = g_bus_watch_name(
+      G_BUS_TYPE_SESSION, "org.kde.StatusNotifierWatcher", G_BUS_NAME_WATCHER_FLAGS_NONE,
+      +[](GDBusConnection*, const gchar*, const gchar*, gpointer self) {
+        static_cast<Tray*>(self)->panel_present_ = true;
+      },
+      +[](GDBusConnection*, const gchar*, gpointer self) {
+        static_cast<Tray*>(self)->panel_present_ = false;
+      },
+      tray.get(), nullptr);
+  if (Status s = tray->CreateIndicator(); !s.ok()) return s;
   *out = std::move(tray);
   return Status::Ok();
 }
 
+Status Tray::CreateIndicator() {
+  if (indicator_ != nullptr) g_object_unref(indicator_);
+  registered_ = false;
+  indicator_ =
+      app_indicator_new_with_path(std::string(config::kIdentifier).c_str(), kIconName,
+                                  APP_INDICATOR_CATEGORY_APPLICATION_STATUS, icon_folder_.c_str());
+  if (indicator_ == nullptr) return Status::Error("cannot create the tray item");
+  g_signal_connect(indicator_, APP_INDICATOR_SIGNAL_CONNECTION_CHANGED,
+                   G_CALLBACK(+[](AppIndicator*, gboolean connected, gpointer self) {
+                     static_cast<Tray*>(self)->registered_ = connected != FALSE;
+                   }),
+                   this);
+  // The menu opens on a left click: indicators have no other click action.
+  app_indicator_set_menu(indicator_, GTK_MENU(menu_));
+  app_indicator_set_label(indicator_, label_.c_str(), "");
+  app_indicator_set_title(indicator_, tooltip_.c_str());
+  app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
+  // Platform quirk: libayatana-appindicator fetches its bus connection and
+  // watches for the panel's StatusNotifierWatcher in two independent
+  // asynchronous steps. Now and then the panel is seen first; the indicator
+  // then tries to register without a connection ("g_dbus_proxy_new: assertion
+  // ... failed") and never shows. A panel that has not taken the item after a
+  // while gets a fresh indicator, a few times at most.
+  if (check_source_ == 0) check_source_ = g_timeout_add(2000, &Tray::CheckRegistered, this);
+  return Status::Ok();
+}
+
+gboolean Tray::CheckRegistered(gpointer data) {
+  auto* self = static_cast<Tray*>(data);
+  self->check_source_ = 0;
+  constexpr int kMaxRecreations = 3;
+  if (self->registered_ || !self->panel_present_ || self->recreations_ >= kMaxRecreations) {
+    return G_SOURCE_REMOVE;
+  }
+  ++self->recreations_;
+  self->CreateIndicator();
+  return G_SOURCE_REMOVE;
+}
+
 Tray::~Tray() {
+  if (check_source_ != 0) g_source_remove(check_source_);
+  if (panel_watch_ != 0) g_bus_unwatch_name(panel_watch_);
   if (indicator_ != nullptr) g_object_unref(indicator_);
   if (menu_ != nullptr) g_object_unref(menu_);
 }
 
 void Tray::SetTitle(const std::optional<std::string>& title) {
-  app_indicator_set_label(indicator_, title ? title->c_str() : "", "");
-  app_indicator_set_title(indicator_, TrayTooltip(title).c_str());
+  label_ = title.value_or("");
+  tooltip_ = TrayTooltip(title);
+  app_indicator_set_label(indicator_, label_.c_str(), "");
+  app_indicator_set_title(indicator_, tooltip_.c_str());
 }
 
 }  // namespace bilvaro

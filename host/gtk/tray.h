@@ -41,9 +41,21 @@ class Tray {
  private:
   explicit Tray(TrayActions actions) : actions_(std::move(actions)) {}
 
+  // (Re)creates the indicator with the current menu, label and tooltip.
+  Status CreateIndicator();
+  static gboolean CheckRegistered(gpointer self);
+
   TrayActions actions_;
+  std::string icon_folder_;
   AppIndicator* indicator_ = nullptr;
   GtkWidget* menu_ = nullptr;
+  std::string label_;
+  std::string tooltip_;
+  bool registered_ = false;     // the panel has taken the item
+  bool panel_present_ = false;  // a StatusNotifierWatcher is on the bus
+  int recreations_ = 0;
+  guint panel_watch_ = 0;
+  guint check_source_ = 0;
 };
 
 }  // namespace bilvaro

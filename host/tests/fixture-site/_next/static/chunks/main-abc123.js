@@ -1,1 +1,3 @@
-(()=>{window.fixtureChunk=1})();
+(() => {
+  window.fixtureChunk = 1;
+})();
