@@ -3,6 +3,8 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib/gstdio.h>
 
+#include <string>
+
 #include "host/core/app_config.h"
 #include "host/core/tray_title.h"
 #include "host/gtk/embedded_icons.h"
@@ -101,12 +103,23 @@ Status Tray::Build(TrayActions actions, std::unique_ptr<Tray>* out) {
 }
 
 Status Tray::CreateIndicator() {
-  if (indicator_ != nullptr) g_object_unref(indicator_);
+  // A failed indicator can stay alive, held by its own pending callbacks, with
+  // its objects still on the bus; a fresh one therefore takes an id, and so an
+  // object path, of its own.
+  std::string id(config::kIdentifier);
+  if (recreations_ > 0) id += "-" + std::to_string(recreations_ + 1);
+  if (indicator_ != nullptr) {
+    g_object_remove_weak_pointer(G_OBJECT(indicator_), reinterpret_cast<gpointer*>(&indicator_));
+    g_object_unref(indicator_);
+    indicator_ = nullptr;
+  }
   registered_ = false;
-  indicator_ =
-      app_indicator_new_with_path(std::string(config::kIdentifier).c_str(), kIconName,
-                                  APP_INDICATOR_CATEGORY_APPLICATION_STATUS, icon_folder_.c_str());
+  indicator_ = app_indicator_new_with_path(
+      id.c_str(), kIconName, APP_INDICATOR_CATEGORY_APPLICATION_STATUS, icon_folder_.c_str());
   if (indicator_ == nullptr) return Status::Error("cannot create the tray item");
+  // Should the library drop the last reference itself, the pointer turns to
+  // null instead of dangling.
+  g_object_add_weak_pointer(G_OBJECT(indicator_), reinterpret_cast<gpointer*>(&indicator_));
   g_signal_connect(indicator_, APP_INDICATOR_SIGNAL_CONNECTION_CHANGED,
                    G_CALLBACK(+[](AppIndicator*, gboolean connected, gpointer self) {
                      static_cast<Tray*>(self)->registered_ = connected != FALSE;
@@ -135,20 +148,24 @@ gboolean Tray::CheckRegistered(gpointer data) {
     return G_SOURCE_REMOVE;
   }
   ++self->recreations_;
-  self->CreateIndicator();
+  self->CreateIndicator();  // a failure leaves no tray, as at start-up without a panel
   return G_SOURCE_REMOVE;
 }
 
 Tray::~Tray() {
   if (check_source_ != 0) g_source_remove(check_source_);
   if (panel_watch_ != 0) g_bus_unwatch_name(panel_watch_);
-  if (indicator_ != nullptr) g_object_unref(indicator_);
+  if (indicator_ != nullptr) {
+    g_object_remove_weak_pointer(G_OBJECT(indicator_), reinterpret_cast<gpointer*>(&indicator_));
+    g_object_unref(indicator_);
+  }
   if (menu_ != nullptr) g_object_unref(menu_);
 }
 
 void Tray::SetTitle(const std::optional<std::string>& title) {
   label_ = title.value_or("");
   tooltip_ = TrayTooltip(title);
+  if (indicator_ == nullptr) return;
   app_indicator_set_label(indicator_, label_.c_str(), "");
   app_indicator_set_title(indicator_, tooltip_.c_str());
 }

@@ -243,7 +243,7 @@ std::vector<MenuItem> MenuLayout(const std::pair<std::string, std::string>& item
 // The bus drops a name only after it notices its owner's exit, a moment after
 // waitpid() returns; a launch in that moment would take itself for a second
 // instance. Tests wait for the release before starting the program again.
-bool AppNameReleased() {
+bool AppNameReleased(std::chrono::milliseconds timeout = 10s) {
   return PollUntil(
       [] {
         GVariant* reply = g_dbus_connection_call_sync(
@@ -256,7 +256,7 @@ bool AppNameReleased() {
         g_variant_unref(reply);
         return owned == FALSE;
       },
-      10s);
+      timeout);
 }
 
 // Pixels darker than mid-grey inside the rectangle (x, y, width, height).
@@ -376,8 +376,9 @@ class DesktopTest : public ::testing::Test {
     PollUntil([&] { return (item = Watcher::Get().Item()).has_value(); });
     if (!item) {
       ADD_FAILURE() << "the tray item never registered; the program "
-                    << (kill(pid_, 0) == 0 ? "runs" : "has ended")
-                    << "; its errors: " << ReadFile(home_ / "stderr");
+                    << (kill(pid_, 0) == 0 ? "runs" : "has ended") << " and "
+                    << (AppNameReleased(0ms) ? "does not own" : "owns")
+                    << " its bus name; its errors: " << ReadFile(home_ / "stderr");
     }
     return item.value_or(std::pair<std::string, std::string>{});
   }
