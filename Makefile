@@ -6,7 +6,7 @@ export NEXT_TELEMETRY_DISABLED := 1
 BUILD_DIR ?= build
 CPP_SOURCES = $(shell git ls-files --cached --others --exclude-standard -- '*.cc' '*.h' '*.hh' '*.cpp' 2>/dev/null)
 
-.PHONY: run test bootstrap build build-web build-cpp lint format typecheck test-web test-cpp test-desktop run-desktop install clean
+.PHONY: run test bootstrap build build-web build-cpp lint format typecheck test-web test-cpp test-desktop run-desktop install bench-desktop clean
 
 ## run: install what is missing, build, start the server and open the app
 run: bootstrap
@@ -59,6 +59,11 @@ test-desktop: build-cpp
 run-desktop: build
 	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then $(BUILD_DIR)/host/bilvaro-desktop; \
 	else echo "run-desktop: no display (DISPLAY or WAYLAND_DISPLAY); bilvaro-desktop not started" >&2; fi
+
+## bench-desktop: the embedded site's serving path beside page-cache reads (bench/README.md)
+bench-desktop: build
+	cmake --build $(BUILD_DIR) --target host_site_bench
+	$(BUILD_DIR)/host/host_site_bench --site out
 
 ## install: bilvaro-desktop, its launcher entry (the bilvaro: link handler) and icons under PREFIX
 PREFIX ?= $(HOME)/.local
