@@ -506,6 +506,21 @@ TEST_F(DesktopTest, PageBridgeAnswersWhatThePageNeedsAndRefusesTheRest) {
   EXPECT_EQ(ItemString(item, "Title"), "콩지 · " + *label);
 }
 
+// A click on a target="_blank" link to an http: address: the host's link
+// handler takes it from the webview and asks the opener, which refuses it
+// (outside the scope), so the window stays on its page and nothing opens.
+TEST_F(DesktopTest, BlankTargetLinkIsTakenFromTheWebview) {
+  Start();
+  ReadyReport();
+  const std::string id = std::to_string(MainWindow());
+  // The fixture pins the link to the window's bottom-right corner.
+  Shell("xdotool mousemove --window " + id + " 1200 770 click 1");
+  const json::object report =
+      Report([](const json::object& r) { return r.contains("linkClickPrevented"); });
+  EXPECT_EQ(report.at("linkClickPrevented"), true);
+  EXPECT_EQ(report.at("runs"), 1);  // still the same page
+}
+
 TEST_F(DesktopTest, TrayMenuHasItsItemsInOrder) {
   Start();
   ReadyReport();
