@@ -573,15 +573,39 @@ TEST_F(DesktopTest, TrayAddShowsTheHiddenWindowAndTellsThePage) {
   EXPECT_TRUE(report.at("trayPayload").is_null());
 }
 
+// The link reaches the page behind the hidden window; opening a link leaves the
+// window as it was.
 TEST_F(DesktopTest, SecondLaunchWithALinkReachesTheRunningPage) {
   Start();
   ReadyReport();
+  const Window window = MainWindow();
+  RequestClose(window);
+  ASSERT_TRUE(PollUntil([&] { return !Viewable(window); }, 10s));
+
   LaunchAgain({kUrl});
   const json::object report =
       Report([](const json::object& r) { return !r.at("events").as_array().empty(); });
   EXPECT_EQ(json::serialize(report.at("events")), R"([["bilvaro://auth/callback?code=x"]])");
   EXPECT_EQ(json::serialize(report.at("currentAfterEvent")),
             R"(["bilvaro://auth/callback?code=x"])");
+  EXPECT_FALSE(Viewable(window));
+
+  // A second opening replaces the current list.
+  LaunchAgain({"bilvaro://auth/callback?code=y"});
+  const json::object second =
+      Report([](const json::object& r) { return r.at("events").as_array().size() == 2; });
+  EXPECT_EQ(json::serialize(second.at("currentAfterEvent")),
+            R"(["bilvaro://auth/callback?code=y"])");
+}
+
+// Control+W is the window's close: it hides like the close button.
+TEST_F(DesktopTest, ControlWHidesTheWindow) {
+  Start();
+  ReadyReport();
+  const Window window = MainWindow();
+  Shell("xdotool windowfocus --sync " + std::to_string(window) + " key ctrl+w");
+  EXPECT_TRUE(PollUntil([&] { return !Viewable(window); }, 10s));
+  EXPECT_FALSE(Host::WaitExit(pid_, 1s).has_value());
 }
 
 TEST_F(DesktopTest, ColdStartWithALinkIsCurrentAndNotDeliveredTwice) {
