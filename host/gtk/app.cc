@@ -4,7 +4,9 @@
 #include <webkit2/webkit2.h>
 
 #include <boost/json/serialize.hpp>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>

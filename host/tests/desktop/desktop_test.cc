@@ -342,6 +342,20 @@ class DesktopTest : public ::testing::Test {
     fs::remove_all(home_);
     for (const char* dir : {"data", "config", "cache", "run"}) fs::create_directories(home_ / dir);
     fs::permissions(home_ / "run", fs::perms::owner_all);
+    // The default handler of https: and mailto: for every test is a stand-in,
+    // so no test ever starts a real browser or mail program.
+    const fs::path opener = home_ / "opener.sh";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '"
+                          << (home_ / "opened.txt").string() << "'\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    fs::create_directories(home_ / "data/applications");
+    std::ofstream(home_ / "data/applications/stand-in-browser.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Stand-in\nExec=" << opener.string()
+        << " %u\nMimeType=x-scheme-handler/https;x-scheme-handler/mailto;\n";
+    std::ofstream(home_ / "config/mimeapps.list")
+        << "[Default Applications]\nx-scheme-handler/https=stand-in-browser.desktop\n"
+        << "x-scheme-handler/mailto=stand-in-browser.desktop\n";
+
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr) << "no X display; run under run-under-xvfb";
   }
@@ -519,6 +533,25 @@ TEST_F(DesktopTest, BlankTargetLinkIsTakenFromTheWebview) {
       Report([](const json::object& r) { return r.contains("linkClickPrevented"); });
   EXPECT_EQ(report.at("linkClickPrevented"), true);
   EXPECT_EQ(report.at("runs"), 1);  // still the same page
+}
+
+// open_url hands the address, unchanged, to the default handler (the stand-in
+// of SetUp, which writes down what it was given).
+TEST_F(DesktopTest, OpenUrlHandsAllowedAddressesToTheDefaultHandler) {
+  Start();
+  const json::object report = ReadyReport();
+  EXPECT_EQ(report.at("https"), "resolved");
+  EXPECT_EQ(report.at("mailto"), "resolved");
+  std::string opened;
+  EXPECT_TRUE(PollUntil([&] {
+    opened = ReadFile(home_ / "opened.txt");
+    return opened.find("mailto:") != std::string::npos &&
+           opened.find("https:") != std::string::npos;
+  }));
+  EXPECT_NE(opened.find("https://example.invalid/guide?q=1\n"), std::string::npos) << opened;
+  EXPECT_NE(opened.find("mailto:help@example.invalid\n"), std::string::npos) << opened;
+  // The refused address never reached it.
+  EXPECT_EQ(opened.find("http://"), std::string::npos) << opened;
 }
 
 TEST_F(DesktopTest, TrayMenuHasItsItemsInOrder) {
