@@ -7,7 +7,8 @@ BUILD_DIR ?= build
 CPP_SOURCES = $(shell git ls-files --cached --others --exclude-standard -- '*.cc' '*.h' '*.hh' '*.cpp' 2>/dev/null)
 
 .PHONY: run test bootstrap build build-web build-cpp lint format typecheck test-web test-cpp \
-	test-service test-contract test-e2e bench-server bench-data clean
+	test-service test-contract test-e2e test-desktop run-desktop install bench-server bench-data \
+	bench-desktop clean
 
 ## run: install what is missing, build, and start the server with the site on 127.0.0.1:8080
 run: bootstrap
@@ -15,7 +16,8 @@ run: bootstrap
 
 ## test: install what is missing, build everything, check formatting, lint and types, run every suite
 test: bootstrap
-	@scripts/run-suites build lint typecheck test-web test-cpp test-service test-contract test-e2e
+	@scripts/run-suites build lint typecheck test-web test-cpp test-service test-contract test-e2e \
+	  test-desktop
 
 ## bootstrap: install missing Debian packages and the web dependencies
 bootstrap:
@@ -49,7 +51,7 @@ test-web:
 
 # The server's storage tests also run on a throwaway PostgreSQL 15 (scripts/with-postgres).
 test-cpp: build-cpp
-	scripts/with-postgres ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=ignore
+	scripts/with-postgres ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=ignore -LE desktop
 
 ## test-service: the real bilvaro-server on loopback with the real auth client, on SQLite and PostgreSQL
 test-service: build-cpp
@@ -73,6 +75,27 @@ bench-server: build-cpp
 ## bench-data: wrk against the household data endpoints beside nginx, on SQLite and PostgreSQL
 bench-data: build-cpp
 	scripts/with-postgres bench/data/run
+
+
+## test-desktop: bilvaro-desktop (with a test site packed in) under Xvfb and a private D-Bus
+## session; a screenshot lands in build/host/artifacts/
+test-desktop: build-cpp
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -L desktop
+
+## run-desktop: build and start bilvaro-desktop when a display is available
+run-desktop: build
+	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then $(BUILD_DIR)/host/bilvaro-desktop; \
+	else echo "run-desktop: no display (DISPLAY or WAYLAND_DISPLAY); bilvaro-desktop not started" >&2; fi
+
+## bench-desktop: the embedded site's serving path beside page-cache reads (bench/README.md)
+bench-desktop: build
+	cmake --build $(BUILD_DIR) --target host_site_bench
+	$(BUILD_DIR)/host/host_site_bench --site out
+
+## install: bilvaro-desktop, its launcher entry (the bilvaro: link handler) and icons under PREFIX
+PREFIX ?= $(HOME)/.local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD_DIR) out .next

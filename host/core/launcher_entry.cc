@@ -1,0 +1,42 @@
+#include "host/core/launcher_entry.h"
+
+#include "host/core/app_config.h"
+
+namespace bilvaro {
+
+std::string ExecArgument(std::string_view argument) {
+  std::string quoted = "\"";
+  for (char c : argument) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    if (c == '%') quoted += '%';
+    quoted += c;
+  }
+  quoted += '"';
+  // The value is itself a string value of the key file: backslashes double.
+  std::string value;
+  for (char c : quoted) {
+    if (c == '\\') value += '\\';
+    value += c;
+  }
+  return value;
+}
+
+std::string LauncherEntry(std::string_view executable) {
+  std::string entry;
+  entry += "[Desktop Entry]\n";
+  entry += "Type=Application\n";
+  entry += "Name=" + std::string(config::kProductName) + "\n";
+  entry += "Name[ko]=" + std::string(config::kWindowTitle) + "\n";
+  entry += "Comment=Household ledger for couples\n";
+  entry += "Comment[ko]=부부를 위한 가계부\n";
+  entry += "Exec=" + ExecArgument(executable) + " %u\n";
+  entry += "Icon=" + std::string(config::kIdentifier) + "\n";
+  entry += "Terminal=false\n";
+  entry += "Categories=Office;Finance;\n";
+  entry += "MimeType=x-scheme-handler/" + std::string(config::kDeepLinkScheme) + ";\n";
+  entry += "StartupWMClass=" + std::string(config::kIdentifier) + "\n";
+  entry += "DBusActivatable=false\n";
+  return entry;
+}
+
+}  // namespace bilvaro

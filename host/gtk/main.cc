@@ -1,0 +1,3 @@
+#include "host/gtk/app.h"
+
+int main(int argc, char** argv) { return bilvaro::Run(argc, argv); }

@@ -1,0 +1,702 @@
+// The real bilvaro-desktop (built with tests/fixture-site packed in) under Xvfb
+// with a private D-Bus session bus (see run-under-xvfb). The fixture's start
+// page reports what it sees through set_tray_title; the tests read that label,
+// the tray menu and the window as a panel and a window manager would: over
+// D-Bus (StatusNotifierItem, dbusmenu) and X11.
+#include <fcntl.h>
+#include <gdk/gdk.h>
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <boost/json.hpp>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Last: Xlib defines macros (None, Bool, Status, …) that clash with C++ headers.
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace bilvaro {
+namespace {
+
+namespace fs = std::filesystem;
+namespace json = boost::json;
+using namespace std::chrono_literals;
+
+constexpr char kUrl[] = "bilvaro://auth/callback?code=x";
+
+bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return done();
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Output of a command line run through the shell (for xdotool and xprop).
+std::string Shell(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    pclose(pipe);
+  }
+  return output;
+}
+
+// --- the tray host side of D-Bus ----------------------------------------------
+
+// Stands in for the desktop panel: owns org.kde.StatusNotifierWatcher and
+// records where each tray item lives. Runs its own main loop on a thread.
+class Watcher {
+ public:
+  static Watcher& Get() {
+    static Watcher* watcher = new Watcher();
+    return *watcher;
+  }
+
+  // (bus name, object path) of the most recent item registration.
+  std::optional<std::pair<std::string, std::string>> Item() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return item_;
+  }
+  void Forget() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    item_.reset();
+    refusals_ = 0;
+  }
+  // The next `count` registrations fail, as with a panel that is not ready.
+  void RefuseNext(int count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    refusals_ = count;
+  }
+  int registrations() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return registrations_;
+  }
+
+ private:
+  Watcher() {
+    std::mutex ready_mutex;
+    std::unique_lock<std::mutex> ready_lock(ready_mutex);
+    thread_ = std::thread([this] { Loop(); });
+    PollUntil([this] { return owned_.load(); }, 10s);
+  }
+
+  void Loop() {
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    static const char kXml[] =
+        "<node><interface name='org.kde.StatusNotifierWatcher'>"
+        "<method name='RegisterStatusNotifierItem'><arg type='s' direction='in'/></method>"
+        "<method name='RegisterStatusNotifierHost'><arg type='s' direction='in'/></method>"
+        "<property name='RegisteredStatusNotifierItems' type='as' access='read'/>"
+        "<property name='IsStatusNotifierHostRegistered' type='b' access='read'/>"
+        "<property name='ProtocolVersion' type='i' access='read'/>"
+        "<signal name='StatusNotifierItemRegistered'><arg type='s'/></signal>"
+        "</interface></node>";
+    GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kXml, nullptr);
+    static const GDBusInterfaceVTable vtable = {
+        +[](GDBusConnection*, const gchar* sender, const gchar*, const gchar*, const gchar* method,
+            GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
+          auto* self = static_cast<Watcher*>(data);
+          if (g_strcmp0(method, "RegisterStatusNotifierItem") == 0) {
+            const gchar* service = nullptr;
+            g_variant_get(parameters, "(&s)", &service);
+            std::lock_guard<std::mutex> lock(self->mutex_);
+            ++self->registrations_;
+            if (self->refusals_ > 0) {
+              --self->refusals_;
+              g_dbus_method_invocation_return_dbus_error(
+                  invocation, "org.freedesktop.DBus.Error.Failed", "panel not ready");
+              return;
+            }
+            if (service[0] == '/') {
+              self->item_ = {sender, service};
+            } else {
+              self->item_ = {service, "/StatusNotifierItem"};
+            }
+          }
+          g_dbus_method_invocation_return_value(invocation, nullptr);
+        },
+        +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* property,
+            GError**, gpointer) -> GVariant* {
+          if (g_strcmp0(property, "IsStatusNotifierHostRegistered") == 0) {
+            return g_variant_new_boolean(TRUE);
+          }
+          if (g_strcmp0(property, "ProtocolVersion") == 0) return g_variant_new_int32(0);
+          return g_variant_new_strv(nullptr, 0);
+        },
+        nullptr,
+        {}};
+    g_dbus_connection_register_object(bus, "/StatusNotifierWatcher", info->interfaces[0], &vtable,
+                                      this, nullptr, nullptr);
+    g_bus_own_name_on_connection(
+        bus, "org.kde.StatusNotifierWatcher", G_BUS_NAME_OWNER_FLAGS_NONE,
+        +[](GDBusConnection*, const gchar*, gpointer data) {
+          static_cast<Watcher*>(data)->owned_ = true;
+        },
+        nullptr, this, nullptr);
+    GMainLoop* loop = g_main_loop_new(context, FALSE);
+    g_main_loop_run(loop);
+  }
+
+  std::thread thread_;
+  std::atomic<bool> owned_{false};
+  std::mutex mutex_;
+  std::optional<std::pair<std::string, std::string>> item_;
+  int refusals_ = 0;
+  int registrations_ = 0;
+};
+
+GDBusConnection* Bus() {
+  static GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  return bus;
+}
+
+GVariant* ItemProperty(const std::pair<std::string, std::string>& item, const char* name) {
+  GVariant* reply = g_dbus_connection_call_sync(
+      Bus(), item.first.c_str(), item.second.c_str(), "org.freedesktop.DBus.Properties", "Get",
+      g_variant_new("(ss)", "org.kde.StatusNotifierItem", name), G_VARIANT_TYPE("(v)"),
+      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+  if (reply == nullptr) return nullptr;
+  GVariant* value = nullptr;
+  g_variant_get(reply, "(v)", &value);
+  g_variant_unref(reply);
+  return value;
+}
+
+std::optional<std::string> ItemString(const std::pair<std::string, std::string>& item,
+                                      const char* name) {
+  GVariant* value = ItemProperty(item, name);
+  if (value == nullptr) return std::nullopt;
+  std::string text = g_variant_get_string(value, nullptr);
+  g_variant_unref(value);
+  return text;
+}
+
+struct MenuItem {
+  int32_t id;
+  std::string label;
+  std::string type;
+};
+
+std::vector<MenuItem> MenuLayout(const std::pair<std::string, std::string>& item,
+                                 std::string* menu_path) {
+  GVariant* path = ItemProperty(item, "Menu");
+  if (path == nullptr) return {};
+  *menu_path = g_variant_get_string(path, nullptr);
+  g_variant_unref(path);
+  GVariant* reply = g_dbus_connection_call_sync(
+      Bus(), item.first.c_str(), menu_path->c_str(), "com.canonical.dbusmenu", "GetLayout",
+      g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)), nullptr,
+      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+  if (reply == nullptr) return {};
+  std::vector<MenuItem> items;
+  guint32 revision = 0;
+  GVariant* root = nullptr;
+  g_variant_get(reply, "(u@(ia{sv}av))", &revision, &root);
+  GVariant* children = g_variant_get_child_value(root, 2);
+  for (gsize i = 0; i < g_variant_n_children(children); ++i) {
+    GVariant* boxed = g_variant_get_child_value(children, i);
+    GVariant* child = g_variant_get_variant(boxed);
+    MenuItem entry{};
+    GVariant* props = nullptr;
+    g_variant_get(child, "(i@a{sv}av)", &entry.id, &props, nullptr);
+    const gchar* text = nullptr;
+    if (g_variant_lookup(props, "label", "&s", &text)) entry.label = text;
+    if (g_variant_lookup(props, "type", "&s", &text)) entry.type = text;
+    items.push_back(entry);
+    g_variant_unref(props);
+    g_variant_unref(child);
+    g_variant_unref(boxed);
+  }
+  g_variant_unref(children);
+  g_variant_unref(root);
+  g_variant_unref(reply);
+  return items;
+}
+
+// The bus drops a name only after it notices its owner's exit, a moment after
+// waitpid() returns; a launch in that moment would take itself for a second
+// instance. Tests wait for the release before starting the program again.
+bool AppNameReleased(std::chrono::milliseconds timeout = 10s) {
+  return PollUntil(
+      [] {
+        GVariant* reply = g_dbus_connection_call_sync(
+            Bus(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "NameHasOwner", g_variant_new("(s)", "com.bilvaro.desktop"), G_VARIANT_TYPE("(b)"),
+            G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        if (reply == nullptr) return false;
+        gboolean owned = TRUE;
+        g_variant_get(reply, "(b)", &owned);
+        g_variant_unref(reply);
+        return owned == FALSE;
+      },
+      timeout);
+}
+
+// Pixels darker than mid-grey inside the rectangle (x, y, width, height).
+int DarkPixels(GdkPixbuf* shot, int x, int y, int width, int height) {
+  const int channels = gdk_pixbuf_get_n_channels(shot);
+  const int stride = gdk_pixbuf_get_rowstride(shot);
+  const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+  int dark = 0;
+  for (int row = y; row < y + height && row < gdk_pixbuf_get_height(shot); ++row) {
+    for (int col = x; col < x + width && col < gdk_pixbuf_get_width(shot); ++col) {
+      const guchar* p = pixels + row * stride + col * channels;
+      if (p[0] + p[1] + p[2] < 3 * 100) ++dark;
+    }
+  }
+  return dark;
+}
+
+// --- the program ----------------------------------------------------------------
+
+class Host {
+ public:
+  // Starts the fixture build with HOME and the XDG folders below `home`.
+  static pid_t Spawn(const fs::path& home, const std::vector<std::string>& args,
+                     const std::map<std::string, std::string>& overrides,
+                     const fs::path& stderr_file) {
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      const size_t eq = entry.find('=');
+      if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    env["HOME"] = home.string();
+    env["XDG_DATA_HOME"] = (home / "data").string();
+    env["XDG_CONFIG_HOME"] = (home / "config").string();
+    env["XDG_CACHE_HOME"] = (home / "cache").string();
+    env["XDG_RUNTIME_DIR"] = (home / "run").string();
+    env["NO_AT_BRIDGE"] = "1";
+    for (const auto& [key, value] : overrides) env[key] = value;
+    std::vector<std::string> env_strings;
+    for (const auto& [key, value] : env) env_strings.push_back(key + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& s : env_strings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    std::vector<std::string> argv_strings = {BILVARO_DESKTOP_FIXTURE};
+    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : argv_strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+
+  // The exit status once the process has ended within `timeout`.
+  static std::optional<int> WaitExit(pid_t pid, std::chrono::milliseconds timeout) {
+    std::optional<int> result;
+    PollUntil(
+        [&] {
+          int status = 0;
+          if (waitpid(pid, &status, WNOHANG) != pid) return false;
+          result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+          return true;
+        },
+        timeout);
+    return result;
+  }
+};
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Watcher::Get().Forget();
+    home_ = fs::path(::testing::TempDir()) /
+            ("bilvaro-desktop-" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(home_);
+    for (const char* dir : {"data", "config", "cache", "run"}) fs::create_directories(home_ / dir);
+    fs::permissions(home_ / "run", fs::perms::owner_all);
+    // The default handler of https: and mailto: for every test is a stand-in,
+    // so no test ever starts a real browser or mail program.
+    const fs::path opener = home_ / "opener.sh";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '"
+                          << (home_ / "opened.txt").string() << "'\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    fs::create_directories(home_ / "data/applications");
+    std::ofstream(home_ / "data/applications/stand-in-browser.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Stand-in\nExec=" << opener.string()
+        << " %u\nMimeType=x-scheme-handler/https;x-scheme-handler/mailto;\n";
+    std::ofstream(home_ / "config/mimeapps.list")
+        << "[Default Applications]\nx-scheme-handler/https=stand-in-browser.desktop\n"
+        << "x-scheme-handler/mailto=stand-in-browser.desktop\n";
+
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr) << "no X display; run under run-under-xvfb";
+  }
+
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      if (!Host::WaitExit(pid_, 10s)) {
+        kill(pid_, SIGKILL);
+        Host::WaitExit(pid_, 10s);
+      }
+    }
+    EXPECT_TRUE(AppNameReleased());
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+
+  void Start(const std::vector<std::string>& args = {}) {
+    Watcher::Get().Forget();
+    pid_ = Host::Spawn(home_, args, {}, home_ / "stderr");
+    ASSERT_GT(pid_, 0);
+  }
+
+  // A second launch: forwards to the running instance and ends with 0.
+  void LaunchAgain(const std::vector<std::string>& args) {
+    const pid_t second = Host::Spawn(home_, args, {}, home_ / "stderr-second");
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(Host::WaitExit(second, 30s), 0) << ReadFile(home_ / "stderr-second");
+  }
+
+  std::pair<std::string, std::string> TrayItem() {
+    std::optional<std::pair<std::string, std::string>> item;
+    PollUntil([&] { return (item = Watcher::Get().Item()).has_value(); });
+    if (!item) {
+      ADD_FAILURE() << "the tray item never registered; the program "
+                    << (kill(pid_, 0) == 0 ? "runs" : "has ended") << " and "
+                    << (AppNameReleased(0ms) ? "does not own" : "owns")
+                    << " its bus name; its errors: " << ReadFile(home_ / "stderr");
+    }
+    return item.value_or(std::pair<std::string, std::string>{});
+  }
+
+  // The page's latest report (the tray label) once `until` holds for it.
+  json::object Report(const std::function<bool(const json::object&)>& until) {
+    const std::pair<std::string, std::string> item = TrayItem();
+    json::object report;
+    const bool seen = PollUntil([&] {
+      std::optional<std::string> label = ItemString(item, "XAyatanaLabel");
+      if (!label || label->empty()) return false;
+      boost::system::error_code ec;
+      json::value value = json::parse(*label, ec);
+      if (ec || !value.is_object()) return false;
+      report = value.get_object();
+      return report.contains("ready") && until(report);
+    });
+    if (!seen) ADD_FAILURE() << "page report never matched; last: " << json::serialize(report);
+    return report;
+  }
+  json::object ReadyReport() {
+    return Report([](const json::object&) { return true; });
+  }
+
+  // The main window: the viewable top-level window of our process titled 콩지.
+  Window MainWindow() {
+    std::string found;
+    PollUntil([&] {
+      found = Shell("xdotool search --onlyvisible --pid " + std::to_string(pid_) +
+                    " --name '^콩지$' 2>/dev/null");
+      return !found.empty();
+    });
+    if (found.empty()) ADD_FAILURE() << "no visible main window";
+    return static_cast<Window>(std::strtoul(found.c_str(), nullptr, 10));
+  }
+
+  bool Viewable(Window window) {
+    XWindowAttributes attributes{};
+    XSync(display_, False);
+    if (XGetWindowAttributes(display_, window, &attributes) == 0) return false;
+    return attributes.map_state == IsViewable;
+  }
+
+  // What a window manager sends when the person clicks the close button.
+  void RequestClose(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XFlush(display_);
+  }
+
+  void ClickTrayItem(const std::string& label) {
+    const std::pair<std::string, std::string> item = TrayItem();
+    std::string menu_path;
+    for (const MenuItem& entry : MenuLayout(item, &menu_path)) {
+      if (entry.label != label) continue;
+      GVariant* reply = g_dbus_connection_call_sync(
+          Bus(), item.first.c_str(), menu_path.c_str(), "com.canonical.dbusmenu", "Event",
+          g_variant_new("(isvu)", entry.id, "clicked", g_variant_new_int32(0), 0u), nullptr,
+          G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+      if (reply != nullptr) g_variant_unref(reply);
+      return;
+    }
+    ADD_FAILURE() << "no tray menu item " << label;
+  }
+
+  fs::path home_;
+  pid_t pid_ = -1;
+  Display* display_ = nullptr;
+};
+
+TEST_F(DesktopTest, WindowOpensCentredWithItsOwnTitleAndMinimumSize) {
+  Start();
+  ReadyReport();  // the page has also set its own document title by now
+  const Window window = MainWindow();
+  const std::string id = std::to_string(window);
+
+  const std::string geometry = Shell("xdotool getwindowgeometry " + id);
+  EXPECT_NE(geometry.find("Geometry: 1280x800"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("Position: 320,140"), std::string::npos) << geometry;  // 1920x1080
+  const std::string props = Shell("xprop -id " + id + " _NET_WM_NAME WM_NORMAL_HINTS WM_CLASS");
+  EXPECT_NE(props.find("_NET_WM_NAME(UTF8_STRING) = \"콩지\""), std::string::npos) << props;
+  EXPECT_NE(props.find("program specified minimum size: 960 by 640"), std::string::npos) << props;
+  EXPECT_NE(props.find("\"com.bilvaro.desktop\""), std::string::npos) << props;
+
+  // The page has painted: the window's area holds dark text pixels on the
+  // light page. The shot is saved for people to look at:
+  // build/host/artifacts/desktop-main-window.png.
+  GdkWindow* root = gdk_get_default_root_window();
+  GdkPixbuf* shot = nullptr;
+  const bool painted = PollUntil([&] {
+    if (shot != nullptr) g_object_unref(shot);
+    shot = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root),
+                                      gdk_window_get_height(root));
+    return shot != nullptr && DarkPixels(shot, 320, 140, 1280, 800) > 200;
+  });
+  ASSERT_NE(shot, nullptr);
+  fs::create_directories(BILVARO_ARTIFACTS);
+  EXPECT_TRUE(
+      gdk_pixbuf_save(shot, BILVARO_ARTIFACTS "/desktop-main-window.png", "png", nullptr, nullptr));
+  g_object_unref(shot);
+  EXPECT_TRUE(painted) << "the window stayed blank";
+}
+
+TEST_F(DesktopTest, PageBridgeAnswersWhatThePageNeedsAndRefusesTheRest) {
+  Start();
+  const json::object report = ReadyReport();
+  EXPECT_EQ(report.at("flag"), true);
+  EXPECT_TRUE(report.at("current").is_null());  // no opening yet
+  EXPECT_EQ(report.at("http"), "Not allowed to open url http://example.invalid/");
+  EXPECT_EQ(report.at("withProgram"), "Not allowed to open url https://example.invalid/");
+  EXPECT_EQ(report.at("refused"), "command plugin:window|hide not allowed");
+  EXPECT_NE(std::string(report.at("badTitle").as_string()).find("invalid args `title`"),
+            std::string::npos);
+
+  // The label is the page's text as it was sent; the tooltip (Title) follows it.
+  const std::pair<std::string, std::string> item = TrayItem();
+  const std::optional<std::string> label = ItemString(item, "XAyatanaLabel");
+  ASSERT_TRUE(label.has_value());
+  EXPECT_EQ(ItemString(item, "Title"), "콩지 · " + *label);
+}
+
+// A click on a target="_blank" link to an http: address: the host's link
+// handler takes it from the webview and asks the opener, which refuses it
+// (outside the scope), so the window stays on its page and nothing opens.
+TEST_F(DesktopTest, BlankTargetLinkIsTakenFromTheWebview) {
+  Start();
+  ReadyReport();
+  const std::string id = std::to_string(MainWindow());
+  // The fixture pins the link to the window's bottom-right corner.
+  Shell("xdotool mousemove --window " + id + " 1200 770 click 1");
+  const json::object report =
+      Report([](const json::object& r) { return r.contains("linkClickPrevented"); });
+  EXPECT_EQ(report.at("linkClickPrevented"), true);
+  EXPECT_EQ(report.at("runs"), 1);  // still the same page
+}
+
+// open_url hands the address, unchanged, to the default handler (the stand-in
+// of SetUp, which writes down what it was given).
+TEST_F(DesktopTest, OpenUrlHandsAllowedAddressesToTheDefaultHandler) {
+  Start();
+  const json::object report = ReadyReport();
+  EXPECT_EQ(report.at("https"), "resolved");
+  EXPECT_EQ(report.at("mailto"), "resolved");
+  std::string opened;
+  EXPECT_TRUE(PollUntil([&] {
+    opened = ReadFile(home_ / "opened.txt");
+    return opened.find("mailto:") != std::string::npos &&
+           opened.find("https:") != std::string::npos;
+  }));
+  EXPECT_NE(opened.find("https://example.invalid/guide?q=1\n"), std::string::npos) << opened;
+  EXPECT_NE(opened.find("mailto:help@example.invalid\n"), std::string::npos) << opened;
+  // The refused address never reached it.
+  EXPECT_EQ(opened.find("http://"), std::string::npos) << opened;
+}
+
+TEST_F(DesktopTest, TrayMenuHasItsItemsInOrder) {
+  Start();
+  ReadyReport();
+  std::string menu_path;
+  const std::vector<MenuItem> items = MenuLayout(TrayItem(), &menu_path);
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].label, "콩지 열기");
+  EXPECT_EQ(items[1].label, "기록하기");
+  EXPECT_EQ(items[2].type, "separator");
+  EXPECT_EQ(items[3].label, "종료");
+}
+
+// A panel that fails the item's first registration still gets the item: the
+// tray offers itself again with a fresh indicator.
+TEST_F(DesktopTest, TrayRegistersAgainWhenThePanelMissedIt) {
+  Watcher::Get().RefuseNext(1);
+  const int before = Watcher::Get().registrations();
+  pid_ = Host::Spawn(home_, {}, {}, home_ / "stderr");
+  ASSERT_GT(pid_, 0);
+  EXPECT_EQ(ReadyReport().at("flag"), true);
+  EXPECT_GE(Watcher::Get().registrations(), before + 2);
+}
+
+TEST_F(DesktopTest, CloseHidesAndASecondLaunchShowsTheSamePage) {
+  Start();
+  ReadyReport();
+  const Window window = MainWindow();
+  RequestClose(window);
+  EXPECT_TRUE(PollUntil([&] { return !Viewable(window); }, 10s));
+  EXPECT_FALSE(Host::WaitExit(pid_, 1s).has_value()) << "closing must not end the process";
+
+  LaunchAgain({});
+  EXPECT_TRUE(PollUntil([&] { return Viewable(window); }, 10s));
+  // Same page, not reloaded: the run counter in its storage did not move.
+  EXPECT_EQ(ReadyReport().at("runs"), 1);
+}
+
+TEST_F(DesktopTest, TrayAddShowsTheHiddenWindowAndTellsThePage) {
+  Start();
+  ReadyReport();
+  const Window window = MainWindow();
+  RequestClose(window);
+  ASSERT_TRUE(PollUntil([&] { return !Viewable(window); }, 10s));
+
+  ClickTrayItem("기록하기");
+  EXPECT_TRUE(PollUntil([&] { return Viewable(window); }, 10s));
+  const json::object report =
+      Report([](const json::object& r) { return r.at("trayNewEntry").as_int64() > 0; });
+  EXPECT_EQ(report.at("trayNewEntry"), 1);
+  EXPECT_TRUE(report.at("trayPayload").is_null());
+}
+
+// The link reaches the page behind the hidden window; opening a link leaves the
+// window as it was.
+TEST_F(DesktopTest, SecondLaunchWithALinkReachesTheRunningPage) {
+  Start();
+  ReadyReport();
+  const Window window = MainWindow();
+  RequestClose(window);
+  ASSERT_TRUE(PollUntil([&] { return !Viewable(window); }, 10s));
+
+  LaunchAgain({kUrl});
+  const json::object report =
+      Report([](const json::object& r) { return !r.at("events").as_array().empty(); });
+  EXPECT_EQ(json::serialize(report.at("events")), R"([["bilvaro://auth/callback?code=x"]])");
+  EXPECT_EQ(json::serialize(report.at("currentAfterEvent")),
+            R"(["bilvaro://auth/callback?code=x"])");
+  EXPECT_FALSE(Viewable(window));
+
+  // A second opening replaces the current list.
+  LaunchAgain({"bilvaro://auth/callback?code=y"});
+  const json::object second =
+      Report([](const json::object& r) { return r.at("events").as_array().size() == 2; });
+  EXPECT_EQ(json::serialize(second.at("currentAfterEvent")),
+            R"(["bilvaro://auth/callback?code=y"])");
+}
+
+// Control+W is the window's close: it hides like the close button.
+TEST_F(DesktopTest, ControlWHidesTheWindow) {
+  Start();
+  ReadyReport();
+  const Window window = MainWindow();
+  Shell("xdotool windowfocus --sync " + std::to_string(window) + " key ctrl+w");
+  EXPECT_TRUE(PollUntil([&] { return !Viewable(window); }, 10s));
+  EXPECT_FALSE(Host::WaitExit(pid_, 1s).has_value());
+}
+
+TEST_F(DesktopTest, ColdStartWithALinkIsCurrentAndNotDeliveredTwice) {
+  Start({"bilvaro://auth/callback?code=cold"});
+  const json::object report = ReadyReport();
+  EXPECT_EQ(json::serialize(report.at("current")), R"(["bilvaro://auth/callback?code=cold"])");
+  EXPECT_TRUE(report.at("events").as_array().empty());
+}
+
+TEST_F(DesktopTest, QuitEndsWithZeroAndWebStorageSurvivesARestart) {
+  Start();
+  EXPECT_EQ(ReadyReport().at("runs"), 1);
+  ClickTrayItem("종료");
+  EXPECT_EQ(Host::WaitExit(pid_, 15s), 0);
+  ASSERT_TRUE(AppNameReleased());
+
+  Start();
+  EXPECT_EQ(ReadyReport().at("runs"), 2);
+}
+
+TEST_F(DesktopTest, FirstRunRegistersTheSchemeHandlerForTheUser) {
+  Start();
+  ReadyReport();
+  const std::string entry = ReadFile(home_ / "data/applications/com.bilvaro.desktop.desktop");
+  EXPECT_NE(entry.find("MimeType=x-scheme-handler/bilvaro;"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("Exec=\"" + fs::canonical(BILVARO_DESKTOP_FIXTURE).string() + "\" %u"),
+            std::string::npos)
+      << entry;
+  const std::string defaults = ReadFile(home_ / "config/mimeapps.list");
+  EXPECT_NE(defaults.find("x-scheme-handler/bilvaro=com.bilvaro.desktop.desktop"),
+            std::string::npos)
+      << defaults;
+}
+
+TEST_F(DesktopTest, StartupFailuresEndWith101AndOneLine) {
+  struct Case {
+    const char* variable;
+    const char* message;
+  };
+  for (const Case& c : {Case{"XDG_DATA_HOME", "the application context failed during creation"},
+                        Case{"XDG_RUNTIME_DIR", "Failed to setup app: "}}) {
+    SCOPED_TRACE(c.variable);
+    // A file where the program needs a folder.
+    const fs::path blocker = home_ / (std::string("blocker-") + c.variable);
+    std::ofstream(blocker) << "x";
+    const pid_t pid = Host::Spawn(home_, {}, {{c.variable, blocker.string()}}, home_ / "stderr");
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(Host::WaitExit(pid, 30s), 101);
+    EXPECT_EQ(ReadFile(home_ / "stderr").rfind(c.message, 0), 0u) << ReadFile(home_ / "stderr");
+  }
+}
+
+}  // namespace
+}  // namespace bilvaro
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  gdk_init(&argc, &argv);
+  bilvaro::Watcher::Get();
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,3 @@
+(() => {
+  window.fixtureChunk = 1;
+})();
