@@ -3,6 +3,7 @@
 // SIGTERM answers what it is handling before it exits.
 import assert from "node:assert/strict";
 import { mkdtempSync, rmSync } from "node:fs";
+import { get as httpGet } from "node:http";
 import { connect } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -89,17 +90,31 @@ describe("connection limits", () => {
       socket.on("error", () => {});
       socket.write("POST /auth/v1/signup HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{");
       const started = Date.now();
-      assert.equal((await call(server, "/healthz")).status, 200, "served meanwhile");
+      assert.equal(await freshConnectionStatus(server, "/healthz"), 200, "served meanwhile");
       await closed;
       const waited = Date.now() - started;
       assert.ok(waited >= 900, `closed after ${waited} ms, not before the timeout`);
-      assert.equal((await call(server, "/healthz")).status, 200);
+      assert.equal(await freshConnectionStatus(server, "/healthz"), 200);
     } finally {
       await server.stop();
       server.cleanup();
     }
   });
 });
+
+/**
+ * The status of a GET on a connection of its own. With a one-second timeout a pooled
+ * keep-alive connection may be closed by the server just as it is reused, so these
+ * checks never share one.
+ */
+function freshConnectionStatus(server, path) {
+  return new Promise((resolve, reject) => {
+    httpGet(`${server.url}${path}`, { agent: false }, (response) => {
+      response.resume();
+      resolve(response.statusCode);
+    }).on("error", reject);
+  });
+}
 
 describe("graceful shutdown", () => {
   test("SIGTERM finishes the request in flight, closes idle connections and exits 0", async () => {
