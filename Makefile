@@ -8,7 +8,7 @@ CPP_SOURCES = $(shell git ls-files --cached --others --exclude-standard -- '*.cc
 
 .PHONY: run test bootstrap build build-web build-cpp lint format typecheck test-web test-cpp \
 	test-service test-contract test-e2e test-desktop run-desktop install bench-server bench-data \
-	bench-desktop clean
+	bench-desktop bench clean
 
 ## run: install what is missing, build, and start the server with the site on 127.0.0.1:8080
 run: bootstrap
@@ -66,6 +66,9 @@ test-contract: build-cpp
 ## test-e2e: Chromium through whole flows on the built site and the real server (screenshots in build/e2e-artifacts/)
 test-e2e: build-cpp
 	BILVARO_SERVER=$(abspath $(BUILD_DIR))/server/bilvaro-server e2e/run
+
+## bench: every benchmark, each beside its anchor (figures recorded in bench/README.md)
+bench: bench-server bench-data bench-desktop
 
 ## bench-server: wrk against the server beside a bare Beast handler (figures in bench/README.md)
 bench-server: build-cpp
