@@ -279,19 +279,6 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     };
   }
-  // Requests wait in the listen queue until run(); by then `router` is set.
-  Router* router = nullptr;
-  http::Server server(options, [&router](const http::Request& r) { return router->handle(r); });
-  auto bound = server.listen();
-  if (!bound) return fail(bound.error().message);
-  if (s.public_url.empty())
-    s.public_url = "http://" + s.listen.substr(0, colon) + ":" + std::to_string(*bound);
-  while (!s.public_url.empty() && s.public_url.back() == '/') s.public_url.pop_back();
-  if (s.site_url.empty()) s.site_url = s.public_url;
-  while (!s.site_url.empty() && s.site_url.back() == '/') s.site_url.pop_back();
-  if (s.jwt_issuer.empty()) s.jwt_issuer = s.public_url + "/auth/v1";
-  if (s.cors_origins.empty()) s.cors_origins.push_back(origin_of(s.site_url));
-  if (!s.desktop_origin.empty()) s.cors_origins.push_back(s.desktop_origin);
   if (!auth::init_password_hashing()) return fail("libsodium failed to start");
   curl_global_init(CURL_GLOBAL_DEFAULT);
 
@@ -316,6 +303,20 @@ int main(int argc, char** argv) {
     std::printf("imported %zu exchange rates\n", rows->size());
     return 0;
   }
+  // Bound only now: a one-shot command such as the rate import needs no port.
+  // Requests wait in the listen queue until run(); by then `router` is set.
+  Router* router = nullptr;
+  http::Server server(options, [&router](const http::Request& r) { return router->handle(r); });
+  auto bound = server.listen();
+  if (!bound) return fail(bound.error().message);
+  if (s.public_url.empty())
+    s.public_url = "http://" + s.listen.substr(0, colon) + ":" + std::to_string(*bound);
+  while (!s.public_url.empty() && s.public_url.back() == '/') s.public_url.pop_back();
+  if (s.site_url.empty()) s.site_url = s.public_url;
+  while (!s.site_url.empty() && s.site_url.back() == '/') s.site_url.pop_back();
+  if (s.jwt_issuer.empty()) s.jwt_issuer = s.public_url + "/auth/v1";
+  if (s.cors_origins.empty()) s.cors_origins.push_back(origin_of(s.site_url));
+  if (!s.desktop_origin.empty()) s.cors_origins.push_back(s.desktop_origin);
   if (auto st = fx::seed_default_rates(**db); !st) return fail(st.error().message);
   api::Api::Clock clock = std::chrono::system_clock::now;
   if (!s.now.empty()) {

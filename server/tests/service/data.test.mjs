@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { randomUUID } from "node:crypto";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -863,10 +864,18 @@ for (const engine of engines) {
       const args = ownDatabase(engine.args ?? []);
       const data = mkdtempSync(join(tmpdir(), "bilvaro-rates-"));
       const file = join(data, "rates.csv");
+      // The import is a one-shot command: it works while the address it would serve on is taken.
+      const busy = createServer();
+      await new Promise((listening) => busy.listen(0, "127.0.0.1", listening));
+      const taken = `127.0.0.1:${busy.address().port}`;
       const run = (path) =>
-        execFileSync(serverBin, ["--data", data, ...args, "--import-rates", path], {
-          stdio: "pipe",
-        });
+        execFileSync(
+          serverBin,
+          ["--data", data, "--listen", taken, ...args, "--import-rates", path],
+          {
+            stdio: "pipe",
+          },
+        );
       try {
         writeFileSync(
           file,
@@ -890,6 +899,7 @@ for (const engine of engines) {
           await server.stop();
         }
       } finally {
+        busy.close();
         rmSync(data, { recursive: true, force: true });
       }
     });

@@ -1,0 +1,397 @@
+"""End-to-end test of the real bilvaro-desktop with the real site packed in.
+
+Started by e2e/desktop/run inside a private D-Bus session and Xvfb, beside a
+real bilvaro-server on 127.0.0.1:8080 (the address the packed site calls). It
+reads which page the window shows the way a screen reader does: over AT-SPI,
+where WebKitGTK exposes each document with its address ("URI") and controls.
+
+  1. A fresh start (empty data folders, so no stored session) ends on "/login"
+     and shows the sign-in buttons.
+  2. A second launch with a bilvaro://auth/callback?code=… link, while the
+     first runs, ends at once with 0; the running window goes to
+     "/auth/callback?code=…". No sign-in was started in this window, so the
+     auth client holds no code verifier to exchange the code with and sends
+     nothing to the server: the page ends on "/login?error=oauth".
+"""
+
+import argparse
+import os
+import secrets
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import time
+import warnings
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+gi.require_version("Gdk", "3.0")
+from gi.repository import Atspi, Gdk, GLib  # noqa: E402
+
+# Atspi's Document getters are deprecated in favour of names this version lacks.
+warnings.simplefilter("ignore", DeprecationWarning)
+
+ORIGIN = "bilvaro-app://localhost"
+APP_NAME = "com.bilvaro.desktop"
+LOGIN_BUTTONS = ("Google로 계속하기", "이메일로 계속하기")
+OAUTH_FAILED = "Google 로그인을 마치지 못했어요. 다시 시도해 주세요."
+SERVER_PORT = 8080  # fixed in the packed site when out/ was built
+
+
+class Failure(Exception):
+    pass
+
+
+def uri_of(node):
+    try:
+        if node is not None and node.get_role() == Atspi.Role.DOCUMENT_WEB:
+            return node.get_document_attribute_value("URI")
+    except GLib.Error:
+        pass  # the document went away while we asked
+    return None
+
+
+class Window:
+    """The program's accessible tree, and every page address it showed, in order."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.seen = []
+        self._listener = Atspi.EventListener.new(self._on_event)
+        # A page that leaves at once is still caught: these fire while it loads.
+        for kind in ("document:load-complete", "object:state-changed:busy",
+                     "object:children-changed"):
+            self._listener.register(kind)
+
+    def _note(self, uri):
+        if uri and (not self.seen or self.seen[-1] != uri):
+            self.seen.append(uri)
+
+    def _on_event(self, event):
+        self._note(uri_of(event.source))
+        if isinstance(event.any_data, Atspi.Accessible):
+            self._note(uri_of(event.any_data))
+
+    def applications(self):
+        desktop = Atspi.get_desktop(0)
+        apps = []
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            try:
+                if app is not None and app.get_name() == APP_NAME:
+                    apps.append(app)
+            except GLib.Error:
+                pass
+        return apps
+
+    def application(self):
+        for app in self.applications():
+            try:
+                if app.get_process_id() == self.pid:
+                    return app
+            except GLib.Error:
+                pass
+        return None
+
+    def document(self):
+        def find(node, depth):
+            if node is None or depth > 12:
+                return None
+            try:
+                if node.get_role() == Atspi.Role.DOCUMENT_WEB:
+                    return node
+                for i in range(node.get_child_count()):
+                    found = find(node.get_child_at_index(i), depth + 1)
+                    if found is not None:
+                        return found
+            except GLib.Error:
+                return None
+            return None
+
+        return find(self.application(), 0)
+
+    def current_uri(self):
+        uri = uri_of(self.document())
+        self._note(uri)
+        return uri
+
+    def find(self, role, name=None):
+        """The accessibles of the current page with this role (and name)."""
+        found = []
+
+        def walk(node, depth):
+            if node is None or depth > 40:
+                return
+            try:
+                if node.get_role() == role and (name is None or node.get_name() == name):
+                    found.append(node)
+                for i in range(node.get_child_count()):
+                    walk(node.get_child_at_index(i), depth + 1)
+            except GLib.Error:
+                pass
+
+        walk(self.document(), 0)
+        return found
+
+    def alerts(self):
+        """The texts of the current page's alerts (role="alert")."""
+        texts = []
+        for alert in self.find(Atspi.Role.NOTIFICATION):
+            try:
+                texts.append(Atspi.Text.get_text(alert, 0, -1).replace("\ufffc", "").strip()
+                             or alert.get_name())
+            except GLib.Error:
+                pass
+        return texts
+
+    def button_names(self):
+        return [button.get_name() for button in self.find(Atspi.Role.PUSH_BUTTON)]
+
+    def frame_extents(self):
+        """(x, y, width, height) of the program's window on the screen."""
+        app = self.application()
+        for i in range(app.get_child_count() if app is not None else 0):
+            frame = app.get_child_at_index(i)
+            if frame is not None and frame.get_role() == Atspi.Role.FRAME:
+                box = Atspi.Component.get_extents(frame, Atspi.CoordType.SCREEN)
+                return box.x, box.y, box.width, box.height
+        raise Failure("the program has no window")
+
+    def frame_titles(self):
+        app = self.application()
+        titles = []
+        if app is None:
+            return titles
+        for i in range(app.get_child_count()):
+            frame = app.get_child_at_index(i)
+            try:
+                if frame.get_role() == Atspi.Role.FRAME and frame.get_state_set().contains(
+                        Atspi.StateType.SHOWING):
+                    titles.append(frame.get_name())
+            except GLib.Error:
+                pass
+        return titles
+
+
+def wait_for(condition, timeout):
+    """Runs the event loop until condition() is true (returns its last value)."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + timeout
+    while True:
+        while context.pending():
+            context.iteration(False)
+        value = condition()
+        if value or time.monotonic() >= deadline:
+            return value
+        time.sleep(0.005)
+
+
+def dark_pixels(shot, x, y, width, height):
+    """Pixels darker than mid-grey in the rectangle (every second one counted)."""
+    channels, stride, pixels = shot.get_n_channels(), shot.get_rowstride(), shot.get_pixels()
+    dark = 0
+    for row in range(max(y, 0), min(y + height, shot.get_height())):
+        start = row * stride
+        for col in range(max(x, 0), min(x + width, shot.get_width()), 2):
+            p = start + col * channels
+            if pixels[p] + pixels[p + 1] + pixels[p + 2] < 300:
+                dark += 1
+    return dark
+
+
+def screenshot(window, path):
+    """Saves the screen once the window shows its page: not blank (dark text on the light
+    page), and still for 2 s, longer than the start-up animation holds its logo."""
+    x, y, width, height = window.frame_extents()
+    root = Gdk.get_default_root_window()
+    state = {"shot": None, "since": time.monotonic()}
+
+    def settled():
+        shot = Gdk.pixbuf_get_from_window(root, 0, 0, root.get_width(), root.get_height())
+        if shot is None:
+            return False
+        previous = state["shot"]
+        if previous is None or previous.get_pixels() != shot.get_pixels():
+            state["shot"], state["since"] = shot, time.monotonic()
+            return False
+        return time.monotonic() - state["since"] >= 2.0
+
+    still = wait_for(lambda: settled() or time.sleep(0.25), 20)
+    shot = state["shot"]
+    if shot is None or dark_pixels(shot, x, y, width, height) <= 200:
+        raise Failure(f"the window stayed blank (at {x},{y} {width}x{height})")
+    if not still:
+        print(f"     note: the window kept changing; {path} is its last look", flush=True)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    if shutil.which("import"):
+        subprocess.run(["import", "-window", "root", path], check=True, timeout=30)
+    elif not shot.savev(path, "png", [], []):
+        raise Failure(f"could not save a screenshot to {path}")
+
+
+def port_in_use(port):
+    with socket.socket() as probe:
+        return probe.connect_ex(("127.0.0.1", port)) == 0
+
+
+def read(path):
+    try:
+        with open(path, errors="replace") as f:
+            return f.read()
+    except FileNotFoundError:
+        return ""
+
+
+def access_lines(log, request):
+    """Access-log lines of `request` ("POST /auth/v1/token"): 'TIME IP "REQUEST" STATUS …'."""
+    return [line for line in read(log).splitlines() if f'"{request}"' in line]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--server", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--artifacts", required=True)
+    args = parser.parse_args()
+
+    if not os.environ.get("DISPLAY") or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+        print("desktop e2e: needs an X display and a private session bus (use e2e/desktop/run)",
+              file=sys.stderr)
+        return 2
+    if port_in_use(SERVER_PORT):
+        print(f"desktop e2e: 127.0.0.1:{SERVER_PORT} is in use. The site packed into the "
+              f"program calls http://127.0.0.1:{SERVER_PORT} (fixed when out/ was built), so "
+              "the test needs that port for its own bilvaro-server: stop what listens there.",
+              file=sys.stderr)
+        return 1
+    Gdk.init([])
+
+    home = os.path.join(args.work, "home")
+    env = dict(os.environ)
+    env.pop("NO_AT_BRIDGE", None)  # the accessibility bridge is how the test reads the page
+    env.update(HOME=home,
+               XDG_DATA_HOME=os.path.join(home, "data"),
+               XDG_CONFIG_HOME=os.path.join(home, "config"),
+               XDG_CACHE_HOME=os.path.join(home, "cache"),
+               XDG_RUNTIME_DIR=os.path.join(home, "run"))
+    for key in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"):
+        os.makedirs(env[key], mode=0o700)
+    server_log = os.path.join(args.work, "server.log")
+    stderr_first = os.path.join(args.work, "first.stderr")
+    stderr_second = os.path.join(args.work, "second.stderr")
+
+    results = []  # (name, error or None)
+    server = first = window = None
+
+    def check(name, body):
+        if results and results[-1][1] is not None:
+            results.append((name, "not run: the check before failed"))
+            print(f"SKIP {name}", flush=True)
+            return
+        try:
+            body()
+            results.append((name, None))
+            print(f"ok   {name}", flush=True)
+        except Failure as failure:
+            results.append((name, str(failure)))
+            print(f"FAIL {name}\n     {failure}", flush=True)
+
+    def launch_again(link):
+        with open(stderr_second, "wb") as err:
+            second = subprocess.Popen([args.program, link], env=env, stdout=err, stderr=err)
+        # Not second.wait(): the page events keep being handled meanwhile.
+        if wait_for(lambda: second.poll() is not None, 30) is False:
+            second.kill()
+            second.wait()
+            raise Failure("the second launch did not end within 30 s")
+        status = second.returncode
+        if status != 0:
+            raise Failure(f"the second launch ended with {status}: {read(stderr_second)[-2000:]}")
+
+    def still_one_instance():
+        if first.poll() is not None:
+            raise Failure(f"the first instance ended ({first.returncode})")
+        apps = [app.get_process_id() for app in window.applications()]
+        if apps != [first.pid]:
+            raise Failure(f"expected only the first instance ({first.pid}) on the bus, got {apps}")
+
+    def fresh_start_shows_login():
+        login = ORIGIN + "/login"
+        if wait_for(lambda: window.current_uri() == login
+                    and all(b in window.button_names() for b in LOGIN_BUTTONS), 60) is not True:
+            raise Failure(f"the window never showed {login} with its buttons; pages seen: "
+                          f"{window.seen}; buttons: {window.button_names()}; program "
+                          f"{'runs' if first.poll() is None else 'ended'}; "
+                          f"stderr: {read(stderr_first)[-2000:]}")
+        if window.frame_titles() != ["콩지"]:
+            raise Failure(f"expected one shown window titled 콩지, got {window.frame_titles()}")
+        screenshot(window, os.path.join(args.artifacts, "fresh-start-login.png"))
+        print(f"     pages: {window.seen}", flush=True)
+
+    def link_reaches_running_page():
+        code = "e2e" + secrets.token_hex(8)
+        callback = f"{ORIGIN}/auth/callback?code={code}"
+        after = ORIGIN + "/login?error=oauth"
+        start = len(window.seen)
+        launch_again(f"bilvaro://auth/callback?code={code}")
+        wait_for(lambda: window.current_uri() == after, 30)
+        pages = window.seen[start:]
+        if callback not in pages:
+            raise Failure(f"the running window never showed {callback}; pages since the "
+                          f"second launch: {pages}")
+        if window.current_uri() != after or after not in pages[pages.index(callback) + 1:]:
+            raise Failure(f"the callback page did not end on {after}; pages: {pages}")
+        if not wait_for(lambda: OAUTH_FAILED in window.alerts(), 30):
+            raise Failure(f"{after} does not say {OAUTH_FAILED!r}; alerts: {window.alerts()}")
+        still_one_instance()
+        screenshot(window, os.path.join(args.artifacts, "after-callback-link.png"))
+        print(f"     pages: {pages}; alerts: {window.alerts()}", flush=True)
+        print(f"     token requests at the server: "
+              f"{len(access_lines(server_log, 'POST /auth/v1/token'))}", flush=True)
+
+    try:
+        with open(server_log, "wb") as out:
+            server = subprocess.Popen(
+                [args.server, "--listen", f"127.0.0.1:{SERVER_PORT}",
+                 "--data", os.path.join(args.work, "server-data")],
+                stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        if not wait_for(lambda: "listening on" in read(server_log) or server.poll() is not None,
+                        30) or server.poll() is not None:
+            raise Failure(f"bilvaro-server did not start: {read(server_log)[-2000:]}")
+
+        with open(stderr_first, "wb") as err:
+            first = subprocess.Popen([args.program], env=env, stdout=err, stderr=err)
+        window = Window(first.pid)
+
+        check("fresh start opens on the sign-in page", fresh_start_shows_login)
+        check("a second launch with a callback link reaches the running page",
+              link_reaches_running_page)
+    except Failure as failure:
+        results.append(("start", str(failure)))
+        print(f"FAIL start\n     {failure}", flush=True)
+    finally:
+        for process in (first, server):
+            if process is None or process.poll() is not None:
+                continue
+            process.send_signal(signal.SIGTERM)
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        os.makedirs(args.artifacts, exist_ok=True)
+        for log in (server_log, stderr_first, stderr_second):
+            if os.path.exists(log):
+                shutil.copy(log, args.artifacts)
+
+    failed = sum(1 for _, error in results if error is not None)
+    print(f"desktop e2e: {len(results) - failed} passed, {failed} failed", flush=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
