@@ -7,7 +7,7 @@ BUILD_DIR ?= build
 CPP_SOURCES = $(shell git ls-files --cached --others --exclude-standard -- '*.cc' '*.h' '*.hh' '*.cpp' 2>/dev/null)
 
 .PHONY: run test bootstrap build build-web build-cpp lint format typecheck test-web test-cpp \
-	test-service test-contract test-e2e test-desktop run-desktop install bench-server bench-data \
+	test-service test-contract test-e2e test-desktop test-desktop-e2e run-desktop install bench-server bench-data \
 	bench-desktop bench clean
 
 ## run: install what is missing, build, and start the server with the site on 127.0.0.1:8080
@@ -17,7 +17,7 @@ run: bootstrap
 ## test: install what is missing, build everything, check formatting, lint and types, run every suite
 test: bootstrap
 	@scripts/run-suites build lint typecheck test-web test-cpp test-service test-contract test-e2e \
-	  test-desktop
+	  test-desktop test-desktop-e2e
 
 ## bootstrap: install missing Debian packages and the web dependencies
 bootstrap:
@@ -84,6 +84,12 @@ bench-data: build-cpp
 ## session; a screenshot lands in build/host/artifacts/
 test-desktop: build-cpp
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -L desktop
+
+## test-desktop-e2e: the real bilvaro-desktop with the real export and server, read over AT-SPI
+## (needs 127.0.0.1:8080 free: the export calls the server there)
+test-desktop-e2e: build-cpp
+	BILVARO_SERVER=$(abspath $(BUILD_DIR))/server/bilvaro-server \
+	  BILVARO_DESKTOP=$(abspath $(BUILD_DIR))/host/bilvaro-desktop e2e/desktop/run
 
 ## run-desktop: build and start bilvaro-desktop when a display is available
 run-desktop: build
