@@ -370,9 +370,7 @@ Response AuthService::signup(const Request& request) {
       if (!inserted) return inserted.error();
     }
     if (!confirm_by_mail) {
-      auto touched = c.query("UPDATE users SET last_sign_in_at = ? WHERE id = ?", {t, user_id});
-      if (!touched) return touched.error();
-      auto g = sessions_.create(c, user_id, "email", now);
+      auto g = sign_in(c, user_id, "email", now);
       if (!g) return g.error();
       grant = std::move(*g);
       return {};
@@ -497,10 +495,7 @@ Response AuthService::password_grant(const Request& request) {
   std::int64_t now = now_seconds();
   std::optional<SessionGrant> grant;
   Status s = db_.transaction([&](store::Connection& c) -> Status {
-    auto touched = c.query("UPDATE users SET last_sign_in_at = ? WHERE id = ?",
-                           {std::to_string(now), user_id});
-    if (!touched) return touched.error();
-    auto g = sessions_.create(c, user_id, "email", now);
+    auto g = sign_in(c, user_id, "email", now);
     if (!g) return g.error();
     grant = std::move(*g);
     return {};
@@ -566,10 +561,7 @@ Response AuthService::pkce_grant(const Request& request) {
                                    "code challenge does not match previously saved code verifier");
       return {};
     }
-    auto touched =
-        c.query("UPDATE users SET last_sign_in_at = ? WHERE id = ?", {t, found->text(0, 0)});
-    if (!touched) return touched.error();
-    auto g = sessions_.create(c, found->text(0, 0), found->text(0, 1), now);
+    auto g = sign_in(c, found->text(0, 0), found->text(0, 1), now);
     if (!g) return g.error();
     grant = std::move(*g);
     return {};
@@ -638,9 +630,7 @@ Response AuthService::id_token_grant(const Request& request) {
           {identity->subject, user_id, identity->email, t});
       if (!identified) return identified.error();
     }
-    auto touched = c.query("UPDATE users SET last_sign_in_at = ? WHERE id = ?", {t, user_id});
-    if (!touched) return touched.error();
-    auto g = sessions_.create(c, user_id, "google", now);
+    auto g = sign_in(c, user_id, "google", now);
     if (!g) return g.error();
     grant = std::move(*g);
     return {};
@@ -768,6 +758,14 @@ Response AuthService::verify(const Request& request) {
   if (!ok) return fail(target);
   if (code.empty()) return redirect(target);
   return redirect(with_params(target, {{"code", code}}));
+}
+
+Result<SessionGrant> AuthService::sign_in(store::Connection& c, const std::string& user_id,
+                                          const std::string& provider, std::int64_t now) {
+  auto touched =
+      c.query("UPDATE users SET last_sign_in_at = ? WHERE id = ?", {std::to_string(now), user_id});
+  if (!touched) return touched.error();
+  return sessions_.create(c, user_id, provider, now);
 }
 
 }  // namespace bilvaro::auth

@@ -56,6 +56,10 @@ class AuthService {
   http::Response logout(const http::Request& request);
   http::Response verify(const http::Request& request);
 
+  // Records a sign-in and opens its session, inside the caller's transaction.
+  Result<SessionGrant> sign_in(store::Connection& c, const std::string& user_id,
+                               const std::string& provider, std::int64_t now);
+
   // The session answer for a fresh grant.
   http::Response session_response(const SessionGrant& grant, std::int64_t now);
   std::string allowed_redirect(const std::string& requested) const;
