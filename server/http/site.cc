@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace bilvaro::http {
 
@@ -49,6 +50,8 @@ std::string content_type_for(const std::string& name) {
   return "application/octet-stream";
 }
 
+constexpr std::string_view kInvitePrefix = "invite/";
+
 std::optional<fs::path> Site::resolve(std::string path) const {
   if (!path.empty() && path.back() == '/') path.pop_back();
   if (path.empty() || path == "/") path = "/index.html";
@@ -65,8 +68,15 @@ std::optional<fs::path> Site::resolve(std::string path) const {
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  for (const std::string& candidate :
-       {rel, rel + ".html", rel + "/index.html", std::string("index.html")}) {
+  std::vector<std::string> candidates = {rel, rel + ".html", rel + "/index.html"};
+  // An invitation link carries its code in the path, "/invite/<code>": one exported page
+  // serves every code and reads it from the address.
+  if (rel.rfind(kInvitePrefix, 0) == 0 &&
+      rel.find('/', kInvitePrefix.size()) == std::string::npos) {
+    candidates.push_back("invite.html");
+  }
+  candidates.push_back("index.html");
+  for (const std::string& candidate : candidates) {
     fs::path p = root_ / candidate;
     std::error_code ec;
     if (fs::is_regular_file(p, ec)) {

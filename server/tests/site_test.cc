@@ -23,6 +23,7 @@ class SiteTest : public ::testing::Test {
     write(root_ / "app.html", "app page");
     write(root_ / "app" / "ledger.html", "ledger page");
     write(root_ / "docs" / "index.html", "docs index");
+    write(root_ / "invite.html", "invite page");
     write(root_ / "app" / "__next.!KGFwcCk.txt", "payload");
     write(root_ / "style.css", "body{}");
     write(base_ / "secret.txt", "outside the root");
@@ -56,6 +57,9 @@ TEST_F(SiteTest, ResolvesAddressesLikeTheDesktopHost) {
       {"/docs", "docs index", "text/html; charset=utf-8"},
       {"/app/__next.!KGFwcCk.txt", "payload", "text/plain; charset=utf-8"},
       {"/style.css", "body{}", "text/css; charset=utf-8"},
+      {"/invite/KONG2026", "invite page", "text/html; charset=utf-8"},  // code in the path
+      {"/invite", "invite page", "text/html; charset=utf-8"},
+      {"/invite/KONG2026/more", "home", "text/html; charset=utf-8"},
       {"/no/such/page", "home", "text/html; charset=utf-8"},  // "/index.html" last
   };
   for (const auto& c : cases) {
