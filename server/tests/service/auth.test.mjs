@@ -9,6 +9,7 @@ import {
   engines,
   jsonHeaders,
   makeClient,
+  outputMatching,
   rawExchange,
   startGoogle,
   startServer,
@@ -783,7 +784,8 @@ for (const engine of engines) {
         assert.equal((await signUp(behindProxy, "203.0.113.5")).status, 200);
         assert.equal((await signUp(behindProxy, "198.51.100.7, 203.0.113.6")).status, 200);
         assert.equal((await signUp(behindProxy, "203.0.113.5")).status, 429);
-        assert.match(behindProxy.stdout(), / 203\.0\.113\.6 "POST \/auth\/v1\/signup" 200/);
+        const forwarded = / 203\.0\.113\.6 "POST \/auth\/v1\/signup" 200/;
+        assert.match(await outputMatching(behindProxy, forwarded), forwarded);
         // Without a trusted proxy the header is the client's own claim and changes nothing.
         assert.equal((await signUp(direct, "203.0.113.5")).status, 200);
         assert.equal((await signUp(direct, "203.0.113.99")).status, 429);

@@ -85,6 +85,18 @@ export async function startServer({ args = [], env = {}, data } = {}) {
 }
 
 /** Storage the client keeps its session in, as the browser's localStorage would. */
+/**
+ * The server's output once it matches `pattern`: access-log lines reach the test through
+ * a pipe and may arrive a moment after the answer they describe.
+ */
+export async function outputMatching(server, pattern, timeoutMs = 5000) {
+  const deadline = Date.now() + timeoutMs;
+  while (!pattern.test(server.stdout()) && Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  return server.stdout();
+}
+
 export function memoryStorage() {
   const items = new Map();
   return {
