@@ -210,20 +210,7 @@ void read_entry_fields(Call& call, const json::object& body, EntryFields& f, Pro
       f.memo = m->empty() ? store::Value() : store::Value(*m);
     }
   }
-  std::string currency = call.household->currency;
-  if (auto* v = body.if_contains("currency")) {
-    if (!body.if_contains("amount")) problems.add("currency is only sent together with amount");
-    if (auto c = read_choice(*v, "currency", {"KRW", "USD", "SGD", "JPY"}, problems)) currency = *c;
-  }
-  if (auto* v = body.if_contains("amount")) {
-    auto parsed = fx::parse_amount(*v, *fx::find_currency(currency));
-    if (!parsed.error.empty()) {
-      problems.add("amount " + parsed.error);
-    } else {
-      f.amount = parsed.minor;
-      f.currency = currency;
-    }
-  }
+  read_typed_amount(body, call.household->currency, f.amount, f.currency, problems);
   if (auto* v = body.if_contains("categoryId")) {
     if (v->is_null()) {
       f.category = store::Value();

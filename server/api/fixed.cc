@@ -84,20 +84,7 @@ struct FixedFields {
 void read_fixed_fields(Call& call, const json::object& body, const Day& today, FixedFields& f,
                        Problems& problems) {
   if (auto* v = body.if_contains("name")) f.name = read_text(*v, "name", {1, 100}, problems);
-  std::string currency = call.household->currency;
-  if (auto* v = body.if_contains("currency")) {
-    if (!body.if_contains("amount")) problems.add("currency is only sent together with amount");
-    if (auto c = read_choice(*v, "currency", {"KRW", "USD", "SGD", "JPY"}, problems)) currency = *c;
-  }
-  if (auto* v = body.if_contains("amount")) {
-    auto parsed = fx::parse_amount(*v, *fx::find_currency(currency));
-    if (!parsed.error.empty()) {
-      problems.add("amount " + parsed.error);
-    } else {
-      f.amount = parsed.minor;
-      f.currency = currency;
-    }
-  }
+  read_typed_amount(body, call.household->currency, f.amount, f.currency, problems);
   if (auto* v = body.if_contains("frequency")) {
     f.frequency = read_choice(*v, "frequency", {"monthly", "weekly", "yearly", "daily"}, problems);
   }

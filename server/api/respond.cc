@@ -5,6 +5,7 @@
 #include <set>
 
 #include "api/api.h"
+#include "fx/money.h"
 
 namespace bilvaro::api {
 
@@ -219,6 +220,25 @@ std::optional<std::string> read_choice(const json::value& v, std::string_view fi
   for (auto c : choices) list += (list.empty() ? "" : ", ") + std::string(c);
   problems.add(std::string(field) + " must be one of " + list);
   return std::nullopt;
+}
+
+void read_typed_amount(const boost::json::object& body, const std::string& household_currency,
+                       std::optional<std::int64_t>& amount, std::optional<std::string>& currency,
+                       Problems& problems) {
+  std::string typed_in = household_currency;
+  if (auto* v = body.if_contains("currency")) {
+    if (!body.if_contains("amount")) problems.add("currency is only sent together with amount");
+    if (auto c = read_choice(*v, "currency", {"KRW", "USD", "SGD", "JPY"}, problems)) typed_in = *c;
+  }
+  if (auto* v = body.if_contains("amount")) {
+    auto parsed = fx::parse_amount(*v, *fx::find_currency(typed_in));
+    if (!parsed.error.empty()) {
+      problems.add("amount " + parsed.error);
+    } else {
+      amount = parsed.minor;
+      currency = typed_in;
+    }
+  }
 }
 
 }  // namespace bilvaro::api

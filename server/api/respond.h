@@ -69,4 +69,11 @@ std::optional<std::string> read_choice(const boost::json::value& v, std::string_
                                        std::initializer_list<std::string_view> choices,
                                        Problems& problems);
 
+// The body's "amount" as typed, in minor units of its "currency" (the household's when none
+// is sent; a currency alone is refused). `amount` and `currency` are set together, and only
+// when the amount is valid.
+void read_typed_amount(const boost::json::object& body, const std::string& household_currency,
+                       std::optional<std::int64_t>& amount, std::optional<std::string>& currency,
+                       Problems& problems);
+
 }  // namespace bilvaro::api
