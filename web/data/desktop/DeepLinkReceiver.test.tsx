@@ -44,6 +44,12 @@ afterEach(() => {
   window.history.replaceState(null, "", "/");
 });
 
+/** The Google return page: removes the fragment from its address as soon as it runs. */
+function DropsFragment() {
+  useEffect(() => window.history.replaceState(null, "", window.location.pathname), []);
+  return null;
+}
+
 /** How often the page asked for the current value. */
 const currentAsks = (calls: string[]) =>
   calls.filter((call) => call === "plugin:deep-link|get_current").length;
@@ -114,10 +120,6 @@ describe("DeepLinkReceiver", () => {
     const host = fakeHost([url]);
     markPending(url);
     window.history.replaceState(null, "", "/auth/google#id_token=t&state=s");
-    function DropsFragment() {
-      useEffect(() => window.history.replaceState(null, "", "/auth/google"), []);
-      return null;
-    }
     const navigate = vi.fn();
     render(
       <>
