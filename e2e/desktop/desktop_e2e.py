@@ -341,7 +341,11 @@ def main():
         """The window goes to the callback page of `code` and ends on the failed sign-in."""
         callback = f"{ORIGIN}/auth/callback?code={code}"
         after = ORIGIN + "/login?error=oauth"
-        wait_for(lambda: window.current_uri() == after, 30)
+        # Waits on the addresses the events bring rather than walking the tree
+        # on every turn, so that the events of a page that leaves at once are
+        # read while it is still there.
+        wait_for(lambda: after in window.seen[start:], 30)
+        wait_for(lambda: window.current_uri() == after, 5)
         pages = window.seen[start:]
         if callback not in pages:
             raise Failure(f"the window never showed {callback}; pages since {launched_by}: "
