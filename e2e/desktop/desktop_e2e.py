@@ -12,6 +12,10 @@ where WebKitGTK exposes each document with its address ("URI") and controls.
      "/auth/callback?code=…". No sign-in was started in this window, so the
      auth client holds no code verifier to exchange the code with and sends
      nothing to the server: the page ends on "/login?error=oauth".
+  3. A cold start by such a link (the program ended, then started with the
+     link as its first launch) reaches "/auth/callback?code=…" as well,
+     although the start page's own moves ("/" to "/app", then the sign-in
+     guard's) race the link's, and ends the same way.
 """
 
 import argparse
@@ -29,7 +33,7 @@ import gi
 
 gi.require_version("Atspi", "2.0")
 gi.require_version("Gdk", "3.0")
-from gi.repository import Atspi, Gdk, GLib  # noqa: E402
+from gi.repository import Atspi, Gdk, Gio, GLib  # noqa: E402
 
 # Atspi's Document getters are deprecated in favour of names this version lacks.
 warnings.simplefilter("ignore", DeprecationWarning)
@@ -283,6 +287,7 @@ def main():
     server_log = os.path.join(args.work, "server.log")
     stderr_first = os.path.join(args.work, "first.stderr")
     stderr_second = os.path.join(args.work, "second.stderr")
+    stderr_cold = os.path.join(args.work, "cold.stderr")
 
     results = []  # (name, error or None)
     server = first = window = None
@@ -332,26 +337,61 @@ def main():
         screenshot(window, os.path.join(args.artifacts, "fresh-start-login.png"))
         print(f"     pages: {window.seen}", flush=True)
 
-    def link_reaches_running_page():
-        code = "e2e" + secrets.token_hex(8)
+    def callback_then_sign_in_failure(code, start, launched_by):
+        """The window goes to the callback page of `code` and ends on the failed sign-in."""
         callback = f"{ORIGIN}/auth/callback?code={code}"
         after = ORIGIN + "/login?error=oauth"
-        start = len(window.seen)
-        launch_again(f"bilvaro://auth/callback?code={code}")
-        wait_for(lambda: window.current_uri() == after, 30)
+        # Waits on the addresses the events bring rather than walking the tree
+        # on every turn, so that the events of a page that leaves at once are
+        # read while it is still there.
+        wait_for(lambda: after in window.seen[start:], 30)
+        wait_for(lambda: window.current_uri() == after, 5)
         pages = window.seen[start:]
         if callback not in pages:
-            raise Failure(f"the running window never showed {callback}; pages since the "
-                          f"second launch: {pages}")
+            raise Failure(f"the window never showed {callback}; pages since {launched_by}: "
+                          f"{pages}")
         if window.current_uri() != after or after not in pages[pages.index(callback) + 1:]:
             raise Failure(f"the callback page did not end on {after}; pages: {pages}")
         if not wait_for(lambda: OAUTH_FAILED in window.alerts(), 30):
             raise Failure(f"{after} does not say {OAUTH_FAILED!r}; alerts: {window.alerts()}")
         still_one_instance()
-        screenshot(window, os.path.join(args.artifacts, "after-callback-link.png"))
         print(f"     pages: {pages}; alerts: {window.alerts()}", flush=True)
         print(f"     token requests at the server: "
               f"{len(access_lines(server_log, 'POST /auth/v1/token'))}", flush=True)
+
+    def link_reaches_running_page():
+        code = "e2e" + secrets.token_hex(8)
+        start = len(window.seen)
+        launch_again(f"bilvaro://auth/callback?code={code}")
+        callback_then_sign_in_failure(code, start, "the second launch")
+        screenshot(window, os.path.join(args.artifacts, "after-callback-link.png"))
+
+    def bus_name_released():
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                              "org.freedesktop.DBus", "NameHasOwner",
+                              GLib.Variant("(s)", (APP_NAME,)), GLib.VariantType("(b)"),
+                              Gio.DBusCallFlags.NONE, 5000, None)
+        return not reply.unpack()[0]
+
+    def cold_start_by_link_reaches_callback():
+        nonlocal first, window
+        first.send_signal(signal.SIGTERM)
+        try:
+            first.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            raise Failure("the first instance did not end on SIGTERM within 10 s") from None
+        # A launch while the bus still names the ended instance would take
+        # itself for a second one.
+        if wait_for(bus_name_released, 10) is not True:
+            raise Failure(f"{APP_NAME} is still owned on the bus after the first instance ended")
+        code = "cold" + secrets.token_hex(8)
+        with open(stderr_cold, "wb") as err:
+            first = subprocess.Popen([args.program, f"bilvaro://auth/callback?code={code}"],
+                                     env=env, stdout=err, stderr=err)
+        window = Window(first.pid)
+        callback_then_sign_in_failure(code, 0, "the cold start")
+        screenshot(window, os.path.join(args.artifacts, "cold-start-callback-link.png"))
 
     try:
         with open(server_log, "wb") as out:
@@ -370,6 +410,8 @@ def main():
         check("fresh start opens on the sign-in page", fresh_start_shows_login)
         check("a second launch with a callback link reaches the running page",
               link_reaches_running_page)
+        check("a cold start by a callback link reaches the callback page",
+              cold_start_by_link_reaches_callback)
     except Failure as failure:
         results.append(("start", str(failure)))
         print(f"FAIL start\n     {failure}", flush=True)
@@ -384,7 +426,7 @@ def main():
                 process.kill()
                 process.wait()
         os.makedirs(args.artifacts, exist_ok=True)
-        for log in (server_log, stderr_first, stderr_second):
+        for log in (server_log, stderr_first, stderr_second, stderr_cold):
             if os.path.exists(log):
                 shutil.copy(log, args.artifacts)
 

@@ -29,5 +29,8 @@ inline constexpr std::string_view kDeepLinkScheme = "bilvaro";
 
 inline constexpr std::string_view kTrayId = "main";
 inline constexpr std::string_view kTrayTooltip = "콩지";
+// A symbolic icon: panels draw it in their own text colour, so it shows on
+// light and dark panels alike (what a template image is on macOS).
+inline constexpr std::string_view kTrayIconName = "com.bilvaro.desktop-tray-symbolic";
 
 }  // namespace bilvaro::config

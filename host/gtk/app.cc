@@ -14,6 +14,7 @@
 #include "host/core/app_config.h"
 #include "host/core/bridge.h"
 #include "host/core/deep_link.h"
+#include "host/core/navigation.h"
 #include "host/core/opener_scope.h"
 #include "host/core/tray_title.h"
 #include "host/gtk/embedded_icons.h"
@@ -182,6 +183,28 @@ gboolean OnScriptMessage(WebKitUserContentManager*, JSCValue* message,
 
 // --- window ------------------------------------------------------------------
 
+// Keeps the window on the embedded site (host/core/navigation.h): a refused
+// move, such as the load WebKit starts for a file or link dropped on the page,
+// leaves the page as it is. Responses are left to WebKit.
+gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                        WebKitPolicyDecisionType type, gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    return FALSE;
+  }
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* address = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const NavigationKind kind = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION
+                                  ? NavigationKind::kNewWindow
+                                  : NavigationKind::kInWindow;
+  if (DecideNavigation(kind, address != nullptr ? address : "") == NavigationDecision::kAllow) {
+    return FALSE;  // WebKit's own handling goes ahead
+  }
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
 GdkPixbuf* DecodePng(std::string_view png) {
   GInputStream* stream = g_memory_input_stream_new_from_data(png.data(), png.size(), nullptr);
   GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr);
@@ -222,6 +245,7 @@ WebKitWebView* CreateWebView(App* app) {
                                             "user-content-manager", content, nullptr));
   g_object_unref(content);
   g_object_unref(context);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), nullptr);
   return view;
 }
 
@@ -301,8 +325,9 @@ void OnStartup(GApplication*, gpointer data) {
 void OnActivate(GApplication*, gpointer data) { ShowMain(static_cast<App*>(data)); }
 
 // A launch with links (cold start, or forwarded over D-Bus by a second
-// launch). The event goes out first, then the list becomes the current value;
-// the window is left as it is.
+// launch). The event goes out first, then the list becomes the current value.
+// A shown window comes to the front, where the link's page will appear; a
+// hidden one stays hidden.
 void OnOpen(GApplication*, GFile** files, gint count, const gchar*, gpointer data) {
   auto* app = static_cast<App*>(data);
   std::vector<std::string> given;
@@ -315,6 +340,9 @@ void OnOpen(GApplication*, GFile** files, gint count, const gchar*, gpointer dat
   if (links.empty()) return;
   Emit(app, bridge::kDeepLinkNewUrl, UrlListJson(links));
   app->deep_links.Replace(std::move(links));
+  if (app->window != nullptr && gtk_widget_get_visible(GTK_WIDGET(app->window))) {
+    gtk_window_present(app->window);
+  }
 }
 
 }  // namespace

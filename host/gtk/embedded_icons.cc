@@ -12,7 +12,7 @@
           "\"\n"                                              \
           ".globl " #symbol "_end\n.hidden " #symbol "_end\n" #symbol "_end:\n.previous\n")
 
-BILVARO_INCBIN(bilvaro_tray_icon, "tray-icon.png");
+BILVARO_INCBIN(bilvaro_tray_icon, "tray-icon-symbolic.svg");
 BILVARO_INCBIN(bilvaro_window_icon, "32x32.png");
 BILVARO_INCBIN(bilvaro_launcher_icon, "128x128.png");
 
@@ -22,7 +22,7 @@ extern "C" const char bilvaro_launcher_icon[], bilvaro_launcher_icon_end[];
 
 namespace bilvaro::icons {
 
-std::string_view TrayIconPng() {
+std::string_view TrayIconSvg() {
   return {bilvaro_tray_icon, static_cast<size_t>(bilvaro_tray_icon_end - bilvaro_tray_icon)};
 }
 

@@ -1,6 +1,5 @@
 #include "host/gtk/tray.h"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib/gstdio.h>
 
 #include <string>
@@ -12,28 +11,11 @@
 namespace bilvaro {
 namespace {
 
-constexpr char kIconName[] = "bilvaro-tray";
-
-GdkPixbuf* DecodePng(std::string_view png, GError** error) {
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", error);
-  if (loader == nullptr) return nullptr;
-  GdkPixbuf* pixbuf = nullptr;
-  if (gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.data()), png.size(),
-                              error) &&
-      gdk_pixbuf_loader_close(loader, error)) {
-    pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
-    if (pixbuf != nullptr) g_object_ref(pixbuf);
-  } else {
-    gdk_pixbuf_loader_close(loader, nullptr);
-  }
-  g_object_unref(loader);
-  return pixbuf;
-}
-
-// The indicator takes icons by name from a folder, not as pixels: the decoded
-// icon is written into a folder of this user's own under the runtime folder
-// (mode 0700), never into a shared, guessable place.
-Status WriteIcon(GdkPixbuf* icon, std::string* folder) {
+// The indicator gives panels an icon name and a folder to look it up in, not
+// pixels: the icon is written into a folder of this user's own under the
+// runtime folder (mode 0700), never into a shared, guessable place. Its name
+// ends in "-symbolic", so panels tint it with their text colour.
+Status WriteIcon(std::string* folder) {
   gchar* dir =
       g_build_filename(g_get_user_runtime_dir(), std::string(config::kIdentifier).c_str(), nullptr);
   *folder = dir;
@@ -41,9 +23,10 @@ Status WriteIcon(GdkPixbuf* icon, std::string* folder) {
   if (g_mkdir_with_parents(folder->c_str(), 0700) != 0) {
     return Status::Error("cannot create " + *folder + ": " + g_strerror(errno));
   }
-  const std::string path = *folder + "/" + kIconName + ".png";
+  const std::string path = *folder + "/" + std::string(config::kTrayIconName) + ".svg";
+  const std::string_view svg = icons::TrayIconSvg();
   GError* error = nullptr;
-  if (!gdk_pixbuf_save(icon, path.c_str(), "png", &error, nullptr)) {
+  if (!g_file_set_contents(path.c_str(), svg.data(), static_cast<gssize>(svg.size()), &error)) {
     Status status = Status::Error("cannot write the tray icon " + path + ": " + error->message);
     g_error_free(error);
     return status;
@@ -65,18 +48,8 @@ GtkWidget* AddItem(GtkWidget* menu, const char* text, std::function<void()>* act
 
 Status Tray::Build(TrayActions actions, std::unique_ptr<Tray>* out) {
   std::unique_ptr<Tray> tray(new Tray(std::move(actions)));
-  GError* error = nullptr;
-  GdkPixbuf* icon = DecodePng(icons::TrayIconPng(), &error);
-  if (icon == nullptr) {
-    Status status = Status::Error(std::string("cannot decode the tray icon: ") +
-                                  (error != nullptr ? error->message : "no image"));
-    if (error != nullptr) g_error_free(error);
-    return status;
-  }
   std::string folder;
-  Status written = WriteIcon(icon, &folder);
-  g_object_unref(icon);
-  if (!written.ok()) return written;
+  if (Status written = WriteIcon(&folder); !written.ok()) return written;
 
   tray->icon_folder_ = std::move(folder);
   tray->menu_ = gtk_menu_new();
@@ -114,8 +87,9 @@ Status Tray::CreateIndicator() {
     indicator_ = nullptr;
   }
   registered_ = false;
-  indicator_ = app_indicator_new_with_path(
-      id.c_str(), kIconName, APP_INDICATOR_CATEGORY_APPLICATION_STATUS, icon_folder_.c_str());
+  indicator_ =
+      app_indicator_new_with_path(id.c_str(), std::string(config::kTrayIconName).c_str(),
+                                  APP_INDICATOR_CATEGORY_APPLICATION_STATUS, icon_folder_.c_str());
   if (indicator_ == nullptr) return Status::Error("cannot create the tray item");
   // Should the library drop the last reference itself, the pointer turns to
   // null instead of dangling.

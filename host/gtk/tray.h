@@ -1,9 +1,9 @@
 // The tray item on Linux: a StatusNotifierItem through libayatana-appindicator3.
 //
 // Platform-specific: the indicator has a label beside the icon (the title) and
-// a "Title" property, which panels show as the item's tooltip; there is no
-// template image, so the black tray icon is shown as it is (panels that follow
-// the icon theme's symbolic style tint it).
+// a "Title" property, which panels show as the item's tooltip; in place of a
+// template image the icon is a symbolic one, which panels tint for light and
+// dark themes.
 #pragma once
 
 #include <libayatana-appindicator/app-indicator.h>
@@ -25,8 +25,8 @@ struct TrayActions {
 
 class Tray {
  public:
-  // build_tray: decodes the embedded icon, builds the menu (open, add,
-  // separator, quit) and shows the item. Any failure is returned; the caller
+  // build_tray: writes the embedded icon where panels find it, builds the
+  // menu (open, add, separator, quit) and shows the item. Any failure is returned; the caller
   // ends start-up with it. Main thread only.
   static Status Build(TrayActions actions, std::unique_ptr<Tray>* tray);
 

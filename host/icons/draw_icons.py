@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Draws the host's icons (standard library only): two interlocking rings.
 
-  tray-icon.png        44x44, black pixels, the rings drawn in the alpha channel
+  tray-icon-symbolic.svg
+                       the tray icon as a symbolic icon: the rings as filled
+                       shapes in one colour, which panels replace with the
+                       text colour of a light or dark panel
   32x32.png, 128x128.png, 128x128@2x.png
                        white rings on a near-black rounded square
 
@@ -58,8 +61,19 @@ def png(size, pixel):
             chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
 
 
-def tray_pixel(size):
-    return lambda x, y: (0, 0, 0, round(255 * ring_coverage(x, y, size, 1.05)))
+def tray_symbolic_svg(ring_scale=1.05, size=16):
+    """The rings of ring_coverage() as two even-odd annuli on a 16x16 canvas."""
+    def circle(cx, cy, r):
+        return (f"M{cx - r:.3f} {cy:.3f}a{r:.3f} {r:.3f} 0 1 0 {2 * r:.3f} 0"
+                f"a{r:.3f} {r:.3f} 0 1 0 {-2 * r:.3f} 0z")
+    paths = []
+    for cx in (0.5 - 0.13 * ring_scale, 0.5 + 0.13 * ring_scale):
+        middle, half = 0.22 * ring_scale, 0.045 * ring_scale
+        outer = circle(cx * size, 0.5 * size, (middle + half) * size)
+        inner = circle(cx * size, 0.5 * size, (middle - half) * size)
+        paths.append(f'  <path fill="#bebebe" fill-rule="evenodd" d="{outer}{inner}"/>\n')
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" '
+            'viewBox="0 0 16 16">\n' + "".join(paths) + "</svg>\n")
 
 
 def app_pixel(size):
@@ -72,8 +86,8 @@ def app_pixel(size):
 
 
 if __name__ == "__main__":
-    with open("tray-icon.png", "wb") as f:
-        f.write(png(44, tray_pixel(44)))
+    with open("tray-icon-symbolic.svg", "w") as f:
+        f.write(tray_symbolic_svg())
     for name, size in (("32x32.png", 32), ("128x128.png", 128), ("128x128@2x.png", 256)):
         with open(name, "wb") as f:
             f.write(png(size, app_pixel(size)))

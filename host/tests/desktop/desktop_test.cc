@@ -7,6 +7,7 @@
 #include <gdk/gdk.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 
 #include <boost/json.hpp>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +29,7 @@
 #include <vector>
 
 // Last: Xlib defines macros (None, Bool, Status, …) that clash with C++ headers.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 extern char** environ;
@@ -274,6 +277,126 @@ int DarkPixels(GdkPixbuf* shot, int x, int y, int width, int height) {
   return dark;
 }
 
+// --- dropping on a window -------------------------------------------------------
+
+struct DropOutcome {
+  bool accepted = false;            // an XdndStatus said the target takes the drop
+  bool finished = false;            // the target sent XdndFinished after the drop
+  std::vector<std::string> served;  // the types the target asked the data in
+};
+
+// Drops `offers` (type, data) on `target` at the screen point (x, y) the way
+// another program does, with the X drag-and-drop protocol (XDND 5): a window
+// of this test owns XdndSelection, sends XdndEnter, XdndPosition (again until
+// the target takes it) and XdndDrop, and answers the target's requests for
+// the data. No pointer grab is involved, so it works on a bare Xvfb. On the
+// receiving side it is GTK's own drop handling that hands the drop to WebKit,
+// exactly as for a drop from a file manager or a browser.
+DropOutcome DropOn(Display* display, Window target, int x, int y,
+                   const std::vector<std::pair<std::string, std::string>>& offers) {
+  auto atom = [display](const std::string& name) {
+    return XInternAtom(display, name.c_str(), False);
+  };
+  const Window source =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  XSelectInput(display, source, PropertyChangeMask);
+  // A server time for the selection and the messages: that of a change to a
+  // property of the source window.
+  XChangeProperty(display, source, atom("BILVARO_DROP_TIME"), XA_STRING, 8, PropModeReplace,
+                  nullptr, 0);
+  XEvent stamp;
+  XWindowEvent(display, source, PropertyChangeMask, &stamp);
+  const Time time = stamp.xproperty.time;
+  XSetSelectionOwner(display, atom("XdndSelection"), source, time);
+
+  auto send = [&](const char* type, long l1, long l2, long l3, long l4) {
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = target;
+    message.xclient.message_type = atom(type);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(source);
+    message.xclient.data.l[1] = l1;
+    message.xclient.data.l[2] = l2;
+    message.xclient.data.l[3] = l3;
+    message.xclient.data.l[4] = l4;
+    XSendEvent(display, target, False, NoEventMask, &message);
+    XFlush(display);
+  };
+  DropOutcome outcome;
+  bool answered = false;  // an XdndStatus arrived since the last XdndPosition
+  auto serve_until = [&](const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    return PollUntil(
+        [&] {
+          while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == SelectionRequest) {
+              const XSelectionRequestEvent& request = event.xselectionrequest;
+              XEvent reply{};
+              reply.xselection.type = SelectionNotify;
+              reply.xselection.requestor = request.requestor;
+              reply.xselection.selection = request.selection;
+              reply.xselection.target = request.target;
+              reply.xselection.time = request.time;
+              reply.xselection.property = None;
+              const Atom property = request.property != None ? request.property : request.target;
+              if (request.target == atom("TARGETS")) {
+                std::vector<Atom> targets = {atom("TARGETS")};
+                for (const auto& offer : offers) targets.push_back(atom(offer.first));
+                XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<unsigned char*>(targets.data()),
+                                static_cast<int>(targets.size()));
+                reply.xselection.property = property;
+              }
+              for (const auto& [type, data] : offers) {
+                if (atom(type) != request.target) continue;
+                XChangeProperty(display, request.requestor, property, request.target, 8,
+                                PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(data.data()),
+                                static_cast<int>(data.size()));
+                reply.xselection.property = property;
+                outcome.served.push_back(type);
+              }
+              XSendEvent(display, request.requestor, False, NoEventMask, &reply);
+              XFlush(display);
+            } else if (event.type == ClientMessage && event.xclient.window == source) {
+              if (event.xclient.message_type == atom("XdndStatus")) {
+                answered = true;
+                outcome.accepted = (event.xclient.data.l[1] & 1) != 0;
+              } else if (event.xclient.message_type == atom("XdndFinished")) {
+                outcome.finished = true;
+              }
+            }
+          }
+          return done();
+        },
+        timeout);
+  };
+
+  long types[3] = {0, 0, 0};
+  for (size_t i = 0; i < offers.size() && i < 3; ++i)
+    types[i] = static_cast<long>(atom(offers[i].first));
+  send("XdndEnter", 5L << 24, types[0], types[1], types[2]);
+  // The page decides asynchronously; until it has, the target may answer "no".
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!outcome.accepted && std::chrono::steady_clock::now() < deadline) {
+    answered = false;
+    send("XdndPosition", 0, (static_cast<long>(x) << 16) | y, static_cast<long>(time),
+         static_cast<long>(atom("XdndActionCopy")));
+    serve_until([&] { return answered; }, 5s);
+  }
+  if (outcome.accepted) {
+    send("XdndDrop", 0, static_cast<long>(time), 0, 0);
+    serve_until([&] { return outcome.finished; }, 30s);
+  } else {
+    send("XdndLeave", 0, 0, 0, 0);
+  }
+  XDestroyWindow(display, source);
+  XFlush(display);
+  return outcome;
+}
+
 // --- the program ----------------------------------------------------------------
 
 class Host {
@@ -434,6 +557,50 @@ class DesktopTest : public ::testing::Test {
     XSync(display_, False);
     if (XGetWindowAttributes(display_, window, &attributes) == 0) return false;
     return attributes.map_state == IsViewable;
+  }
+
+  // The top-level window that holds the keyboard focus (X's focus may sit on
+  // a child of it).
+  Window FocusedTopLevel() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    const Window root = DefaultRootWindow(display_);
+    while (focus != 0 && focus != root && focus != PointerRoot) {
+      Window parent = 0, root_return = 0, *children = nullptr;
+      unsigned int count = 0;
+      if (XQueryTree(display_, focus, &root_return, &parent, &children, &count) == 0) return 0;
+      if (children != nullptr) XFree(children);
+      if (parent == root) return focus;
+      focus = parent;
+    }
+    return 0;
+  }
+
+  // True when `upper` lies above `lower` in the stacking order.
+  bool Stacked(Window upper, Window lower) {
+    Window root_return = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(display_, DefaultRootWindow(display_), &root_return, &parent, &children, &count);
+    int upper_at = -1, lower_at = -1;
+    for (unsigned int i = 0; i < count; ++i) {  // bottom first
+      if (children[i] == upper) upper_at = static_cast<int>(i);
+      if (children[i] == lower) lower_at = static_cast<int>(i);
+    }
+    if (children != nullptr) XFree(children);
+    return upper_at >= 0 && lower_at >= 0 && upper_at > lower_at;
+  }
+
+  // Another program's window over the whole screen, holding the focus.
+  Window CoverScreen() {
+    const Window other =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1920, 1080, 0, 0, 0);
+    XMapRaised(display_, other);
+    XSync(display_, False);
+    EXPECT_TRUE(PollUntil([&] { return Viewable(other); }, 10s));
+    XSetInputFocus(display_, other, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    return other;
   }
 
   // What a window manager sends when the person clicks the close button.
@@ -629,6 +796,131 @@ TEST_F(DesktopTest, SecondLaunchWithALinkReachesTheRunningPage) {
       Report([](const json::object& r) { return r.at("events").as_array().size() == 2; });
   EXPECT_EQ(json::serialize(second.at("currentAfterEvent")),
             R"(["bilvaro://auth/callback?code=y"])");
+  EXPECT_FALSE(Viewable(window));
+
+  // Shown, but under another program's window: a link brings it to the front
+  // with the keyboard focus, where its page appears.
+  LaunchAgain({});
+  ASSERT_TRUE(PollUntil([&] { return Viewable(window); }, 10s));
+  const Window other = CoverScreen();
+  ASSERT_EQ(FocusedTopLevel(), other);
+  LaunchAgain({"bilvaro://auth/callback?code=z"});
+  Report([](const json::object& r) { return r.at("events").as_array().size() == 3; });
+  EXPECT_TRUE(PollUntil([&] { return FocusedTopLevel() == window; }, 10s))
+      << "focus is on " << FocusedTopLevel() << ", not on the main window " << window;
+  EXPECT_TRUE(Stacked(window, other));
+  XDestroyWindow(display_, other);
+  XSync(display_, False);
+}
+
+// Dropping a file or a link on the window. The page takes no drop, and
+// WebKit's own answer to such a drop is to load the dropped address in place
+// of the page: a file's contents, or a blank page for a link it cannot reach.
+// The window refuses every move away from the embedded site, so the same page
+// stays, with its bridge: after each drop it still answers the tray.
+TEST_F(DesktopTest, DroppedFilesAndLinksLeaveThePageInPlace) {
+  const fs::path file = home_ / "receipt.txt";
+  std::ofstream(file) << "커피 4,500원\n";
+  struct Drop {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> offers;
+  };
+  const Drop drops[] = {
+      {"a file", {{"text/uri-list", "file://" + file.string() + "\r\n"}}},
+      {"a link",
+       {{"text/uri-list", "http://example.invalid/dropped\r\n"},
+        {"text/plain", "http://example.invalid/dropped"}}},
+  };
+  for (const Drop& drop : drops) {
+    SCOPED_TRACE(drop.what);
+    Start();
+    const json::value runs = ReadyReport().at("runs");
+    const Window window = MainWindow();
+    // The middle of the window (at 320,140, 1280x800), clear of the pinned link.
+    const DropOutcome outcome = DropOn(display_, window, 960, 500, drop.offers);
+    ASSERT_TRUE(outcome.accepted) << "the window never took the drag";
+    EXPECT_TRUE(outcome.finished) << "the drop was never finished";
+    EXPECT_FALSE(outcome.served.empty()) << "the window never asked for the dropped data";
+    const json::object dragged =
+        Report([](const json::object& r) { return r.at("dragEnters").as_int64() == 1; });
+    EXPECT_NE(json::serialize(dragged.at("lastDrag")).find("text/uri-list"), std::string::npos);
+
+    ClickTrayItem("기록하기");
+    const json::object after =
+        Report([](const json::object& r) { return r.at("trayNewEntry").as_int64() == 1; });
+    EXPECT_EQ(after.at("trayNewEntry"), 1) << "the page is gone after the drop";
+    EXPECT_EQ(after.at("runs"), runs);  // the same page, never reloaded
+    // Had WebKit been let go ahead, the page would have heard beforeunload
+    // before the tray's event.
+    EXPECT_FALSE(after.contains("leaving")) << "the page was on its way out";
+
+    kill(pid_, SIGTERM);
+    ASSERT_TRUE(Host::WaitExit(pid_, 10s).has_value());
+    pid_ = -1;
+    ASSERT_TRUE(AppNameReleased());
+  }
+}
+
+// The tray icon is published as a symbolic icon: its name ends in
+// "-symbolic" and the folder the item names holds an SVG that GTK, like the
+// panels built on it, draws in the colour it is given: dark on a light panel,
+// light on a dark one.
+TEST_F(DesktopTest, TrayIconIsSymbolicSoPanelsTintIt) {
+  Start();
+  ReadyReport();
+  const std::pair<std::string, std::string> item = TrayItem();
+  const std::optional<std::string> name = ItemString(item, "IconName");
+  const std::optional<std::string> folder = ItemString(item, "IconThemePath");
+  ASSERT_TRUE(name.has_value() && folder.has_value());
+  EXPECT_EQ(*name, "com.bilvaro.desktop-tray-symbolic");
+
+  GtkIconTheme* theme = gtk_icon_theme_new();
+  const gchar* path[] = {folder->c_str(), nullptr};
+  gtk_icon_theme_set_search_path(theme, path, 1);
+  GtkIconInfo* info =
+      gtk_icon_theme_lookup_icon(theme, name->c_str(), 22, GTK_ICON_LOOKUP_FORCE_SIZE);
+  ASSERT_NE(info, nullptr) << "no icon " << *name << " in " << *folder;
+  EXPECT_TRUE(gtk_icon_info_is_symbolic(info));
+  struct Panel {
+    const char* what;
+    GdkRGBA text;
+  };
+  for (const Panel& panel :
+       {Panel{"light panel", {0.1, 0.1, 0.1, 1}}, Panel{"dark panel", {0.95, 0.95, 0.95, 1}}}) {
+    SCOPED_TRACE(panel.what);
+    gboolean was_symbolic = FALSE;
+    GError* error = nullptr;
+    GdkPixbuf* drawn = gtk_icon_info_load_symbolic(info, &panel.text, nullptr, nullptr, nullptr,
+                                                   &was_symbolic, &error);
+    ASSERT_NE(drawn, nullptr) << (error != nullptr ? error->message : "");
+    EXPECT_TRUE(was_symbolic);
+    // Every visible pixel has the panel's text colour; the rings are there.
+    const int channels = gdk_pixbuf_get_n_channels(drawn);
+    const int stride = gdk_pixbuf_get_rowstride(drawn);
+    const guchar* pixels = gdk_pixbuf_get_pixels(drawn);
+    int opaque = 0, off_colour = 0;
+    for (int row = 0; row < gdk_pixbuf_get_height(drawn); ++row) {
+      for (int col = 0; col < gdk_pixbuf_get_width(drawn); ++col) {
+        const guchar* p = pixels + row * stride + col * channels;
+        if (channels < 4 || p[3] < 128) continue;
+        ++opaque;
+        for (int c = 0; c < 3; ++c) {
+          const double wanted = c == 0   ? panel.text.red
+                                : c == 1 ? panel.text.green
+                                         : panel.text.blue;
+          if (std::abs(p[c] - wanted * 255) > 8) {
+            ++off_colour;
+            break;
+          }
+        }
+      }
+    }
+    EXPECT_GT(opaque, 22 * 22 / 8);
+    EXPECT_EQ(off_colour, 0);
+    g_object_unref(drawn);
+  }
+  g_object_unref(info);
+  g_object_unref(theme);
 }
 
 // Control+W is the window's close: it hides like the close button.
@@ -696,7 +988,7 @@ TEST_F(DesktopTest, StartupFailuresEndWith101AndOneLine) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  gdk_init(&argc, &argv);
+  gtk_init(&argc, &argv);
   bilvaro::Watcher::Get();
   return RUN_ALL_TESTS();
 }

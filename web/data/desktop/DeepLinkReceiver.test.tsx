@@ -1,7 +1,10 @@
 import { render, waitFor } from "@testing-library/react";
+import { useEffect } from "react";
 import type { HostEvent } from "./bridge";
 import { DeepLinkReceiver } from "./DeepLinkReceiver";
-import { deepLinkDestination } from "./deepLinks";
+import { deepLinkDestination, markDeepLinkPending } from "./deepLinks";
+
+const markPending = (url: string) => markDeepLinkPending(url, deepLinkDestination(url));
 
 /** The host's bridge as the desktop application injects it, with a scripted current value. */
 function fakeHost(current: unknown) {
@@ -38,7 +41,18 @@ afterEach(() => {
   delete window.isDesktopHost;
   delete window.bilvaroHost;
   sessionStorage.clear();
+  window.history.replaceState(null, "", "/");
 });
+
+/** The Google return page: removes the fragment from its address as soon as it runs. */
+function DropsFragment() {
+  useEffect(() => window.history.replaceState(null, "", window.location.pathname), []);
+  return null;
+}
+
+/** How often the page asked for the current value. */
+const currentAsks = (calls: string[]) =>
+  calls.filter((call) => call === "plugin:deep-link|get_current").length;
 
 describe("deepLinkDestination", () => {
   it.each([
@@ -74,6 +88,48 @@ describe("DeepLinkReceiver", () => {
       ["/auth/google#id_token=t&state=s"],
       ["/auth/callback?code=second"],
     ]);
+  });
+
+  // A cold start: "/app" replaces itself with the sign-in page (its guard) while
+  // the receiver replaces it with the link's page; the guard's move may win.
+  it("counts a link as handled only once its own page has loaded", async () => {
+    const url = "bilvaro://auth/callback?code=abc";
+    const host = fakeHost([url]);
+    const loadPage = async (address: string) => {
+      window.history.replaceState(null, "", address);
+      const navigate = vi.fn();
+      const asked = currentAsks(host.calls);
+      const page = render(<DeepLinkReceiver navigate={navigate} />);
+      await waitFor(() => expect(currentAsks(host.calls)).toBe(asked + 1));
+      page.unmount();
+      return navigate.mock.calls;
+    };
+
+    expect(await loadPage("/app")).toEqual([["/auth/callback?code=abc"]]);
+    // The guard's page loaded instead: the link is not lost.
+    expect(await loadPage("/login?next=%2Fapp")).toEqual([["/auth/callback?code=abc"]]);
+    expect(sessionStorage.getItem("bv:handled-deeplink")).toBeNull();
+    // The link's page: handled now, and not again after the sign-in.
+    expect(await loadPage("/auth/callback?code=abc")).toEqual([]);
+    expect(sessionStorage.getItem("bv:handled-deeplink")).toBe(url);
+    expect(await loadPage("/app")).toEqual([]);
+  });
+
+  it("settles on the Google return page although that page drops its fragment at once", async () => {
+    const url = "bilvaro://auth/callback?id_token=t&state=s";
+    const host = fakeHost([url]);
+    markPending(url);
+    window.history.replaceState(null, "", "/auth/google#id_token=t&state=s");
+    const navigate = vi.fn();
+    render(
+      <>
+        <DropsFragment />
+        <DeepLinkReceiver navigate={navigate} />
+      </>,
+    );
+    await waitFor(() => expect(currentAsks(host.calls)).toBe(1));
+    expect(navigate).not.toHaveBeenCalled();
+    expect(sessionStorage.getItem("bv:handled-deeplink")).toBe(url);
   });
 
   it("ignores openings without a sign-in callback and answers that are not lists", async () => {

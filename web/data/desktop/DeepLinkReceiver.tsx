@@ -1,9 +1,15 @@
 "use client";
 
-import { useEffect } from "react";
+import { useEffect, useState } from "react";
 import { isDesktop } from "../auth/environment";
 import { HOST_COMMANDS, HOST_EVENTS, invoke, listen, type Unlisten } from "./bridge";
-import { callbackUrlOf, claimDeepLink, deepLinkDestination } from "./deepLinks";
+import {
+  callbackUrlOf,
+  deepLinkDestination,
+  deepLinkHandled,
+  markDeepLinkPending,
+  settleDeepLink,
+} from "./deepLinks";
 
 const replaceLocation = (path: string) => window.location.replace(path);
 
@@ -11,7 +17,9 @@ const replaceLocation = (path: string) => window.location.replace(path);
  * Receives the URLs the desktop application is opened with and finishes the
  * sign-in a callback URL carries. It subscribes before asking for the URLs of
  * the latest opening, so a URL that launched the application is not lost.
- * Renders nothing; does nothing in a browser.
+ * A link counts as handled only once its page has loaded: a page move started
+ * at the same moment (a guard replacing the location) may win, and the next
+ * page then handles the link again. Renders nothing; does nothing in a browser.
  */
 export function DeepLinkReceiver({
   navigate = replaceLocation,
@@ -19,14 +27,24 @@ export function DeepLinkReceiver({
   /** Moves to a page, replacing the current history entry. */
   navigate?: (path: string) => void;
 }) {
+  // The address the page loaded at, taken before the page's own effects can
+  // change it (the Google return page removes its fragment).
+  const [arrival] = useState(() => (typeof window === "undefined" ? "" : window.location.href));
+
   useEffect(() => {
     if (!isDesktop()) return;
+    settleDeepLink(arrival);
     let active = true;
     let stop: Unlisten | null = null;
+    // Once per page: the same opening may come as an event and as the current value.
+    let sent: string | null = null;
     const handle = (urls: unknown) => {
       const url = callbackUrlOf(urls);
-      if (url === null || !claimDeepLink(url)) return;
-      navigate(deepLinkDestination(url));
+      if (url === null || url === sent || deepLinkHandled(url)) return;
+      sent = url;
+      const destination = deepLinkDestination(url);
+      markDeepLinkPending(url, destination);
+      navigate(destination);
     };
     (async () => {
       try {
@@ -48,6 +66,6 @@ export function DeepLinkReceiver({
       active = false;
       stop?.();
     };
-  }, [navigate]);
+  }, [navigate, arrival]);
   return null;
 }

@@ -1,0 +1,28 @@
+// Which page moves the webview may make. The window shows the embedded site
+// and nothing else: a move of its page away from the private origin (a file or
+// link dropped on the window, a script assigning the location, a form sent
+// elsewhere) would put a page without the bridge in the application's place,
+// with no way back. Addresses meant for the outside reach the system's browser
+// or mail program through the opener, never through the webview.
+#pragma once
+
+#include <string_view>
+
+namespace bilvaro {
+
+enum class NavigationKind {
+  // A load into the window: its page, or a frame inside the page. Inner frames
+  // follow the page's rule: the embedded site uses no frames of other origins,
+  // and WebKitGTK does not say which frame a navigation is for.
+  kInWindow,
+  // A link or script asking for another window.
+  kNewWindow,
+};
+
+enum class NavigationDecision { kAllow, kRefuse };
+
+// Loads into the window stay within the private origin; there is exactly one
+// window, so a new one is never opened.
+NavigationDecision DecideNavigation(NavigationKind kind, std::string_view address);
+
+}  // namespace bilvaro
