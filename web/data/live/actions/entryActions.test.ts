@@ -294,6 +294,19 @@ describe("updateEntries", () => {
 });
 
 describe("deleteEntries and its undo", () => {
+  it("sends nothing and changes nothing for an empty list, and neither does its undo", async () => {
+    const client = ledgerClient();
+    const before = client.getQueriesData({ queryKey: queryKeys.all });
+    const backend = fakeBackend();
+
+    const undo = await createLiveActions(client).deleteEntries([]);
+    await undo();
+
+    expect(backend.requests).toEqual([]);
+    expect(client.getQueriesData({ queryKey: queryKeys.all })).toEqual(before);
+    expect(isInvalidated(client, MARCH)).toBe(false);
+  });
+
   it("removes at once, puts back at the date positions, restores the same ids once", async () => {
     const client = ledgerClient();
     const restore = held(null);

@@ -114,6 +114,8 @@ export function createEntryActions(client: QueryClient): EntryActions {
   }
 
   async function deleteEntries(ids: readonly string[]): Promise<Undo> {
+    // The backend refuses an empty list; deleting nothing needs nothing undone.
+    if (ids.length === 0) return async () => {};
     await cancelEntryListLoads(client);
     const snapshot = snapshotEntryLists(client);
     const removed = findCachedEntries(client, new Set(ids));
