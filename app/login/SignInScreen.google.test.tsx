@@ -8,6 +8,10 @@ const google = vi.hoisted(() => ({
   start: vi.fn(async () => ({ state: "s-mine", mode: "popup" as const })),
   finish: vi.fn(async (_navigate: (path: string) => void) => {}),
 }));
+vi.mock("@/web/data/buildSettings", async (original) => ({
+  ...(await original<typeof import("@/web/data/buildSettings")>()),
+  GOOGLE_CLIENT_ID: "client.apps.example",
+}));
 vi.mock("@/web/data/auth/authClient", () => ({
   authClient: () => ({ getSession: async () => ({ data: { session: null }, error: null }) }),
 }));
