@@ -15,6 +15,8 @@ vi.mock("@/web/data/buildSettings", async (original) => ({
 vi.mock("@/web/data/auth/authClient", () => ({
   authClient: () => ({ getSession: async () => ({ data: { session: null }, error: null }) }),
 }));
+// One Tap would load Google's script; this file is about the button's pop-up.
+vi.mock("@/web/data/auth/google/oneTap", () => ({ promptOneTap: () => () => {} }));
 vi.mock("@/web/data/auth/google/webSignIn", () => ({ startWebGoogleSignIn: google.start }));
 vi.mock("@/web/data/auth/finishSignIn", () => ({ finishSignIn: google.finish }));
 vi.mock("@/web/data/auth/google/result", () => ({
