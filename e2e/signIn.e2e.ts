@@ -5,7 +5,7 @@ import { freshEmail, launchChromium, NARROW, snapshot, WIDE } from "./support/br
 import { e2e } from "./support/environment";
 import { type GoogleStandIn, startGoogleStandIn } from "./support/googleStandIn";
 import { type RunningServer, startServer } from "./support/server";
-import { submitEmail } from "./support/signInForm";
+import { storedAccessToken, submitEmail } from "./support/signInForm";
 
 const PASSWORD = "correct-horse-7";
 
@@ -112,6 +112,36 @@ describe("sign-in", () => {
     await submitEmail(page, email, PASSWORD);
     await page.waitForURL((url) => url.pathname === "/app/reports" && url.search === "?x=1");
     // An account without a household is then sent on to create one.
+    await page.waitForURL("**/onboarding");
+    await context.close();
+  });
+});
+
+describe("a session the server has ended", () => {
+  it("is refreshed once, then signed out, and sign-in leads back to the page", async () => {
+    const email = await existingAccount();
+    const { context, page } = await freshPage();
+    await page.goto(`${server.origin}/login`);
+    await submitEmail(page, email, PASSWORD);
+    await page.waitForURL("**/onboarding");
+
+    // Ended elsewhere (another device signed out everywhere): the access token
+    // the page holds has not expired, but the server refuses it.
+    const ended = await fetch(`${server.origin}/auth/v1/logout?scope=global`, {
+      method: "POST",
+      headers: { Authorization: `Bearer ${await storedAccessToken(page)}` },
+    });
+    expect(ended.status).toBe(204);
+
+    await page.goto(`${server.origin}/app/reports?x=1`);
+    await page.waitForURL("**/login?next=*");
+    expect(pathOf(page)).toBe("/login?next=%2Fapp%2Freports%3Fx%3D1");
+    await page.getByRole("button", { name: "이메일로 계속하기" }).waitFor();
+    expect(await storedAccessToken(page)).toBe("");
+    await snapshot(page, join(e2e.artifacts, "ended-session"), "login");
+
+    await submitEmail(page, email, PASSWORD);
+    await page.waitForURL((url) => url.pathname === "/app/reports" && url.search === "?x=1");
     await page.waitForURL("**/onboarding");
     await context.close();
   });

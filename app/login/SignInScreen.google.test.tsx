@@ -8,9 +8,15 @@ const google = vi.hoisted(() => ({
   start: vi.fn(async () => ({ state: "s-mine", mode: "popup" as const })),
   finish: vi.fn(async (_navigate: (path: string) => void) => {}),
 }));
+vi.mock("@/web/data/buildSettings", async (original) => ({
+  ...(await original<typeof import("@/web/data/buildSettings")>()),
+  GOOGLE_CLIENT_ID: "client.apps.example",
+}));
 vi.mock("@/web/data/auth/authClient", () => ({
   authClient: () => ({ getSession: async () => ({ data: { session: null }, error: null }) }),
 }));
+// One Tap would load Google's script; this file is about the button's pop-up.
+vi.mock("@/web/data/auth/google/oneTap", () => ({ promptOneTap: () => () => {} }));
 vi.mock("@/web/data/auth/google/webSignIn", () => ({ startWebGoogleSignIn: google.start }));
 vi.mock("@/web/data/auth/finishSignIn", () => ({ finishSignIn: google.finish }));
 vi.mock("@/web/data/auth/google/result", () => ({

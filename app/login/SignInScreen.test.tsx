@@ -9,6 +9,11 @@ const auth = vi.hoisted(() => ({
   signUp: vi.fn(),
 }));
 vi.mock("@/web/data/auth/authClient", () => ({ authClient: () => auth }));
+// A build without Google sign-in (the Google flows have their own file, with a client id).
+vi.mock("@/web/data/buildSettings", async (original) => ({
+  ...(await original<typeof import("@/web/data/buildSettings")>()),
+  GOOGLE_CLIENT_ID: "",
+}));
 
 const refusal = (status: number) => ({ data: { session: null, user: null }, error: { status } });
 const session = { access_token: "tok", user: { id: "u1" } };
@@ -141,6 +146,12 @@ describe("e-mail sign-up", () => {
 });
 
 describe("sign-in screen", () => {
+  it("offers no Google button in a build without a Google client id", () => {
+    render(<SignInScreen />);
+    expect(screen.getByRole("button", { name: "이메일로 계속하기" })).toBeTruthy();
+    expect(screen.queryByRole("button", { name: "Google로 계속하기" })).toBeNull();
+  });
+
   it("starts with Google's message after a failed Google sign-in", () => {
     render(<SignInScreen error="oauth" />);
     expect(screen.getByRole("alert").textContent).toBe(

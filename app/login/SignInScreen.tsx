@@ -34,6 +34,8 @@ const POPUP_CLOSED_WAIT_MS = 1500;
 type Message = { place: "google" | "email" | "notice"; key: string } | null;
 
 const isDemo = () => DATA_SOURCE === "fixture";
+/** Google sign-in needs the build's client id (the demo's button only opens the app). */
+const offersGoogle = () => isDemo() || GOOGLE_CLIENT_ID !== "";
 const replacePage = (path: string) => window.location.replace(path);
 const openPage = (path: string) => window.location.assign(path);
 
@@ -283,16 +285,18 @@ export function SignInScreen({ pending = false, error = null }: SignInScreenProp
         </header>
 
         <div className={styles.section}>
-          <Button variant="outline" block disabled={locked} onClick={() => void onGoogle()}>
-            {pending || googleBusy ? (
-              <span className={styles.spinner} data-testid="google-spinner">
-                <Icon name="spinner" size={18} />
-              </span>
-            ) : (
-              <GoogleMark />
-            )}
-            {t("Google로 계속하기")}
-          </Button>
+          {offersGoogle() && (
+            <Button variant="outline" block disabled={locked} onClick={() => void onGoogle()}>
+              {pending || googleBusy ? (
+                <span className={styles.spinner} data-testid="google-spinner">
+                  <Icon name="spinner" size={18} />
+                </span>
+              ) : (
+                <GoogleMark />
+              )}
+              {t("Google로 계속하기")}
+            </Button>
+          )}
           {alertAt("google")}
         </div>
 

@@ -40,7 +40,8 @@ warnings.simplefilter("ignore", DeprecationWarning)
 
 ORIGIN = "bilvaro-app://localhost"
 APP_NAME = "com.bilvaro.desktop"
-LOGIN_BUTTONS = ("Google로 계속하기", "이메일로 계속하기")
+# The real out/ is built without a Google client id, so the sign-in page offers e-mail only.
+LOGIN_BUTTONS = ("이메일로 계속하기",)
 OAUTH_FAILED = "Google 로그인을 마치지 못했어요. 다시 시도해 주세요."
 SERVER_PORT = 8080  # fixed in the packed site when out/ was built
 

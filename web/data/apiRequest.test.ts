@@ -1,6 +1,6 @@
 import { ApiError, errorCodeOf } from "./apiError";
 import { api, apiRequest, fetchAllPages } from "./apiRequest";
-import { setApiToken } from "./apiToken";
+import { setApiToken, subscribeRefusedToken } from "./apiToken";
 
 interface Seen {
   method: string;
@@ -183,6 +183,25 @@ describe("failures", () => {
     fakeFetch(abort);
     controller.abort();
     await expect(api.get("/me", undefined, controller.signal)).rejects.toBe(abort);
+  });
+
+  it("reports a 401 to the session provider for the slot's token only", async () => {
+    const refused: string[] = [];
+    const stop = subscribeRefusedToken((token) => refused.push(token));
+    const unauthorized = () => Response.json({ success: false }, { status: 401 });
+    try {
+      setApiToken("slot-token");
+      fakeFetch(unauthorized(), unauthorized(), Response.json({ success: false }, { status: 403 }));
+      await expect(api.get("/me")).rejects.toMatchObject({ status: 401 });
+      // A caller with its own token handles its refusal itself.
+      await expect(apiRequest("GET", "/me", { token: "own" })).rejects.toMatchObject({
+        status: 401,
+      });
+      await expect(api.get("/me")).rejects.toMatchObject({ status: 403 });
+      expect(refused).toEqual(["slot-token"]);
+    } finally {
+      stop();
+    }
   });
 
   it.each([

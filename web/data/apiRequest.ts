@@ -1,5 +1,5 @@
 import { ApiError } from "./apiError";
-import { apiToken } from "./apiToken";
+import { apiToken, reportRefusedToken } from "./apiToken";
 import { API_ORIGIN } from "./buildSettings";
 
 export type HttpMethod = "GET" | "POST" | "PUT" | "PATCH" | "DELETE";
@@ -63,7 +63,8 @@ export async function apiRequest<T = unknown>(
   const headers: Record<string, string> = { Accept: "application/json" };
   const hasBody = options.body !== undefined;
   if (hasBody) headers["Content-Type"] = "application/json";
-  const token = options.token ?? apiToken();
+  const slotToken = options.token === undefined ? apiToken() : null;
+  const token = options.token ?? slotToken;
   if (token) headers.Authorization = `Bearer ${token}`;
 
   let response: Response;
@@ -91,6 +92,8 @@ export async function apiRequest<T = unknown>(
     envelope = null;
   }
   if (!response.ok || envelope === null || envelope.success !== true) {
+    // Callers that pass their own token handle a refusal themselves.
+    if (response.status === 401 && slotToken) reportRefusedToken(slotToken);
     throw failureOf(response.status, envelope);
   }
   return { data: envelope.data as T, nextCursor: envelope.meta?.nextCursor ?? null };

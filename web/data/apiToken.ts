@@ -22,3 +22,21 @@ export function subscribeApiToken(listener: () => void): () => void {
     listeners.delete(listener);
   };
 }
+
+const refusalListeners = new Set<(token: string) => void>();
+
+/**
+ * Tells the session provider that the backend answered 401 to a request that
+ * carried `token` from this slot: the token is refused although the
+ * authentication service may still count it as valid.
+ */
+export function reportRefusedToken(refused: string): void {
+  for (const listener of [...refusalListeners]) listener(refused);
+}
+
+export function subscribeRefusedToken(listener: (token: string) => void): () => void {
+  refusalListeners.add(listener);
+  return () => {
+    refusalListeners.delete(listener);
+  };
+}

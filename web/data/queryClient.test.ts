@@ -1,4 +1,6 @@
+import { onlineManager } from "@tanstack/react-query";
 import { ApiError, CodedError } from "./apiError";
+import { api } from "./apiRequest";
 import { createQueryClient } from "./queryClient";
 
 describe("query cache defaults", () => {
@@ -25,18 +27,40 @@ describe("query cache defaults", () => {
     expect(queryFn).toHaveBeenCalledTimes(runs);
   });
 
-  it("never retries a mutation", async () => {
-    const client = createQueryClient();
-    const mutationFn = vi.fn(async () => {
-      throw new ApiError(503, "HTTP_503", "HTTP 503");
+  describe("while the browser reports offline", () => {
+    beforeEach(() => onlineManager.setOnline(false));
+    afterEach(() => onlineManager.setOnline(true));
+
+    it("sends a read anyway and lets it fail to NETWORK after its one retry", async () => {
+      vi.stubGlobal(
+        "fetch",
+        vi.fn(async () => {
+          throw new TypeError("Failed to fetch");
+        }),
+      );
+      const client = createQueryClient();
+      const result = client
+        .fetchQuery({ queryKey: ["v2", "probe"], queryFn: () => api.get("/probe") })
+        .catch((e: unknown) => e);
+      await vi.advanceTimersByTimeAsync(1_000);
+      expect(fetch).toHaveBeenCalledTimes(2);
+      expect(await result).toMatchObject({ name: "ApiError", status: 0, code: "NETWORK" });
+      vi.unstubAllGlobals();
     });
-    const run = client
-      .getMutationCache()
-      .build(client, { mutationFn })
-      .execute(undefined)
-      .catch(() => "failed");
-    await vi.advanceTimersByTimeAsync(30_000);
-    expect(await run).toBe("failed");
-    expect(mutationFn).toHaveBeenCalledTimes(1);
+
+    it("runs a mutation at once rather than pausing it", async () => {
+      const client = createQueryClient();
+      const mutationFn = vi.fn(async () => {
+        throw new ApiError(0, "NETWORK", "Failed to fetch");
+      });
+      const run = client
+        .getMutationCache()
+        .build(client, { mutationFn })
+        .execute(undefined)
+        .catch((e: unknown) => e);
+      await vi.advanceTimersByTimeAsync(30_000);
+      expect(mutationFn).toHaveBeenCalledTimes(1);
+      expect(await run).toMatchObject({ code: "NETWORK" });
+    });
   });
 });

@@ -9,6 +9,11 @@ const isClientError = (error: unknown) => {
  * The page's query cache. Data is fresh for two minutes unless a query says
  * otherwise; a failed query is retried once, a second later, unless the backend
  * refused it (4xx); mutations are never retried.
+ *
+ * Requests go out whatever the browser says about the connection: paused until
+ * the browser reports "online" again, a page opened offline would show its
+ * skeletons forever. Sent anyway, a read fails with the transport's NETWORK
+ * error and the screen offers its retry.
  */
 export function createQueryClient(): QueryClient {
   return new QueryClient({
@@ -21,8 +26,9 @@ export function createQueryClient(): QueryClient {
         refetchOnMount: true,
         retry: (failureCount, error) => failureCount === 0 && !isClientError(error),
         retryDelay: (attempt) => Math.min(1000 * 2 ** attempt, 10_000),
+        networkMode: "always",
       },
-      mutations: { retry: false },
+      mutations: { retry: false, networkMode: "always" },
     },
   });
 }

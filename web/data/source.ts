@@ -1,7 +1,5 @@
 import { monthKeyOf } from "../ledger/calendar";
-import { DATA_SOURCE } from "./buildSettings";
 import type { DataSource } from "./dataSource";
-import { fixtureSource } from "./demo/fixtureSource";
 import { liveSource } from "./live/liveSource";
 import type { MonthKey } from "./records";
 
@@ -9,9 +7,16 @@ import type { MonthKey } from "./records";
  * The one module screens import data from: the source chosen when the interface
  * is built ("fixture" selects the demo household), with the month arithmetic
  * beside it so that screens reach both through one place.
+ *
+ * The build setting is read here by its literal name (not through
+ * buildSettings) so that the bundler sees a constant condition and drops the
+ * branch not taken: a live build never carries the demo sample.
  */
-export const isDemoSource = DATA_SOURCE === "fixture";
-const source: DataSource = isDemoSource ? fixtureSource : liveSource;
+export const isDemoSource = process.env.NEXT_PUBLIC_DATA_SOURCE === "fixture";
+const source: DataSource =
+  process.env.NEXT_PUBLIC_DATA_SOURCE === "fixture"
+    ? (require("./demo/fixtureSource") as typeof import("./demo/fixtureSource")).fixtureSource
+    : liveSource;
 
 export const now = () => source.now();
 /** The MonthKey of the source's `now`, in local time. */

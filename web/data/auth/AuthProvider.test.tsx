@@ -1,9 +1,12 @@
 import type { AuthChangeEvent, Session } from "@supabase/auth-js";
-import { QueryClientProvider } from "@tanstack/react-query";
-import { act, render, waitFor } from "@testing-library/react";
+import { QueryClientProvider, QueryObserver } from "@tanstack/react-query";
+import { act, render, screen, waitFor } from "@testing-library/react";
+import { AuthGuard } from "@/web/ui/frame/AuthGuard";
+import { replacePage } from "@/web/ui/frame/navigation";
+import { api } from "../apiRequest";
 import { apiToken, setApiToken } from "../apiToken";
 import { leaveHooks } from "../live/leaveHooks";
-import { fail, fakeBackend, gate, ok } from "../live/testing/fakeBackend";
+import { fail, fakeBackend, gate, ok, type SentRequest } from "../live/testing/fakeBackend";
 import { createQueryClient } from "../queryClient";
 import { queryKeys } from "../queryKeys";
 import type { WireAccountPayload } from "../wire";
@@ -22,12 +25,25 @@ const fakeClient = vi.hoisted(() => ({
     for (const listener of fakeClient.listeners) listener("SIGNED_OUT", null);
     return { error: null as Error | null };
   }),
+  /** The session a refresh gives (null: the service refuses); announced as the real client does. */
+  refreshed: null as Session | null,
+  refreshSession: vi.fn(async () => {
+    const next = fakeClient.refreshed;
+    if (!next) return { data: { session: null, user: null }, error: new Error("refused") };
+    fakeClient.current = next;
+    for (const listener of fakeClient.listeners) listener("TOKEN_REFRESHED", next);
+    return { data: { session: next, user: next.user }, error: null };
+  }),
   onAuthStateChange(listener: (event: string, session: unknown) => void) {
     fakeClient.listeners.add(listener);
     return { data: { subscription: { unsubscribe: () => fakeClient.listeners.delete(listener) } } };
   },
 }));
-vi.mock("./authClient", () => ({ authClient: () => fakeClient }));
+vi.mock("./authClient", () => ({ authClient: () => fakeClient, AUTH_STORAGE_KEY: "sb-test" }));
+vi.mock("@/web/ui/frame/navigation", () => ({
+  replacePage: vi.fn(),
+  currentPathAndQuery: () => `${window.location.pathname}${window.location.search}`,
+}));
 
 function session(userId: string, token: string): Session {
   return {
@@ -103,6 +119,10 @@ beforeEach(() => {
 
 afterEach(() => {
   fakeClient.current = null;
+  fakeClient.refreshed = null;
+  fakeClient.refreshSession.mockClear();
+  fakeClient.signOut.mockClear();
+  vi.mocked(replacePage).mockClear();
   fakeClient.listeners.clear();
   setApiToken(null);
   vi.unstubAllGlobals();
@@ -244,5 +264,84 @@ describe("AuthProvider", () => {
     await expect(leaveHooks().signOutOfAuthService()).rejects.toThrow("offline");
     emit("SIGNED_OUT", null);
     expect(state().session).toBeNull();
+  });
+});
+
+describe("a token the backend refuses while the session holds it", () => {
+  /** Answers with the route's data for the accepted token, 401 for any other. */
+  const acceptOnly = (token: string, data: unknown) => (request: SentRequest) =>
+    request.headers.Authorization === `Bearer ${token}` ? ok(data) : fail(401, "UNAUTHORIZED");
+
+  it("refreshes the session once and loads the account with the new token", async () => {
+    fakeClient.current = session("u1", "tok-1");
+    fakeClient.refreshed = session("u1", "tok-2");
+    const backend = fakeBackend({ "GET /me": acceptOnly("tok-2", payload("u1", true)) });
+    const { state } = renderProvider();
+
+    await waitFor(() => expect(state().user?.id).toBe("u1"));
+    expect(state()).toMatchObject({ loading: false, error: false });
+    expect(apiToken()).toBe("tok-2");
+    expect(fakeClient.refreshSession).toHaveBeenCalledTimes(1);
+    expect(backend.sent("GET", "/me").map((request) => request.headers.Authorization)).toEqual([
+      "Bearer tok-1",
+      "Bearer tok-2",
+    ]);
+  });
+
+  it("runs a refused read again after the refresh", async () => {
+    fakeClient.current = session("u1", "tok-1");
+    fakeClient.refreshed = session("u1", "tok-2");
+    const backend = fakeBackend({
+      "GET /me": ok(payload("u1", true)),
+      "GET /categories": acceptOnly("tok-2", []),
+    });
+    const { state, queryClient } = renderProvider();
+    await waitFor(() => expect(state().user?.id).toBe("u1"));
+
+    const read = new QueryObserver(queryClient, {
+      queryKey: queryKeys.categories,
+      queryFn: () => api.get("/categories"),
+    });
+    const stop = read.subscribe(() => {});
+    try {
+      await waitFor(() => expect(read.getCurrentResult().data).toEqual([]));
+    } finally {
+      stop();
+    }
+    expect(fakeClient.refreshSession).toHaveBeenCalledTimes(1);
+    expect(backend.sent("GET", "/categories")).toHaveLength(2);
+    expect(state().session?.access_token).toBe("tok-2");
+  });
+
+  it.each([
+    ["the refreshed token is refused too", session("u1", "tok-2")],
+    ["the session cannot be refreshed", null],
+  ])("signs out and goes to sign-in with the way back when %s", async (_case, refreshed) => {
+    window.history.replaceState(null, "", "/app/reports?m=2026-05");
+    fakeClient.current = session("u1", "tok-1");
+    fakeClient.refreshed = refreshed;
+    const backend = fakeBackend({ "GET /me": fail(401, "UNAUTHORIZED") });
+    const queryClient = createQueryClient();
+    render(
+      <QueryClientProvider client={queryClient}>
+        <AuthProvider>
+          <AuthGuard>
+            <p>the app</p>
+          </AuthGuard>
+        </AuthProvider>
+      </QueryClientProvider>,
+    );
+
+    await waitFor(() =>
+      expect(replacePage).toHaveBeenCalledWith(
+        `/login?next=${encodeURIComponent("/app/reports?m=2026-05")}`,
+      ),
+    );
+    expect(fakeClient.refreshSession).toHaveBeenCalledTimes(1);
+    expect(fakeClient.signOut).toHaveBeenCalledWith({ scope: "local" });
+    expect(backend.sent("GET", "/me")).toHaveLength(refreshed ? 2 : 1);
+    expect(apiToken()).toBeNull();
+    expect(screen.queryByText("the app")).toBeNull();
+    expect(screen.queryByRole("button", { name: "다시 하기" })).toBeNull();
   });
 });

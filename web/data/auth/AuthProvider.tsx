@@ -4,13 +4,14 @@ import type { Session } from "@supabase/auth-js";
 import { useQueryClient } from "@tanstack/react-query";
 import { type ReactNode, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { currentLocale, subscribeLocale } from "../../ui/text/localeStore";
+import { ApiError } from "../apiError";
 import { apiRequest } from "../apiRequest";
-import { setApiToken } from "../apiToken";
+import { setApiToken, subscribeRefusedToken } from "../apiToken";
 import { setLeaveHooks } from "../live/leaveHooks";
 import { queryKeys } from "../queryKeys";
 import { setSignInProvider } from "../signInProvider";
 import type { WireAccountPayload } from "../wire";
-import { authClient } from "./authClient";
+import { AUTH_STORAGE_KEY, authClient } from "./authClient";
 import { AuthContext, type AuthHousehold, type AuthState, SIGNED_OUT } from "./authState";
 import { syncLocaleAndTimeZone } from "./localeSync";
 
@@ -42,6 +43,12 @@ function signedInState(session: Session, payload: WireAccountPayload): Published
  * token to the transport at once (token refreshes included), loads the account
  * once per user, and keeps the account's language and time zone in step with
  * the device while someone is signed in.
+ *
+ * When the backend refuses the session's token (401) although the session
+ * still holds it, the session is refreshed once and the refused reads run
+ * again; when the backend refuses the refreshed token too, or no refreshed
+ * session comes, the person is signed out on this device and the guard sends
+ * them to sign-in with the way back to the page.
  */
 export function AuthProvider({ children }: { children: ReactNode }) {
   const queryClient = useQueryClient();
@@ -58,6 +65,12 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   const mounted = useRef(false);
   /** Set while sign-out runs: the page is about to be replaced by the sign-out action. */
   const leaving = useRef(false);
+  /** The token a refresh after a refusal gave; a refusal of it ends the session. */
+  const refreshedToken = useRef<string | null>(null);
+  /** The running refresh after a refusal, shared by every refusal meanwhile. */
+  const refreshing = useRef<Promise<Session | null> | null>(null);
+  const ending = useRef(false);
+  const recoverRef = useRef<(token: string) => boolean>(() => false);
 
   const handleSession = useCallback(
     (session: Session | null) => {
@@ -97,9 +110,12 @@ export function AuthProvider({ children }: { children: ReactNode }) {
             loadedUser.current = userId;
             setPublished(signedInState(current, data));
           },
-          () => {
+          (error: unknown) => {
             const current = latestSession.current;
             if (!mounted.current || current?.user.id !== userId) return;
+            const refused = error instanceof ApiError && error.status === 401;
+            // Stays loading while the refresh or the sign-out takes over.
+            if (refused && recoverRef.current(session.access_token)) return;
             failed.current = true;
             setPublished({ ...SIGNED_OUT_STATE, session: current, error: true });
           },
@@ -110,6 +126,73 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     },
     [queryClient],
   );
+
+  /** Signs out on this device; the signed-out state sends the guard to sign-in. */
+  const endRefusedSession = useCallback(async () => {
+    if (ending.current) return;
+    ending.current = true;
+    queryClient.clear();
+    try {
+      const { error } = await authClient().signOut({ scope: "local" });
+      if (error) throw error;
+    } catch {
+      // The refused session must not survive in storage, or sign-in would send
+      // the person straight back here.
+      try {
+        localStorage.removeItem(AUTH_STORAGE_KEY);
+      } catch {
+        // Nothing stored that we could reach.
+      }
+      handleSession(null);
+    }
+  }, [queryClient, handleSession]);
+
+  /**
+   * The backend refused `token`. Returns whether a refresh or the sign-out
+   * takes care of it: not when the session has moved on to another token.
+   */
+  const recover = useCallback(
+    (token: string): boolean => {
+      const session = latestSession.current;
+      if (!session || leaving.current || token !== session.access_token) return false;
+      if (ending.current) return true;
+      if (token === refreshedToken.current) {
+        void endRefusedSession();
+        return true;
+      }
+      refreshing.current ??= authClient()
+        .refreshSession()
+        .then(
+          ({ data, error }) => (error ? null : data.session),
+          () => null,
+        )
+        .finally(() => {
+          refreshing.current = null;
+        });
+      void refreshing.current.then((fresh) => {
+        if (!mounted.current || ending.current) return;
+        if (!fresh || fresh.access_token === token) {
+          void endRefusedSession();
+          return;
+        }
+        refreshedToken.current = fresh.access_token;
+        // A new token for the same user reloads nothing; an account load that
+        // was refused runs again with it.
+        handleSession(fresh);
+        void queryClient.invalidateQueries({
+          predicate: (query) => query.state.status === "error",
+        });
+      });
+      return true;
+    },
+    [endRefusedSession, handleSession, queryClient],
+  );
+  // Set before the session is first read (effects run in this order).
+  useEffect(() => {
+    recoverRef.current = recover;
+  }, [recover]);
+
+  useEffect(() => subscribeRefusedToken((token) => void recoverRef.current(token)), []);
 
   useEffect(() => {
     mounted.current = true;

@@ -1,13 +1,13 @@
 import { queryKeys } from "../queryKeys";
 import type { Entry } from "../records";
 import {
+  changeEntryLists,
   findCachedEntries,
   insertAtDate,
   insertIntoHoldingLists,
   listHoldsEntry,
   mergeIntoEntryLists,
   removeFromEntryLists,
-  restoreEntryLists,
   snapshotEntryLists,
 } from "./entryLists";
 import { category, entry, seededClient } from "./testing/householdFixtures";
@@ -101,16 +101,29 @@ describe("changes to the cached set", () => {
     expect(client.getQueryData(queryKeys.presets)).toBe(presetsBefore);
   });
 
-  it("snapshots only entry lists and writes them back exactly", () => {
+  it("snapshots only entry lists, and undoes exactly one change in them", () => {
     const client = clientWithLists();
-    const snapshot = snapshotEntryLists(client);
-    expect(snapshot.map(([key]) => key)).not.toContainEqual(queryKeys.presets);
-    const before = snapshot.map(([key, data]) => [key, structuredClone(data)]);
+    expect(snapshotEntryLists(client).map(([key]) => key)).not.toContainEqual(queryKeys.presets);
+    const before = snapshotEntryLists(client).map(([key, data]) => [key, structuredClone(data)]);
 
-    insertIntoHoldingLists(client, entry("n", "2026-03-10", { categoryId: null }));
-    removeFromEntryLists(client, new Set(["a"]));
-    restoreEntryLists(client, snapshot);
-
+    const undo = changeEntryLists(client, () => {
+      insertIntoHoldingLists(client, entry("n", "2026-03-10", { categoryId: null }));
+      removeFromEntryLists(client, new Set(["a"]));
+    });
+    undo();
     expect(snapshotEntryLists(client)).toEqual(before);
+
+    // What changed after it stays when it is undone.
+    const undoRemoval = changeEntryLists(client, () =>
+      removeFromEntryLists(client, new Set(["b"])),
+    );
+    insertIntoHoldingLists(client, entry("later", "2026-03-25"));
+    undoRemoval();
+    expect(ids(client.getQueryData(queryKeys.entriesMonth("2026-03")))).toEqual([
+      "later",
+      "a",
+      "b",
+    ]);
+    expect(ids(client.getQueryData(queryKeys.unsorted))).toEqual(["b"]);
   });
 });

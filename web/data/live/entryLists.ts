@@ -1,6 +1,7 @@
 import type { Query, QueryClient, QueryKey } from "@tanstack/react-query";
 import { queryKeys } from "../queryKeys";
 import type { Entry } from "../records";
+import { revertListChange } from "./actions/revertChange";
 import { sameQueryKey } from "./sameQueryKey";
 
 /**
@@ -27,11 +28,24 @@ export function snapshotEntryLists(client: QueryClient): EntryListSnapshot {
   return client.getQueriesData<Entry[]>(entryListFilter);
 }
 
-/** Writes a snapshot back; lists that had no data then are left as they are now. */
-export function restoreEntryLists(client: QueryClient, snapshot: EntryListSnapshot): void {
-  for (const [key, data] of snapshot) {
-    if (data !== undefined) client.setQueryData(key, data);
-  }
+/**
+ * Applies an at-once change to the set and returns the operation that undoes
+ * just that change in every list (see `revertListChange`): entries that other
+ * actions or refetches added, removed or changed since keep their state.
+ */
+export function changeEntryLists(client: QueryClient, change: () => void): () => void {
+  const before = snapshotEntryLists(client);
+  change();
+  const after = snapshotEntryLists(client);
+  return () => {
+    for (const [key, changed] of after) {
+      const was = before.find(([other]) => sameQueryKey(other, key))?.[1];
+      const current = client.getQueryData<Entry[]>(key);
+      if (changed === undefined || was === undefined || current === undefined) continue;
+      const reverted = revertListChange(current, was, changed);
+      if (reverted !== current) client.setQueryData(key, reverted);
+    }
+  };
 }
 
 /**

@@ -29,6 +29,7 @@ const briefing: Briefing = {
 
 /** One cached datum under every key an action may refresh. */
 const WATCHED = {
+  me: queryKeys.me,
   entries: queryKeys.entriesMonth("2026-03"),
   presets: queryKeys.presets,
   months: queryKeys.month("2026-03"),
@@ -116,7 +117,7 @@ const refreshTable: [string, (actions: Actions) => Promise<unknown>, Watched[], 
   ["renameCategory", (a) => a.renameCategory("food", "meals"), ["categories"], []],
   ["mergeCategory", (a) => a.mergeCategory("food", "cafe"), REMOVAL_KEYS, REMOVAL_KEYS],
   ["deleteCategory", (a) => a.deleteCategory("food"), REMOVAL_KEYS, REMOVAL_KEYS],
-  ["reorderCategories", (a) => a.reorderCategories(["food"]), [], []],
+  ["reorderCategories", (a) => a.reorderCategories(["food"]), [], ["categories"]],
   ["saveFixed, new", (a) => a.saveFixed(fixedInput), ["fixed", "months"], ["fixed", "months"]],
   [
     "saveFixed, existing",
@@ -127,8 +128,8 @@ const refreshTable: [string, (actions: Actions) => Promise<unknown>, Watched[], 
   ["deleteFixed", (a) => a.deleteFixed("rent"), ["fixed", "months"], ["fixed", "months"]],
   ["markNotifRead", (a) => a.markNotifRead("n1"), ["notifications"], ["notifications"]],
   ["markAllNotifsRead", (a) => a.markAllNotifsRead(), ["notifications"], ["notifications"]],
-  ["setNotifPref", (a) => a.setNotifPref("partner", false), [], []],
-  ["rateBriefing", (a) => a.rateBriefing("b1", true), [], []],
+  ["setNotifPref", (a) => a.setNotifPref("partner", false), [], ["me"]],
+  ["rateBriefing", (a) => a.rateBriefing("b1", true), [], ["briefings"]],
   ["markBriefingActionDone", (a) => a.markBriefingActionDone("b1", "a1"), [], []],
 ];
 

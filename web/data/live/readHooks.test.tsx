@@ -1,10 +1,10 @@
-import { QueryClientProvider } from "@tanstack/react-query";
+import { onlineManager, QueryClientProvider } from "@tanstack/react-query";
 import { renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { setApiToken } from "../apiToken";
 import { createQueryClient } from "../queryClient";
 import type { WireAccountPayload } from "../wire";
-import { useEntries, useHousehold, useNotifPrefs, useSearch } from "./readHooks";
+import { useCategories, useEntries, useHousehold, useNotifPrefs, useSearch } from "./readHooks";
 
 const account = (household: WireAccountPayload["household"]): WireAccountPayload => ({
   me: { id: "u-me", email: "me@example.com", name: "서연", locale: "ko", timezone: "Asia/Seoul" },
@@ -134,5 +134,27 @@ describe("read hooks", () => {
     result.current.retry();
     await waitFor(() => expect(result.current.data).toEqual([]));
     expect(result.current.error).toBe(false);
+  });
+
+  it("fail to an error, not an endless load, while the browser reports offline", async () => {
+    setApiToken("token");
+    onlineManager.setOnline(false);
+    const fetch = vi.fn(async () => {
+      throw new TypeError("Failed to fetch");
+    });
+    vi.stubGlobal("fetch", fetch);
+    try {
+      const { result } = renderHook(() => useCategories(), { wrapper: wrapper() });
+      // The one retry of a network failure waits a second.
+      await waitFor(() => expect(result.current.error).toBe(true), { timeout: 3_000 });
+      expect(result.current.loading).toBe(false);
+      expect(fetch).toHaveBeenCalledTimes(2);
+
+      fakeBackend({ "/categories": [] });
+      result.current.retry();
+      await waitFor(() => expect(result.current.data).toEqual([]));
+    } finally {
+      onlineManager.setOnline(true);
+    }
   });
 });

@@ -26,6 +26,15 @@ export function ordinal(d: number): string {
 }
 
 /**
+ * Every occurrence of `placeholder` replaced by `value` taken as plain text: a
+ * replacement string would read "$&", "$`", "$'" and "$$" in a household or
+ * category name as patterns.
+ */
+function replaceText(text: string, placeholder: string, value: string): string {
+  return text.split(placeholder).join(value);
+}
+
+/**
  * Fills placeholders. The computed `{mon}` (month abbreviation of param `m`, 1–12)
  * and `{ord}` (ordinal of the integer param `d`) come first, then every param
  * replaces each occurrence of its own `{name}`. Placeholders without a param stay
@@ -35,14 +44,14 @@ export function fillPlaceholders(text: string, params: TextParams): string {
   let out = text;
   const m = Number(params.m);
   if (out.includes("{mon}") && Number.isInteger(m) && m >= 1 && m <= 12) {
-    out = out.replaceAll("{mon}", MONTH_ABBR[m - 1] as string);
+    out = replaceText(out, "{mon}", MONTH_ABBR[m - 1] as string);
   }
   const d = Number(params.d);
   if (out.includes("{ord}") && params.d !== undefined && Number.isInteger(d)) {
-    out = out.replaceAll("{ord}", ordinal(d));
+    out = replaceText(out, "{ord}", ordinal(d));
   }
   for (const [name, value] of Object.entries(params)) {
-    out = out.replaceAll(`{${name}}`, String(value));
+    out = replaceText(out, `{${name}}`, String(value));
   }
   return out;
 }

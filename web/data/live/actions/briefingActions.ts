@@ -4,21 +4,22 @@ import type { Actions } from "../../dataSource";
 import { queryKeys } from "../../queryKeys";
 import type { Briefing } from "../../records";
 import { mapBriefing, type WireBriefing } from "../../wire";
-import { replaceCachedItem, snapshotKey, updateCachedList } from "./cachedData";
+import { changeCachedList, replaceCachedItem } from "./cachedData";
+import { refresh } from "./refresh";
 
 type BriefingActions = Pick<Actions, "rateBriefing" | "markBriefingActionDone">;
 
 export function createBriefingActions(client: QueryClient): BriefingActions {
   async function rateBriefing(id: string, helpful: boolean | null): Promise<void> {
     await client.cancelQueries({ queryKey: queryKeys.briefings });
-    const rollback = snapshotKey(client, queryKeys.briefings);
-    updateCachedList<Briefing>(client, queryKeys.briefings, (list) =>
+    const rollback = changeCachedList<Briefing>(client, queryKeys.briefings, (list) =>
       list.map((briefing) => (briefing.id === id ? { ...briefing, helpful } : briefing)),
     );
     try {
       await api.post(`/briefings/${id}/feedback`, { helpful });
     } catch (error) {
       rollback();
+      void refresh(client, [queryKeys.briefings]);
       throw error;
     }
   }

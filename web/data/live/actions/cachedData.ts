@@ -1,6 +1,7 @@
 import type { QueryClient, QueryKey } from "@tanstack/react-query";
 import { queryKeys } from "../../queryKeys";
 import type { WireAccountPayload, WireHousehold } from "../../wire";
+import { revertListChange } from "./revertChange";
 
 /**
  * Small writers for cached lists of records with ids and for the account
@@ -50,10 +51,21 @@ export function storeHousehold(client: QueryClient, household: WireHousehold): v
   updateAccountPayload(client, (payload) => ({ ...payload, household }));
 }
 
-/** The data under one key now, and an operation that writes it back. */
-export function snapshotKey(client: QueryClient, key: QueryKey): () => void {
-  const data = client.getQueryData(key);
+/**
+ * Applies an at-once change to a cached list and returns the operation that
+ * undoes just that change (see `revertListChange`), leaving whatever changed
+ * in the list since.
+ */
+export function changeCachedList<T extends { id: string }>(
+  client: QueryClient,
+  key: QueryKey,
+  change: (list: T[]) => T[],
+): () => void {
+  const before = client.getQueryData<T[]>(key);
+  updateCachedList(client, key, change);
+  const after = client.getQueryData<T[]>(key);
   return () => {
-    if (data !== undefined) client.setQueryData(key, data);
+    if (before === undefined || after === undefined) return;
+    updateCachedList<T>(client, key, (current) => revertListChange(current, before, after));
   };
 }

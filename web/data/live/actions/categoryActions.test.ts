@@ -157,6 +157,64 @@ describe("reorderCategories", () => {
     ).rejects.toMatchObject({ status: 409 });
 
     expect(orderOf(client)).toEqual(before);
+    expect(isInvalidated(client, queryKeys.categories)).toBe(true);
+  });
+
+  it("keeps the newest order when an older answer arrives late, and refetches once both settled", async () => {
+    const client = categoriesClient();
+    const late = gate();
+    const newest = [wireCategory("cafe", 0), wireCategory("food", 1), wireCategory("home", 2)];
+    const backend = fakeBackend({
+      "PUT /categories/order": async (request) => {
+        if ((request.body as { ids: string[] }).ids[0] === "home") {
+          await late.opened;
+          return ok([wireCategory("home", 0), wireCategory("food", 1), wireCategory("cafe", 2)]);
+        }
+        return ok(newest);
+      },
+    });
+    const actions = createLiveActions(client);
+
+    const older = actions.reorderCategories(["home", "food", "cafe"]);
+    await vi.waitFor(() => expect(backend.requests).toHaveLength(1));
+    await actions.reorderCategories(["cafe", "food", "home"]);
+    expect(client.getQueryData(queryKeys.categories)).toEqual(newest.map(mapCategory));
+    expect(isInvalidated(client, queryKeys.categories)).toBe(false);
+
+    late.open();
+    await older;
+    expect(client.getQueryData(queryKeys.categories)).toEqual(newest.map(mapCategory));
+    expect(isInvalidated(client, queryKeys.categories)).toBe(true);
+  });
+
+  it("when refused late, puts back only its own orders", async () => {
+    const client = categoriesClient();
+    const refusal = gate();
+    const backend = fakeBackend({
+      "PUT /categories/order": async (request) => {
+        if ((request.body as { ids: string[] }).ids.includes("home")) {
+          await refusal.opened;
+          return fail(503);
+        }
+        return ok([wireCategory("food", 0), wireCategory("cafe", 1), wireCategory("home", 5)]);
+      },
+    });
+    const actions = createLiveActions(client);
+
+    const refused = actions.reorderCategories(["home", "food"]);
+    await vi.waitFor(() => expect(backend.requests).toHaveLength(1));
+    // The newer reorder answers first; its answer replaces the list (home 5 there).
+    await actions.reorderCategories(["food", "cafe"]);
+    refusal.open();
+    await expect(refused).rejects.toMatchObject({ status: 503 });
+
+    // The newer answer stands: the refusal does not bring back the order from before it.
+    expect(orderOf(client)).toEqual([
+      ["food", 0],
+      ["cafe", 1],
+      ["home", 5],
+    ]);
+    expect(isInvalidated(client, queryKeys.categories)).toBe(true);
   });
 });
 

@@ -4,7 +4,12 @@ import type { Actions, CategoryInput } from "../../dataSource";
 import { queryKeys } from "../../queryKeys";
 import type { Category } from "../../records";
 import { mapCategory, type WireCategory } from "../../wire";
-import { appendCachedItem, replaceCachedItem, snapshotKey, updateCachedList } from "./cachedData";
+import {
+  appendCachedItem,
+  changeCachedList,
+  replaceCachedItem,
+  updateCachedList,
+} from "./cachedData";
 import { refresh } from "./refresh";
 
 type CategoryActions = Pick<
@@ -69,23 +74,51 @@ export function createCategoryActions(client: QueryClient): CategoryActions {
     }
   }
 
+  /**
+   * Reorders overlap when the user drags again before the backend answered.
+   * Only the newest one writes its answer (an older answer arriving late would
+   * put back an order the user has left); and since the backend may apply
+   * overlapping requests in another order than they were sent, the list is
+   * refetched once the last of them has settled. A refused one puts back only
+   * the orders it set, and the list is refetched too.
+   */
+  let reorders = 0;
+  let reordersRunning = 0;
+  let reorderNeedsRefetch = false;
+
   async function reorderCategories(ids: readonly string[]): Promise<void> {
     if (ids.length === 0) return;
-    await client.cancelQueries({ queryKey: queryKeys.categories });
-    const rollback = snapshotKey(client, queryKeys.categories);
-    const position = new Map(ids.map((id, index) => [id, index]));
-    updateCachedList<Category>(client, queryKeys.categories, (list) =>
-      list.map((category) => {
-        const order = position.get(category.id);
-        return order === undefined ? category : { ...category, order };
-      }),
-    );
+    const mine = ++reorders;
+    reordersRunning += 1;
+    if (reordersRunning > 1) reorderNeedsRefetch = true;
+    let refused = false;
     try {
-      const answer = await api.put<WireCategory[]>("/categories/order", { ids });
-      updateCachedList<Category>(client, queryKeys.categories, () => answer.map(mapCategory));
-    } catch (error) {
-      rollback();
-      throw error;
+      await client.cancelQueries({ queryKey: queryKeys.categories });
+      const position = new Map(ids.map((id, index) => [id, index]));
+      const rollback = changeCachedList<Category>(client, queryKeys.categories, (list) =>
+        list.map((category) => {
+          const order = position.get(category.id);
+          return order === undefined ? category : { ...category, order };
+        }),
+      );
+      try {
+        const answer = await api.put<WireCategory[]>("/categories/order", { ids });
+        if (mine === reorders) {
+          updateCachedList<Category>(client, queryKeys.categories, () => answer.map(mapCategory));
+        }
+      } catch (error) {
+        refused = true;
+        rollback();
+        throw error;
+      }
+    } finally {
+      reordersRunning -= 1;
+      // A refusal, too, asks for the backend's order once the others settled.
+      if (refused) reorderNeedsRefetch = true;
+      if (reordersRunning === 0 && reorderNeedsRefetch) {
+        reorderNeedsRefetch = false;
+        refreshCategories();
+      }
     }
   }
 

@@ -294,6 +294,19 @@ describe("updateEntries", () => {
 });
 
 describe("deleteEntries and its undo", () => {
+  it("sends nothing and changes nothing for an empty list, and neither does its undo", async () => {
+    const client = ledgerClient();
+    const before = client.getQueriesData({ queryKey: queryKeys.all });
+    const backend = fakeBackend();
+
+    const undo = await createLiveActions(client).deleteEntries([]);
+    await undo();
+
+    expect(backend.requests).toEqual([]);
+    expect(client.getQueriesData({ queryKey: queryKeys.all })).toEqual(before);
+    expect(isInvalidated(client, MARCH)).toBe(false);
+  });
+
   it("removes at once, puts back at the date positions, restores the same ids once", async () => {
     const client = ledgerClient();
     const restore = held(null);
@@ -387,4 +400,31 @@ describe("a refused entry write", () => {
       expect(isInvalidated(client, queryKeys.month("2026-03"))).toBe(true);
     },
   );
+
+  it("when refused late, keeps what other writes changed meanwhile", async () => {
+    const client = ledgerClient();
+    const refusal = gate();
+    const backend = fakeBackend({
+      "POST /entries": async (request) => {
+        if ((request.body as { name: string }).name === "coffee") {
+          await refusal.opened;
+          return fail(503);
+        }
+        return ok(wireEntry("e9", "2026-03-10", { name: "tea" }));
+      },
+      "PATCH /entries/e1": ok(),
+    });
+    const actions = createLiveActions(client);
+
+    const refused = actions.addEntry(coffee);
+    await vi.waitFor(() => expect(backend.requests).toHaveLength(1));
+    await actions.addEntry({ ...coffee, name: "tea", date: "2026-03-10" });
+    await actions.updateEntry("e1", { name: "renamed" });
+    refusal.open();
+    await expect(refused).rejects.toMatchObject({ status: 503 });
+
+    const march = client.getQueryData<Entry[]>(MARCH) ?? [];
+    expect(ids(march)).toEqual(["e3", "e9", "e2", "e2b", "u1", "e1"]);
+    expect(march.at(-1)?.name).toBe("renamed");
+  });
 });

@@ -6,13 +6,12 @@ import type { Entry } from "../../records";
 import { mapEntry, ownerIdOf, type WireEntry } from "../../wire";
 import {
   cancelEntryListLoads,
+  changeEntryLists,
   findCachedEntries,
   insertIntoHoldingLists,
   mergeIntoEntryLists,
   removeFromEntryLists,
   replaceInEntryLists,
-  restoreEntryLists,
-  snapshotEntryLists,
 } from "../entryLists";
 import { entryWriteBody, isForeignCurrency } from "./entryWriteBody";
 import { type HouseholdContext, loadHouseholdContext } from "./householdContext";
@@ -54,15 +53,16 @@ export function createEntryActions(client: QueryClient): EntryActions {
     const foreign = isForeignCurrency(input.currency, context);
 
     await cancelEntryListLoads(client);
-    const snapshot = snapshotEntryLists(client);
-    if (!foreign) insertIntoHoldingLists(client, provisional);
+    const rollback = changeEntryLists(client, () => {
+      if (!foreign) insertIntoHoldingLists(client, provisional);
+    });
     try {
       const entry = mapEntry(await api.post<WireEntry>("/entries", body), context.ids);
       if (foreign) insertIntoHoldingLists(client, entry);
       else replaceInEntryLists(client, provisional.id, entry);
       return entry;
     } catch (error) {
-      restoreEntryLists(client, snapshot);
+      rollback();
       throw error;
     } finally {
       refreshEntriesAndMonths(client);
@@ -72,13 +72,14 @@ export function createEntryActions(client: QueryClient): EntryActions {
   async function updateEntry(id: string, patch: Partial<EntryInput>): Promise<void> {
     const context = await loadHouseholdContext(client);
     await cancelEntryListLoads(client);
-    const snapshot = snapshotEntryLists(client);
     // An entry whose date changes stays in its old month list until the refresh.
-    mergeIntoEntryLists(client, new Set([id]), atOnceFields(patch, context));
+    const rollback = changeEntryLists(client, () =>
+      mergeIntoEntryLists(client, new Set([id]), atOnceFields(patch, context)),
+    );
     try {
       await api.patch(`/entries/${id}`, entryWriteBody(patch, context));
     } catch (error) {
-      restoreEntryLists(client, snapshot);
+      rollback();
       throw error;
     } finally {
       refreshEntriesAndMonths(client);
@@ -101,12 +102,13 @@ export function createEntryActions(client: QueryClient): EntryActions {
     if (Object.keys(wirePatch).length === 0) return;
 
     await cancelEntryListLoads(client);
-    const snapshot = snapshotEntryLists(client);
-    mergeIntoEntryLists(client, new Set(ids), fields);
+    const rollback = changeEntryLists(client, () =>
+      mergeIntoEntryLists(client, new Set(ids), fields),
+    );
     try {
       await api.patch("/entries", { ids, patch: wirePatch });
     } catch (error) {
-      restoreEntryLists(client, snapshot);
+      rollback();
       throw error;
     } finally {
       refreshEntriesAndMonths(client);
@@ -114,14 +116,15 @@ export function createEntryActions(client: QueryClient): EntryActions {
   }
 
   async function deleteEntries(ids: readonly string[]): Promise<Undo> {
+    // The backend refuses an empty list; deleting nothing needs nothing undone.
+    if (ids.length === 0) return async () => {};
     await cancelEntryListLoads(client);
-    const snapshot = snapshotEntryLists(client);
     const removed = findCachedEntries(client, new Set(ids));
-    removeFromEntryLists(client, new Set(ids));
+    const rollback = changeEntryLists(client, () => removeFromEntryLists(client, new Set(ids)));
     try {
       await api.del("/entries", { ids });
     } catch (error) {
-      restoreEntryLists(client, snapshot);
+      rollback();
       throw error;
     } finally {
       refreshEntriesAndMonths(client);

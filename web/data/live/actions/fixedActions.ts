@@ -4,7 +4,12 @@ import type { Actions, FixedCostInput } from "../../dataSource";
 import { queryKeys } from "../../queryKeys";
 import type { FixedCost } from "../../records";
 import { mapFixedCost, ownerIdOf, type WireFixedCost } from "../../wire";
-import { appendCachedItem, findCachedItem, replaceCachedItem } from "./cachedData";
+import {
+  appendCachedItem,
+  changeCachedList,
+  findCachedItem,
+  replaceCachedItem,
+} from "./cachedData";
 import { type HouseholdContext, loadHouseholdContext } from "./householdContext";
 import { refresh } from "./refresh";
 
@@ -68,6 +73,7 @@ export function createFixedActions(client: QueryClient): FixedActions {
     await client.cancelQueries({ queryKey: queryKeys.fixed });
     const cached = findCachedItem<FixedCost>(client, queryKeys.fixed, id);
     const body = changedFixedFields(input, cached, context);
+    let rollback = () => {};
     if (cached) {
       const { currency: _currency, amount: _amount, ...fields } = input;
       const shown: FixedCost = { ...cached, ...fields, id, name: input.name.trim() };
@@ -76,14 +82,16 @@ export function createFixedActions(client: QueryClient): FixedActions {
         shown.amount = Math.abs(input.amount);
         shown.original = null;
       }
-      replaceCachedItem(client, queryKeys.fixed, shown);
+      rollback = changeCachedList<FixedCost>(client, queryKeys.fixed, (list) =>
+        list.map((item) => (item.id === id ? shown : item)),
+      );
     }
     try {
       const saved = mapFixedCost(await api.patch<WireFixedCost>(`/fixed/${id}`, body), context.ids);
       replaceCachedItem(client, queryKeys.fixed, saved);
       return saved;
     } catch (error) {
-      if (cached) replaceCachedItem(client, queryKeys.fixed, cached);
+      rollback();
       throw error;
     }
   }

@@ -3,7 +3,7 @@ import type { Notice } from "../../records";
 import type { WireAccountPayload } from "../../wire";
 import { createLiveActions } from "../liveActions";
 import { fail, fakeBackend, gate, ok } from "../testing/fakeBackend";
-import { isInvalidated, seededClient } from "../testing/householdFixtures";
+import { isInvalidated, seededClient, wireHousehold } from "../testing/householdFixtures";
 
 function notice(id: string, read: boolean): Notice {
   return {
@@ -112,5 +112,38 @@ describe("setNotifPref", () => {
     });
 
     expect(prefs(client)?.budget).toBe(true);
+  });
+
+  it("puts back only its own switch: changes that succeeded meanwhile stay, and the account is refetched", async () => {
+    const client = seededClient();
+    const refusal = gate();
+    const backend = fakeBackend({
+      "PATCH /me/notification-prefs": async (request) => {
+        if (Object.hasOwn(request.body as object, "partner")) {
+          await refusal.opened;
+          return fail(503);
+        }
+        return ok({ partner: false, fixed: false, budget: true, briefing: true });
+      },
+      "PATCH /household": ok(wireHousehold({ monthlyBudget: 3_000_000 })),
+    });
+    const actions = createLiveActions(client);
+
+    const refused = actions.setNotifPref("partner", false);
+    await vi.waitFor(() => expect(backend.requests).toHaveLength(1));
+    await actions.setMonthlyBudget(3_000_000);
+    await actions.setNotifPref("fixed", false);
+    refusal.open();
+    await expect(refused).rejects.toMatchObject({ status: 503 });
+
+    const payload = client.getQueryData<WireAccountPayload>(queryKeys.me);
+    expect(payload?.household?.monthlyBudget).toBe(3_000_000);
+    expect(payload?.notificationPrefs).toEqual({
+      partner: true,
+      fixed: false,
+      budget: true,
+      briefing: true,
+    });
+    expect(isInvalidated(client, queryKeys.me)).toBe(true);
   });
 });

@@ -3,8 +3,10 @@ import { api } from "../../apiRequest";
 import type { Actions } from "../../dataSource";
 import { queryKeys } from "../../queryKeys";
 import type { Notice, NotificationPrefKey, NotificationPrefs } from "../../records";
-import { snapshotKey, updateAccountPayload, updateCachedList } from "./cachedData";
+import type { WireAccountPayload } from "../../wire";
+import { changeCachedList, updateAccountPayload } from "./cachedData";
 import { refresh } from "./refresh";
+import { revertFields } from "./revertChange";
 
 type NoticeActions = Pick<Actions, "markNotifRead" | "markAllNotifsRead" | "setNotifPref">;
 
@@ -12,8 +14,7 @@ export function createNoticeActions(client: QueryClient): NoticeActions {
   /** Marks the chosen notices read at once, tells the backend, and refetches in every case. */
   async function markRead(isChosen: (notice: Notice) => boolean, body: object): Promise<void> {
     await client.cancelQueries({ queryKey: queryKeys.notifications });
-    const rollback = snapshotKey(client, queryKeys.notifications);
-    updateCachedList<Notice>(client, queryKeys.notifications, (list) =>
+    const rollback = changeCachedList<Notice>(client, queryKeys.notifications, (list) =>
       list.map((notice) => (isChosen(notice) ? { ...notice, read: true } : notice)),
     );
     try {
@@ -34,18 +35,32 @@ export function createNoticeActions(client: QueryClient): NoticeActions {
     await markRead(() => true, { all: true });
   }
 
+  /**
+   * Flips one switch at once. A refusal puts back that switch only (the account
+   * payload may have taken a new household or other switches meanwhile) and
+   * refetches the account, which holds the backend's switches.
+   */
   async function setNotifPref(key: NotificationPrefKey, on: boolean): Promise<void> {
     await client.cancelQueries({ queryKey: queryKeys.me });
-    const rollback = snapshotKey(client, queryKeys.me);
+    const prefsNow = () => client.getQueryData<WireAccountPayload>(queryKeys.me)?.notificationPrefs;
+    const before = prefsNow();
     updateAccountPayload(client, (payload) => ({
       ...payload,
       notificationPrefs: { ...payload.notificationPrefs, [key]: on },
     }));
+    const after = prefsNow();
     try {
       const prefs = await api.patch<NotificationPrefs>("/me/notification-prefs", { [key]: on });
       updateAccountPayload(client, (payload) => ({ ...payload, notificationPrefs: prefs }));
     } catch (error) {
-      rollback();
+      updateAccountPayload(client, (payload) => {
+        if (!before || !after) return payload;
+        const prefs = revertFields(payload.notificationPrefs, before, after);
+        return prefs === payload.notificationPrefs
+          ? payload
+          : { ...payload, notificationPrefs: prefs };
+      });
+      void refresh(client, [queryKeys.me]);
       throw error;
     }
   }
