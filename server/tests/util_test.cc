@@ -17,6 +17,12 @@ TEST(Base64Url, RoundTripsEveryLengthAndRefusesForeignCharacters) {
   EXPECT_EQ(base64url_encode("\xfb\xff"), "-_8");
   EXPECT_FALSE(base64url_decode("ab+c").has_value());
   EXPECT_FALSE(base64url_decode("abcde").has_value());  // 4n+1 characters cannot occur
+  // Only the canonical spelling decodes: "-_8" is the one text of "\xfb\xff".
+  for (const char* other : {"-_8=", "-_9", "-_-", "AQ==", "AR", "AQE=", "AQF"}) {
+    EXPECT_FALSE(base64url_decode(other).has_value()) << other;
+  }
+  EXPECT_EQ(base64url_decode("AQ"), std::string("\x01"));
+  EXPECT_EQ(base64url_decode("AQE"), std::string("\x01\x01"));
 }
 
 TEST(RandomUuid, IsVersionFourAndDiffers) {
