@@ -51,6 +51,18 @@ TEST(Utf8, AcceptsWellFormedAndRefusesMalformed) {
   for (const auto& c : cases) EXPECT_EQ(http::valid_utf8(c.text), c.valid) << c.text;
 }
 
+TEST(PathSegments, SplitFirstThenDecodeEachSegment) {
+  using Segments = std::vector<std::string>;
+  EXPECT_EQ(http::path_segments("/api/v2/me"), (Segments{"api", "v2", "me"}));
+  // An encoded "/" stays inside its segment: it neither joins nor splits routes.
+  EXPECT_EQ(http::path_segments("/api%2Fv2/me"), (Segments{"api/v2", "me"}));
+  EXPECT_EQ(http::path_segments("/b/a%2Fb/done"), (Segments{"b", "a/b", "done"}));
+  EXPECT_EQ(http::path_segments("/a+b/%25/"), (Segments{"a+b", "%", ""}));
+  EXPECT_EQ(http::path_segments("/"), (Segments{""}));
+  EXPECT_FALSE(http::path_segments("/a/%2").has_value());
+  EXPECT_FALSE(http::path_segments("/%zz/a").has_value());
+}
+
 TEST(Request, QueryParametersArePercentDecoded) {
   http::Request r;
   r.query = "grant_type=password&redirect_to=http%3A%2F%2Fa.b%2Fx%3Fy%3D1&empty&plus=a+b&bad=%zz";
