@@ -9,17 +9,17 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { call, jsonHeaders, startServer, uniqueEmail } from "./harness.mjs";
+import { call, jsonHeaders, makeClient, startServer, uniqueEmail } from "./harness.mjs";
 
 /** A new account with a household; `api(method, path, body)` calls /api/v2 as it. */
 async function householder(server) {
-  const r = await call(server, "/auth/v1/signup", {
-    method: "POST",
-    headers: jsonHeaders,
-    body: JSON.stringify({ email: uniqueEmail("http"), password: "secret-pass-1" }),
+  const { client } = makeClient(server);
+  const { data, error } = await client.signUp({
+    email: uniqueEmail("http"),
+    password: "secret-pass-1",
   });
-  assert.equal(r.status, 200, r.text);
-  const headers = { authorization: `Bearer ${r.json.access_token}` };
+  assert.equal(error, null);
+  const headers = { authorization: `Bearer ${data.session.access_token}` };
   const api = (method, path, body) =>
     call(server, `/api/v2${path}`, {
       method,
@@ -103,14 +103,9 @@ INSERT INTO briefing_actions (briefing_id, household_id, id, position, icon, tex
 
   test("the entry-list cache stays small under many distinct queries", async () => {
     const { api } = await householder(server);
-    await api("POST", "/entries", {
-      kind: "expense",
-      name: "점심",
-      amount: 12000,
-      currency: "KRW",
-      ownerId: null,
-      date: "2026-11-03",
-    });
+    const salary = { kind: "income", name: "월급", amount: 3_000_000, date: "2026-11-25" };
+    const saved = await api("POST", "/entries", salary);
+    assert.equal(saved.status, 200, saved.text);
     // Each query differs by an unknown, padded parameter; the list they ask for is one.
     const pad = "a".repeat(12_000);
     const ask = async (from, count) => {
