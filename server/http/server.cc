@@ -28,14 +28,17 @@ struct Server::Impl {
   ServerOptions options;
   Handler handler;
   asio::io_context ioc;
-  tcp::acceptor acceptor{ioc};
+  // The acceptor, its pause timer and begin_stop() share one strand: stopping never races
+  // an accept or a pause in flight.
+  asio::strand<asio::io_context::executor_type> accept_strand{asio::make_strand(ioc)};
+  tcp::acceptor acceptor{accept_strand};
   asio::signal_set signals{ioc};
   std::unique_ptr<asio::thread_pool> workers;
   std::atomic<bool> stopping{false};
   std::mutex sessions_mutex;
   std::list<std::weak_ptr<Session>> sessions;
   std::unordered_map<std::string, std::size_t> per_address;  // under sessions_mutex
-  asio::steady_timer accept_pause_timer{ioc};
+  asio::steady_timer accept_pause_timer{accept_strand};
   std::chrono::milliseconds accept_pause{0};
 
   Impl(ServerOptions o, Handler h) : options(std::move(o)), handler(std::move(h)) {}
@@ -396,7 +399,7 @@ void Server::run() {
     impl.signals.add(SIGINT);
     impl.signals.add(SIGTERM);
     impl.signals.async_wait([&impl](beast::error_code ec, int) {
-      if (!ec) impl.begin_stop();
+      if (!ec) asio::post(impl.accept_strand, [&impl] { impl.begin_stop(); });
     });
   }
   if (!impl.stopping) impl.accept();
@@ -408,7 +411,7 @@ void Server::run() {
 }
 
 void Server::stop() {
-  asio::post(impl_->ioc, [impl = impl_.get()] { impl->begin_stop(); });
+  asio::post(impl_->accept_strand, [impl = impl_.get()] { impl->begin_stop(); });
 }
 
 }  // namespace bilvaro::http
