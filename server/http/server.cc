@@ -37,7 +37,9 @@ struct Server::Impl {
   std::atomic<bool> stopping{false};
   std::mutex sessions_mutex;
   std::list<std::weak_ptr<Session>> sessions;
-  std::unordered_map<std::string, std::size_t> per_address;  // under sessions_mutex
+  // Its own lock: a session may end while begin_stop() holds sessions_mutex.
+  std::mutex per_address_mutex;
+  std::unordered_map<std::string, std::size_t> per_address;
   asio::steady_timer accept_pause_timer{accept_strand};
   std::chrono::milliseconds accept_pause{0};
 
@@ -51,14 +53,14 @@ struct Server::Impl {
   }
   // Counts a new connection from `key`; false when the address already holds its share.
   bool admit(const std::string& key) {
-    std::lock_guard lock(sessions_mutex);
+    std::lock_guard lock(per_address_mutex);
     auto& open = per_address[key];
     if (open >= options.connections_per_address) return false;
     ++open;
     return true;
   }
   void release(const std::string& key) {
-    std::lock_guard lock(sessions_mutex);
+    std::lock_guard lock(per_address_mutex);
     auto it = per_address.find(key);
     if (it != per_address.end() && --it->second == 0) per_address.erase(it);
   }
