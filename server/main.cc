@@ -56,6 +56,8 @@ struct Settings {
   bool external_auth = false;
   std::vector<std::string> trusted_proxies;
   std::size_t body_limit = 64 * 1024;
+  std::size_t connections_per_address = 64;
+  std::vector<std::string> site_connect_sources;
   int timeout = 30;
   int threads = 0;
   int db_pool = 0;
@@ -197,6 +199,16 @@ int main(int argc, char** argv) {
   app.add_option("--body-limit", s.body_limit, "Largest request body accepted, in bytes")
       ->envname("BILVARO_BODY_LIMIT")
       ->check(CLI::Range(1024, 64 * 1024 * 1024));
+  app.add_option("--connections-per-address", s.connections_per_address,
+                 "Open connections one client address (an IPv6 /64) may hold; trusted proxies "
+                 "are not limited")
+      ->envname("BILVARO_CONNECTIONS_PER_ADDRESS")
+      ->check(CLI::Range(1, 1000000));
+  app.add_option("--site-connect-source", s.site_connect_sources,
+                 "Origin the site's pages may call besides this server, such as an API or a "
+                 "metrics collector built into the export elsewhere (repeatable)")
+      ->envname("BILVARO_SITE_CONNECT_SOURCES")
+      ->delimiter(',');
   app.add_option("--timeout", s.timeout,
                  "Seconds a client may take to send a request (also how long an idle "
                  "keep-alive connection stays open) or to take an answer")
@@ -269,7 +281,12 @@ int main(int argc, char** argv) {
   options.read_timeout = std::chrono::seconds(s.timeout);
   options.write_timeout = std::chrono::seconds(s.timeout);
   options.trusted_proxies = s.trusted_proxies;
+  options.connections_per_address = s.connections_per_address;
   options.error_response = error_for_path;
+  options.error_log = [](std::string_view message) {
+    std::fprintf(stderr, "bilvaro-server: %.*s\n", static_cast<int>(message.size()),
+                 message.data());
+  };
   if (s.access_log) {
     options.access_log = [](const http::AccessLogEntry& e) {
       // One write per line so that lines from different threads never interleave.
@@ -344,7 +361,12 @@ int main(int argc, char** argv) {
   auto verifier = s.external_auth ? api::Verifier(*tokens, **db)
                                   : api::Verifier(*tokens, auth_service.sessions());
   api::Api api(**db, verifier, clock);
-  http::Site site(s.site);
+  for (const auto& source : s.site_connect_sources) {
+    if (source.empty() || source.find_first_of(" ;,'\"") != std::string::npos) {
+      return fail("--site-connect-source must be an origin such as https://api.example.com");
+    }
+  }
+  http::Site site(s.site, s.site_connect_sources);
   if (!s.site.empty() && !site.enabled()) {
     std::fprintf(stderr, "bilvaro-server: no site folder at %s; serving no site\n", s.site.c_str());
   }

@@ -31,7 +31,7 @@ Result<Caller> Verifier::verify(const Request& request) const {
   auto claims = tokens_.verify(v.substr(7), static_cast<std::int64_t>(std::time(nullptr)));
   if (!claims) return unauthorized("The access token is invalid or has expired");
   if (sessions_) {
-    auto active = sessions_->active(claims->session_id);
+    auto active = sessions_->active(claims->session_id, claims->user_id);
     if (!active) return active.error();
     if (!*active) return unauthorized("The session has ended");
   } else {

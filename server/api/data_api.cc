@@ -83,12 +83,16 @@ DataApi::DataApi(store::Database& db, Clock clock)
 
 namespace {
 
-std::vector<std::string> split(std::string_view path) {
+// The segments of the path as received, each percent-decoded after splitting, so that an
+// id holding "/" stays one segment; nullopt when an escape is malformed.
+std::optional<std::vector<std::string>> split(std::string_view path) {
   std::vector<std::string> out;
   while (!path.empty()) {
     if (path.front() == '/') path.remove_prefix(1);
     auto slash = path.find('/');
-    out.emplace_back(path.substr(0, slash));
+    auto segment = http::percent_decode(path.substr(0, slash), false);
+    if (!segment) return std::nullopt;
+    out.push_back(std::move(*segment));
     path = slash == std::string_view::npos ? std::string_view() : path.substr(slash);
   }
   return out;
@@ -108,7 +112,9 @@ Response DataApi::handle(const Caller& caller, const http::Request& request,
   if (!household) return fail(household.error());
   Call call{db_, caller, request, clock_(), std::move(*household), writes_, lists_};
   const std::string& m = request.method;
-  auto s = split(path);
+  auto segments = split(path);
+  if (!segments) return no_such_endpoint();
+  const auto& s = *segments;
   auto n = s.size();
   if (n == 0) return no_such_endpoint();
 

@@ -310,7 +310,7 @@ Response list_entries(Call& call) {
     }
   }
   if (!problems.empty()) return invalid(problems);
-  std::string key = call.household->id + "?" + req.query;
+  std::string key = list_key(where, params, limit);
   if (auto hit = call.lists.get(key, call.household->data_version)) {
     return Response::json(200, std::move(*hit));
   }

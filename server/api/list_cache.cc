@@ -2,6 +2,16 @@
 
 namespace bilvaro::api {
 
+std::string list_key(std::string_view conditions, const store::Params& params, int limit) {
+  // Every part is length-prefixed, so no value can be spelt to look like two.
+  std::string key = std::to_string(limit) + ';' + std::to_string(conditions.size()) + ':';
+  key += conditions;
+  for (const auto& p : params) {
+    key += p ? std::to_string(p->size()) + ':' + *p : std::string("-");
+  }
+  return key;
+}
+
 std::optional<std::string> ListCache::get(const std::string& key, std::int64_t version) {
   std::lock_guard lock(mutex_);
   auto it = items_.find(key);
@@ -12,23 +22,33 @@ std::optional<std::string> ListCache::get(const std::string& key, std::int64_t v
 
 void ListCache::put(const std::string& key, std::int64_t version, std::string body) {
   std::lock_guard lock(mutex_);
-  if (body.size() > max_bytes_ / 4) return;
+  if (cost(key, body) > max_bytes_ / 4) return;
   auto it = items_.find(key);
   if (it != items_.end()) {
     if (it->second.version > version) return;  // a newer answer is already filed
-    bytes_ -= it->second.body.size();
+    bytes_ -= cost(key, it->second.body);
     order_.erase(it->second.age);
     items_.erase(it);
   }
-  bytes_ += body.size();
+  bytes_ += cost(key, body);
   order_.push_front(key);
   items_.emplace(key, Item{version, std::move(body), order_.begin()});
   while (bytes_ > max_bytes_ && !order_.empty()) {
     auto oldest = items_.find(order_.back());
-    bytes_ -= oldest->second.body.size();
+    bytes_ -= cost(oldest->first, oldest->second.body);
     items_.erase(oldest);
     order_.pop_back();
   }
+}
+
+std::size_t ListCache::bytes() const {
+  std::lock_guard lock(mutex_);
+  return bytes_;
+}
+
+std::size_t ListCache::size() const {
+  std::lock_guard lock(mutex_);
+  return items_.size();
 }
 
 }  // namespace bilvaro::api

@@ -5,6 +5,10 @@
 // current; so with several servers on one database none serves a stale list. A list reads
 // the version before its data, so an answer can only ever be filed under an older version
 // than the data it holds.
+//
+// The memory held stays within the size given: keys and the bookkeeping of every entry
+// count towards it, not only the answers, so many small answers under distinct keys
+// cannot grow it either.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +16,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+
+#include "store/database.h"
 
 namespace bilvaro::api {
 
@@ -20,12 +27,24 @@ namespace bilvaro::api {
 inline constexpr const char* kBumpDataVersion =
     "UPDATE households SET data_version = data_version + 1 WHERE id = ?";
 
+// The key of an entry list: the conditions of its statement, their values (which name the
+// household) and the page size. Only what the parsed query means enters it, so unknown
+// parameters, repeated ones and other spellings of one query share one entry.
+std::string list_key(std::string_view conditions, const store::Params& params, int limit);
+
 class ListCache {
  public:
+  // What one entry costs beyond its key and answer: the map node, the age list's node and
+  // their allocations, rounded up.
+  static constexpr std::size_t kEntryOverhead = 192;
+
   explicit ListCache(std::size_t max_bytes = 64 << 20) : max_bytes_(max_bytes) {}
 
   std::optional<std::string> get(const std::string& key, std::int64_t version);
   void put(const std::string& key, std::int64_t version, std::string body);
+
+  std::size_t bytes() const;  // as counted against the size
+  std::size_t size() const;   // entries
 
  private:
   struct Item {
@@ -33,7 +52,11 @@ class ListCache {
     std::string body;
     std::list<std::string>::iterator age;  // position in `order_`, newest first
   };
-  std::mutex mutex_;
+  static std::size_t cost(const std::string& key, const std::string& body) {
+    return 2 * key.size() + body.size() + kEntryOverhead;  // the key is held twice
+  }
+
+  mutable std::mutex mutex_;
   std::unordered_map<std::string, Item> items_;
   std::list<std::string> order_;
   std::size_t bytes_ = 0;

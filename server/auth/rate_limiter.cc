@@ -1,9 +1,6 @@
 #include "auth/rate_limiter.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
-#include <cstring>
 
 namespace bilvaro::auth {
 
@@ -42,21 +39,6 @@ void RateLimiter::prune(std::chrono::steady_clock::time_point now) {
       ++it;
     }
   }
-}
-
-std::string client_key(const std::string& address) {
-  unsigned char bytes[16];
-  if (inet_pton(AF_INET6, address.c_str(), bytes) != 1) return address;
-  static constexpr unsigned char kMappedPrefix[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
-  if (std::memcmp(bytes, kMappedPrefix, sizeof kMappedPrefix) == 0) {
-    char v4[INET_ADDRSTRLEN];
-    inet_ntop(AF_INET, bytes + 12, v4, sizeof v4);
-    return v4;
-  }
-  std::memset(bytes + 8, 0, 8);
-  char text[INET6_ADDRSTRLEN];
-  inet_ntop(AF_INET6, bytes, text, sizeof text);
-  return std::string(text) + "/64";
 }
 
 }  // namespace bilvaro::auth

@@ -11,6 +11,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "http/message.h"
+
 namespace bilvaro::auth {
 
 class RateLimiter {
@@ -37,9 +39,7 @@ class RateLimiter {
   std::chrono::steady_clock::time_point last_prune_;
 };
 
-// The key that stands for a client address in rate limits: IPv4 addresses as they are,
-// IPv6 addresses by their /64 network, since one subscriber usually holds a whole /64
-// and could otherwise step around a limit by changing addresses.
-std::string client_key(const std::string& address);
+// Rate limits key client addresses as connection limits do.
+using http::client_key;
 
 }  // namespace bilvaro::auth

@@ -589,6 +589,13 @@ Response AuthService::id_token_grant(const Request& request) {
   std::int64_t now = now_seconds();
   auto identity = google_.verify(*id_token, nonce->value_or(""), now);
   if (!identity) return auth_error_response(identity.error());
+  // The address becomes an account's sign-in name: it passes the same check as a typed one.
+  auto email = normalize_email(identity->email);
+  if (!email) {
+    return auth_error_response(Error::bad_request(
+        "invalid_id_token", "The ID token's e-mail address is not a valid address"));
+  }
+  identity->email = *email;
   std::string t = std::to_string(now);
   std::optional<SessionGrant> grant;
   Status s = db_.transaction([&](store::Connection& c) -> Status {
@@ -647,7 +654,7 @@ Response AuthService::user(const Request& request) {
   }
   auto claims = tokens_.verify(*token, now_seconds());
   if (!claims) return auth_error_response(claims.error());
-  auto active = sessions_.active(claims->session_id);
+  auto active = sessions_.active(claims->session_id, claims->user_id);
   if (!active) return auth_error_response(active.error());
   if (!*active) {
     return auth_error_response(
@@ -683,7 +690,7 @@ Response AuthService::logout(const Request& request) {
   } else {
     return auth_error_response(validation("scope must be global, local or others"));
   }
-  auto active = sessions_.active(claims->session_id);
+  auto active = sessions_.active(claims->session_id, claims->user_id);
   if (!active) return auth_error_response(active.error());
   if (!*active) {
     return auth_error_response(

@@ -77,8 +77,9 @@ Result<SessionGrant> SessionStore::rotate(const std::string& refresh_token, std:
   return grant;
 }
 
-Result<bool> SessionStore::active(const std::string& session_id) {
-  auto r = db_.query("SELECT 1 FROM sessions WHERE id = ? AND revoked_at IS NULL", {session_id});
+Result<bool> SessionStore::active(const std::string& session_id, const std::string& user_id) {
+  auto r = db_.query("SELECT 1 FROM sessions WHERE id = ? AND user_id = ? AND revoked_at IS NULL",
+                     {session_id, user_id});
   if (!r) return r.error();
   return !r->empty();
 }

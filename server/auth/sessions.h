@@ -30,8 +30,9 @@ class SessionStore {
   Result<SessionGrant> create(store::Connection& c, const std::string& user_id,
                               const std::string& provider, std::int64_t now);
   Result<SessionGrant> rotate(const std::string& refresh_token, std::int64_t now);
-  // True when the session exists and has not been revoked.
-  Result<bool> active(const std::string& session_id);
+  // True when the session exists, belongs to `user_id` and has not been revoked: a token
+  // counts only together with a session of its own subject.
+  Result<bool> active(const std::string& session_id, const std::string& user_id);
   Status revoke(const std::string& session_id, const std::string& user_id, LogoutScope scope,
                 std::int64_t now);
 

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace bilvaro::http {
@@ -27,24 +28,90 @@ struct Server::Impl {
   ServerOptions options;
   Handler handler;
   asio::io_context ioc;
-  tcp::acceptor acceptor{ioc};
+  // The acceptor, its pause timer and begin_stop() share one strand: stopping never races
+  // an accept or a pause in flight.
+  asio::strand<asio::io_context::executor_type> accept_strand{asio::make_strand(ioc)};
+  tcp::acceptor acceptor{accept_strand};
   asio::signal_set signals{ioc};
   std::unique_ptr<asio::thread_pool> workers;
   std::atomic<bool> stopping{false};
   std::mutex sessions_mutex;
   std::list<std::weak_ptr<Session>> sessions;
+  // Its own lock: a session may end while begin_stop() holds sessions_mutex.
+  std::mutex per_address_mutex;
+  std::unordered_map<std::string, std::size_t> per_address;
+  asio::steady_timer accept_pause_timer{accept_strand};
+  std::chrono::milliseconds accept_pause{0};
 
   Impl(ServerOptions o, Handler h) : options(std::move(o)), handler(std::move(h)) {}
   void accept();
+  void on_accept_failed(const beast::error_code& ec);
   void begin_stop();
+  bool trusted(const std::string& address) const {
+    const auto& proxies = options.trusted_proxies;
+    return std::find(proxies.begin(), proxies.end(), address) != proxies.end();
+  }
+  // Counts a new connection from `key`; false when the address already holds its share.
+  bool admit(const std::string& key) {
+    std::lock_guard lock(per_address_mutex);
+    auto& open = per_address[key];
+    if (open >= options.connections_per_address) return false;
+    ++open;
+    return true;
+  }
+  void release(const std::string& key) {
+    std::lock_guard lock(per_address_mutex);
+    auto it = per_address.find(key);
+    if (it != per_address.end() && --it->second == 0) per_address.erase(it);
+  }
 };
+
+namespace {
+
+// Why a request's Transfer-Encoding is refused, or nullopt when it is absent or "chunked"
+// alone (which Beast reads). Without a final chunked the body's length is unknown
+// (RFC 9112 §6.3); other codings are not decoded here.
+std::optional<Error> transfer_coding_problem(const bhttp::request<bhttp::string_body>& message) {
+  std::vector<std::string> codings;
+  for (const auto& field : message) {
+    if (field.name() != bhttp::field::transfer_encoding) continue;
+    std::string_view list = field.value();
+    while (!list.empty()) {
+      auto comma = list.find(',');
+      std::string_view item = list.substr(0, comma);
+      list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+      while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
+      while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
+      if (item.empty()) continue;
+      std::string coding(item);
+      std::transform(coding.begin(), coding.end(), coding.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      codings.push_back(std::move(coding));
+    }
+  }
+  if (codings.empty() && message.find(bhttp::field::transfer_encoding) == message.end()) {
+    return std::nullopt;
+  }
+  if (codings.size() == 1 && codings.front() == "chunked" && message.version() >= 11) {
+    return std::nullopt;
+  }
+  // Codings before a final chunked would reach handlers still encoded: refused as well.
+  return Error{400, "bad_request",
+               "The request's Transfer-Encoding must be chunked alone: its length is unknown."};
+}
+
+}  // namespace
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket socket, Server::Impl& server) : stream_(std::move(socket)), server_(server) {
-    boost::system::error_code ec;
-    auto endpoint = stream_.socket().remote_endpoint(ec);
-    if (!ec) remote_ = endpoint.address().to_string();
+  // `address_key` names the admitted share of the connection cap this session holds.
+  Session(tcp::socket socket, std::string remote, std::string address_key, Server::Impl& server)
+      : stream_(std::move(socket)),
+        server_(server),
+        remote_(std::move(remote)),
+        address_key_(std::move(address_key)) {}
+  ~Session() {
+    if (!address_key_.empty()) server_.release(address_key_);
   }
 
   void start() {
@@ -66,6 +133,7 @@ class Session : public std::enable_shared_from_this<Session> {
   void do_read() {
     if (server_.stopping) return close();
     client_.clear();
+    head_ = false;
     parser_.emplace();
     parser_->body_limit(server_.options.body_limit);
     parser_->header_limit(static_cast<std::uint32_t>(server_.options.header_limit));
@@ -106,6 +174,20 @@ class Session : public std::enable_shared_from_this<Session> {
                                                   : Response::text(error.status, error.message));
     }
 
+    if (auto problem = transfer_coding_problem(parser_->get())) {
+      // The body's end is unknown: whatever follows the header must not be read as a
+      // request of its own.
+      std::string path(parser_->get().target());
+      path = path.substr(0, path.find('?'));
+      method_ = std::string(parser_->get().method_string());
+      path_ = path;
+      keep_alive_ = false;
+      busy_ = true;
+      return write(server_.options.error_response
+                       ? server_.options.error_response(path, *problem)
+                       : Response::text(problem->status, problem->message));
+    }
+
     auto message = parser_->release();
     Request request;
     request.method = std::string(message.method_string());
@@ -113,7 +195,7 @@ class Session : public std::enable_shared_from_this<Session> {
     auto q = request.target.find('?');
     std::string_view raw_path = std::string_view(request.target).substr(0, q);
     if (q != std::string::npos) request.query = request.target.substr(q + 1);
-    request.path = percent_decode(raw_path, false).value_or(std::string(raw_path));
+    request.path = std::string(raw_path);
     for (const auto& field : message) {
       std::string name(field.name_string());
       std::transform(name.begin(), name.end(), name.begin(),
@@ -122,8 +204,7 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     request.body = std::move(message.body());
     request.remote_address = remote_;
-    const auto& proxies = server_.options.trusted_proxies;
-    if (std::find(proxies.begin(), proxies.end(), remote_) != proxies.end()) {
+    if (server_.trusted(remote_)) {
       if (auto forwarded = request.header("x-forwarded-for")) {
         std::string_view last = *forwarded;
         last = last.substr(last.rfind(',') == std::string_view::npos ? 0 : last.rfind(',') + 1);
@@ -136,6 +217,10 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     method_ = request.method;
     path_ = std::string(raw_path);
+    if (request.method == "HEAD") {
+      head_ = true;
+      request.method = "GET";
+    }
     client_ = request.remote_address;
     keep_alive_ = message.keep_alive();
     busy_ = true;
@@ -173,8 +258,16 @@ class Session : public std::enable_shared_from_this<Session> {
     response_.keep_alive(keep_alive_);
     response_.prepare_payload();
     status_ = response.status;
-    bytes_ = response_.body().size();
+    bytes_ = head_ ? 0 : response_.body().size();
     stream_.expires_after(server_.options.write_timeout);
+    if (head_) {
+      // The header says how long the GET's body is; the body itself is not sent.
+      serializer_.emplace(response_);
+      bhttp::async_write_header(
+          stream_, *serializer_,
+          [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_write(ec); });
+      return;
+    }
     bhttp::async_write(
         stream_, response_,
         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_write(ec); });
@@ -203,7 +296,9 @@ class Session : public std::enable_shared_from_this<Session> {
   Server::Impl& server_;
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
   bhttp::response<bhttp::string_body> response_;
+  std::optional<bhttp::response_serializer<bhttp::string_body>> serializer_;  // for HEAD
   std::string remote_;
+  std::string address_key_;
   std::string client_;  // the client as named by a trusted proxy, else the peer
   std::string method_;
   std::string path_;
@@ -211,22 +306,53 @@ class Session : public std::enable_shared_from_this<Session> {
   std::size_t bytes_ = 0;
   bool keep_alive_ = false;
   bool busy_ = false;
+  bool head_ = false;  // the request was HEAD: the answer goes without its body
   std::chrono::steady_clock::time_point started_;
 };
 
 void Server::Impl::accept() {
   acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
-    if (!ec) {
-      auto session = std::make_shared<Session>(std::move(socket), *this);
-      {
-        std::lock_guard lock(sessions_mutex);
-        sessions.remove_if([](const auto& weak) { return weak.expired(); });
-        sessions.push_back(session);
-      }
-      session->start();
+    if (ec) return on_accept_failed(ec);
+    accept_pause = std::chrono::milliseconds(0);
+    boost::system::error_code peer_ec;
+    auto endpoint = socket.remote_endpoint(peer_ec);
+    std::string remote = peer_ec ? std::string() : endpoint.address().to_string();
+    std::string key;
+    if (!peer_ec && !trusted(remote)) key = client_key(remote);
+    // A peer already gone, or an address holding its share already: closed unread.
+    if (peer_ec || (!key.empty() && !admit(key))) {
+      boost::system::error_code ignored;
+      socket.close(ignored);
+      return accept();
     }
+    auto session = std::make_shared<Session>(std::move(socket), remote, key, *this);
+    {
+      std::lock_guard lock(sessions_mutex);
+      sessions.remove_if([](const auto& weak) { return weak.expired(); });
+      sessions.push_back(session);
+    }
+    session->start();
     accept();
+  });
+}
+
+void Server::Impl::on_accept_failed(const beast::error_code& ec) {
+  bool exhausted = ec == asio::error::no_descriptors ||  // EMFILE
+                   ec == boost::system::errc::too_many_files_open_in_system ||
+                   ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
+  if (!exhausted) return accept();  // the one connection failed (reset, aborted): go on
+  // The connection waits in the listen queue and the next try would fail at once: pause,
+  // longer each time, instead of spinning a core until a descriptor is free.
+  accept_pause =
+      std::clamp(accept_pause * 2, std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
+  if (options.error_log) {
+    options.error_log("cannot accept a connection (" + ec.message() + "); pausing " +
+                      std::to_string(accept_pause.count()) + " ms");
+  }
+  accept_pause_timer.expires_after(accept_pause);
+  accept_pause_timer.async_wait([this](beast::error_code wait_ec) {
+    if (!wait_ec && !stopping && acceptor.is_open()) accept();
   });
 }
 
@@ -234,6 +360,7 @@ void Server::Impl::begin_stop() {
   if (stopping.exchange(true)) return;
   boost::system::error_code ec;
   acceptor.close(ec);
+  accept_pause_timer.cancel();
   signals.cancel(ec);
   std::lock_guard lock(sessions_mutex);
   for (auto& weak : sessions) {
@@ -274,7 +401,7 @@ void Server::run() {
     impl.signals.add(SIGINT);
     impl.signals.add(SIGTERM);
     impl.signals.async_wait([&impl](beast::error_code ec, int) {
-      if (!ec) impl.begin_stop();
+      if (!ec) asio::post(impl.accept_strand, [&impl] { impl.begin_stop(); });
     });
   }
   if (!impl.stopping) impl.accept();
@@ -286,7 +413,7 @@ void Server::run() {
 }
 
 void Server::stop() {
-  asio::post(impl_->ioc, [impl = impl_.get()] { impl->begin_stop(); });
+  asio::post(impl_->accept_strand, [impl = impl_.get()] { impl->begin_stop(); });
 }
 
 }  // namespace bilvaro::http

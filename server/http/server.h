@@ -4,6 +4,14 @@
 // Every connection has a read timeout (also bounding idle keep-alive), a write timeout, a
 // header limit and a body limit. stop() stops accepting, lets requests in flight finish
 // and closes idle connections; run() returns once every connection is gone.
+//
+// A HEAD request reaches the handler as GET; the answer goes out with the headers, and the
+// Content-Length, of that GET and without its body. A request whose Transfer-Encoding is
+// not "chunked" alone is answered 400 and the connection closed: without a final chunked
+// its body's length cannot be known, and other codings are not decoded. When the
+// process runs out of file descriptors, accepting pauses (10 ms, doubling up to 1 s) rather
+// than retrying at once; and one client address (an IPv6 /64) holds at most
+// `connections_per_address` connections: further ones are closed as they are accepted.
 #pragma once
 
 #include <chrono>
@@ -11,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "http/message.h"
@@ -40,7 +49,11 @@ struct ServerOptions {
   // Peers (reverse proxies) trusted to name the client: a request from one of them takes
   // its client address from the last entry of X-Forwarded-For. Nobody else can set it.
   std::vector<std::string> trusted_proxies;
+  // Open connections per client address (see client_key); trusted proxies are not capped.
+  std::size_t connections_per_address = 64;
   std::function<void(const AccessLogEntry&)> access_log;
+  // Told of conditions an operator should know of, such as running out of descriptors.
+  std::function<void(std::string_view)> error_log;
   // Builds the answer to a request the server refused before any handler saw it
   // (malformed, too large); `path` is the request's path when it was read.
   std::function<Response(std::string_view path, const Error&)> error_response;

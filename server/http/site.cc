@@ -1,17 +1,116 @@
 #include "http/site.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "util/crypto.h"
 
 namespace bilvaro::http {
 
 namespace fs = std::filesystem;
 
-Site::Site(fs::path root) {
+Site::Site(fs::path root, std::vector<std::string> connect_sources) {
   std::error_code ec;
   if (!root.empty() && fs::is_directory(root, ec)) root_ = fs::canonical(root, ec);
+  for (const auto& source : connect_sources) connect_sources_ += " " + source;
+}
+
+namespace {
+
+// Google's sign-in script, its frames and styles, as Google documents them for a CSP.
+constexpr std::string_view kGoogleScript = "https://accounts.google.com/gsi/client";
+constexpr std::string_view kGoogleFrames = "https://accounts.google.com/gsi/";
+constexpr std::string_view kGoogleStyle = "https://accounts.google.com/gsi/style";
+
+std::string base64_standard(std::string_view bytes) {
+  std::string text = base64url_encode(bytes);
+  for (char& c : text) {
+    if (c == '-') c = '+';
+    if (c == '_') c = '/';
+  }
+  while (text.size() % 4 != 0) text.push_back('=');
+  return text;
+}
+
+std::size_t find_ignoring_case(std::string_view text, std::string_view lower, std::size_t from) {
+  for (std::size_t i = from; i + lower.size() <= text.size(); ++i) {
+    bool same = true;
+    for (std::size_t k = 0; k < lower.size() && same; ++k) {
+      same = std::tolower(static_cast<unsigned char>(text[i + k])) == lower[k];
+    }
+    if (same) return i;
+  }
+  return std::string_view::npos;
+}
+
+bool html_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+}  // namespace
+
+std::vector<std::string> inline_script_hashes(std::string_view html) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while ((at = find_ignoring_case(html, "<script", at)) != std::string_view::npos) {
+    std::size_t p = at + 7;
+    if (p < html.size() && !html_space(html[p]) && html[p] != '>' && html[p] != '/') {
+      at = p;  // another element whose name starts so
+      continue;
+    }
+    // The start tag's attributes, quoted values read whole: only whether src is among them
+    // matters.
+    bool external = false;
+    while (p < html.size() && html[p] != '>') {
+      if (html_space(html[p]) || html[p] == '/') {
+        ++p;
+        continue;
+      }
+      std::size_t name_start = p;
+      while (p < html.size() && !html_space(html[p]) && html[p] != '=' && html[p] != '>' &&
+             html[p] != '/') {
+        ++p;
+      }
+      std::string name(html.substr(name_start, p - name_start));
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      if (name == "src") external = true;
+      while (p < html.size() && html_space(html[p])) ++p;
+      if (p < html.size() && html[p] == '=') {
+        ++p;
+        while (p < html.size() && html_space(html[p])) ++p;
+        if (p < html.size() && (html[p] == '"' || html[p] == '\'')) {
+          auto close = html.find(html[p], p + 1);
+          p = close == std::string_view::npos ? html.size() : close + 1;
+        } else {
+          while (p < html.size() && !html_space(html[p]) && html[p] != '>') ++p;
+        }
+      }
+    }
+    if (p >= html.size()) break;
+    ++p;  // past '>'
+    std::size_t end = find_ignoring_case(html, "</script", p);
+    if (end == std::string_view::npos) break;
+    if (!external) {
+      std::string source = "sha256-" + base64_standard(sha256(html.substr(p, end - p)));
+      if (std::find(out.begin(), out.end(), source) == out.end()) out.push_back(source);
+    }
+    at = end + 8;
+  }
+  return out;
+}
+
+std::string content_security_policy(const std::vector<std::string>& script_hashes,
+                                    std::string_view connect_sources) {
+  std::string scripts = "'self' " + std::string(kGoogleScript);
+  for (const auto& hash : script_hashes) scripts += " '" + hash + "'";
+  return "default-src 'self'; script-src " + scripts + "; style-src 'self' 'unsafe-inline' " +
+         std::string(kGoogleStyle) +
+         "; img-src 'self' data: blob:; font-src 'self' data:; connect-src 'self' " +
+         std::string(kGoogleFrames) + std::string(connect_sources) + "; frame-src " +
+         std::string(kGoogleFrames) +
+         "; object-src 'none'; base-uri 'self'; form-action 'self'; frame-ancestors 'none'";
 }
 
 std::string content_type_for(const std::string& name) {
@@ -52,22 +151,22 @@ std::string content_type_for(const std::string& name) {
 
 constexpr std::string_view kInvitePrefix = "invite/";
 
-std::optional<fs::path> Site::resolve(std::string path) const {
-  if (!path.empty() && path.back() == '/') path.pop_back();
-  if (path.empty() || path == "/") path = "/index.html";
-  // Refuse anything that could step outside the root.
-  if (path.find('\0') != std::string::npos || path.find('\\') != std::string::npos) {
-    return std::nullopt;
+std::optional<fs::path> Site::resolve(std::string_view path) const {
+  auto segments = path_segments(path);
+  if (!segments) return std::nullopt;
+  if (!segments->empty() && segments->back().empty()) segments->pop_back();  // "/app/"
+  std::string rel;
+  for (const auto& segment : *segments) {
+    // Refuse anything that could step outside the root, or name a folder within one
+    // segment.
+    if (segment == ".." || segment == "." ||
+        segment.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) {
+      return std::nullopt;
+    }
+    if (&segment != &segments->front()) rel += '/';
+    rel += segment;
   }
-  std::string rel = path.substr(1);
-  for (std::size_t start = 0; start <= rel.size();) {
-    auto end = rel.find('/', start);
-    std::string_view segment = std::string_view(rel).substr(
-        start, end == std::string::npos ? std::string::npos : end - start);
-    if (segment == ".." || segment == ".") return std::nullopt;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
+  if (rel.empty()) rel = "index.html";
   std::vector<std::string> candidates = {rel, rel + ".html", rel + "/index.html"};
   // An invitation link carries its code in the path, "/invite/<code>": one exported page
   // serves every code and reads it from the address.
@@ -99,10 +198,19 @@ std::optional<Response> Site::serve(const Request& request) const {
   data << in.rdbuf();
   Response r;
   r.status = 200;
-  r.set_header("Content-Type", content_type_for(file->filename().string()));
+  std::string type = content_type_for(file->filename().string());
+  r.set_header("Content-Type", type);
   bool immutable = request.path.rfind("/_next/static/", 0) == 0;
   r.set_header("Cache-Control", immutable ? "public, max-age=31536000, immutable" : "no-cache");
-  if (request.method != "HEAD") r.body = data.str();
+  r.body = data.str();
+  bool html = type.rfind("text/html", 0) == 0;
+  r.set_header(
+      "Content-Security-Policy",
+      content_security_policy(html ? inline_script_hashes(r.body) : std::vector<std::string>{},
+                              connect_sources_));
+  r.set_header("X-Frame-Options", "DENY");
+  // Across origins only the origin goes along: sign-in return addresses carry codes.
+  r.set_header("Referrer-Policy", "strict-origin-when-cross-origin");
   return r;
 }
 

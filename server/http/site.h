@@ -1,11 +1,18 @@
 // Serves the web interface's static export (out/) to browsers by the same address rules
 // as the desktop host: the path as given, then with ".html", then with "/index.html",
 // and "/index.html" last. Only files below the root are ever read.
+//
+// Every answer forbids framing (X-Frame-Options and frame-ancestors), sends the referrer
+// only as an origin across origins, and carries a Content-Security-Policy: scripts from
+// this origin, Google's sign-in script, and the inline scripts of the page itself by their
+// SHA-256, computed as the page is served; nothing else runs.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "http/message.h"
 
@@ -13,16 +20,27 @@ namespace bilvaro::http {
 
 class Site {
  public:
-  explicit Site(std::filesystem::path root);
+  // `connect_sources`: origins the pages may call besides their own (an API or a metrics
+  // collector elsewhere), as CSP sources.
+  explicit Site(std::filesystem::path root, std::vector<std::string> connect_sources = {});
   bool enabled() const { return !root_.empty(); }
-  // GET or HEAD of `request.path`; nullopt when no file (not even /index.html) exists.
+  // GET of `request.path` (the path as received); nullopt when no file (not even
+  // /index.html) exists.
   std::optional<Response> serve(const Request& request) const;
 
  private:
-  std::optional<std::filesystem::path> resolve(std::string path) const;
+  std::optional<std::filesystem::path> resolve(std::string_view path) const;
   std::filesystem::path root_;
+  std::string connect_sources_;
 };
 
 std::string content_type_for(const std::string& file_name);
+
+// The Content-Security-Policy of a page whose inline scripts have these hashes
+// ("sha256-<base64>"), allowing fetches to `connect_sources` too (space-separated).
+std::string content_security_policy(const std::vector<std::string>& script_hashes,
+                                    std::string_view connect_sources);
+// The "sha256-<base64>" sources of the inline scripts (those without src) of an HTML text.
+std::vector<std::string> inline_script_hashes(std::string_view html);
 
 }  // namespace bilvaro::http

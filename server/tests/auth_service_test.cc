@@ -156,5 +156,35 @@ TEST_F(AuthServiceTest, SignUpWithoutMailClaimsAnAddressThatWasNeverConfirmed) {
             200);
 }
 
+TEST_F(AuthServiceTest, ATokenCountsOnlyWithASessionOfItsOwnSubject) {
+  std::string owner = add_user(true);
+  std::string intruder = add_user(true);
+  SessionGrant grant;
+  ASSERT_TRUE(db_->transaction([&](store::Connection& c) -> Status {
+                   auto g = service_->sessions().create(c, owner, "email", now_);
+                   if (!g) return g.error();
+                   grant = *g;
+                   return {};
+                 })
+                  .ok());
+  auto as = [&](const std::string& method, const std::string& path, const std::string& sub) {
+    http::Request r;
+    r.method = method;
+    r.path = path;
+    r.remote_address = "127.0.0.1";
+    r.headers = {{"authorization",
+                  "Bearer " + tokens_->issue({sub, "", grant.session_id, "email", 0}, now_)}};
+    return service_->handle(r);
+  };
+  // A token naming another account's session is refused, and cannot end that session.
+  auto foreign = as("GET", "/auth/v1/user", intruder);
+  EXPECT_EQ(foreign.status, 403);
+  EXPECT_EQ(code_of(foreign), "session_not_found");
+  EXPECT_EQ(as("POST", "/auth/v1/logout", intruder).status, 403);
+  EXPECT_EQ(as("GET", "/auth/v1/user", owner).status, 200);
+  EXPECT_EQ(as("POST", "/auth/v1/logout", owner).status, 204);
+  EXPECT_EQ(as("GET", "/auth/v1/user", owner).status, 403);
+}
+
 }  // namespace
 }  // namespace bilvaro::auth

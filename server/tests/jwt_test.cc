@@ -63,6 +63,11 @@ TEST_F(Es256, RefusesTamperedExpiredForeignAndMisissuedTokens) {
   flipped[5] = flipped[5] == 'A' ? 'B' : 'A';
   json::object elevated = claims();
   elevated["sub"] = "admin";
+  // 64 signature bytes leave 4 unused bits in the last character: the same bytes spelt
+  // another way must not pass as the token that was signed.
+  std::string respelt = signature;
+  respelt.back() = static_cast<char>(respelt.back() + 1);  // A→B, Q→R, g→h, w→x
+  std::string payload = good.substr(good.find('.') + 1, good.rfind('.') - good.find('.') - 1);
 
   struct Case {
     const char* name;
@@ -80,6 +85,9 @@ TEST_F(Es256, RefusesTamperedExpiredForeignAndMisissuedTokens) {
       {"wrong issuer", sign_jwt(wrong_iss, keys_[0]), "wrong issuer"},
       {"two parts", good.substr(0, good.rfind('.')), "not three parts"},
       {"garbage", "a.b.c", "bad"},
+      {"signature padded", replace_part(good, 2, signature + "=="), "bad encoding"},
+      {"signature respelt", replace_part(good, 2, respelt), "bad encoding"},
+      {"payload padded", replace_part(good, 1, payload + "="), "bad encoding"},
   };
   for (const auto& c : cases) {
     auto r = verify_jwt(c.token, options_);

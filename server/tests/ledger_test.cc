@@ -215,7 +215,8 @@ TEST(BodyReaders, CollectEveryProblem) {
 }
 
 TEST(ListCache, ServesOnlyTheCurrentVersionAndStaysWithinItsSize) {
-  api::ListCache cache(400);
+  // Room for four of the answers below with their keys and bookkeeping, not five.
+  api::ListCache cache(4 * (90 + api::ListCache::kEntryOverhead) + 2 * (16 + 2 + 2 + 2) + 128);
   cache.put("h1?month=2026-11", 3, std::string(90, 'a'));
   EXPECT_EQ(cache.get("h1?month=2026-11", 3), std::string(90, 'a'));
   EXPECT_FALSE(cache.get("h1?month=2026-11", 4).has_value());  // the data changed since
@@ -233,8 +234,44 @@ TEST(ListCache, ServesOnlyTheCurrentVersionAndStaysWithinItsSize) {
   EXPECT_TRUE(cache.get("h1?month=2026-11", 3).has_value());
   EXPECT_TRUE(cache.get("k5", 1).has_value());
   // An answer larger than a quarter of the whole is not kept at all.
-  cache.put("big", 1, std::string(101, 'g'));
+  cache.put("big", 1, std::string(200, 'g'));
   EXPECT_FALSE(cache.get("big", 1).has_value());
+}
+
+TEST(ListCache, KeysAndBookkeepingCountSoManyDistinctQueriesStayBounded) {
+  constexpr std::size_t kMax = 1 << 20;
+  api::ListCache cache(kMax);
+  // Tiny answers under long distinct keys: counting answers alone would keep them all.
+  for (int i = 0; i < 20'000; ++i) {
+    cache.put(std::to_string(i) + std::string(2'000, 'a'), 1, "[]");
+  }
+  EXPECT_LE(cache.bytes(), kMax);
+  EXPECT_LE(cache.size(), kMax / (2 * 2'000 + api::ListCache::kEntryOverhead));
+  EXPECT_TRUE(cache.get("19999" + std::string(2'000, 'a'), 1).has_value());  // the newest stay
+  // Empty keys and answers still cost their bookkeeping.
+  api::ListCache small(10 * api::ListCache::kEntryOverhead);
+  for (int i = 0; i < 1'000; ++i) small.put(std::to_string(i), 1, "");
+  EXPECT_LE(small.size(), 10u);
+}
+
+TEST(ListCache, KeysNameTheParsedQueryOnly) {
+  using store::Params;
+  const std::string where = " WHERE household_id = ? AND month = ?";
+  EXPECT_EQ(api::list_key(where, Params{"h1", "2026-11"}, 500),
+            api::list_key(where, Params{"h1", "2026-11"}, 500));
+  // Households, values, conditions and page sizes each tell lists apart.
+  const std::string keys[] = {
+      api::list_key(where, Params{"h1", "2026-11"}, 500),
+      api::list_key(where, Params{"h2", "2026-11"}, 500),
+      api::list_key(where, Params{"h1", "2026-12"}, 500),
+      api::list_key(where, Params{"h1", "2026-11"}, 50),
+      api::list_key(" WHERE household_id = ?", Params{"h1", "2026-11"}, 500),
+      api::list_key(where, Params{"h1", std::nullopt}, 500),
+      api::list_key(where, Params{"h1", ""}, 500),
+  };
+  for (std::size_t i = 0; i < std::size(keys); ++i) {
+    for (std::size_t j = i + 1; j < std::size(keys); ++j) EXPECT_NE(keys[i], keys[j]) << i << j;
+  }
 }
 
 }  // namespace

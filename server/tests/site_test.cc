@@ -26,6 +26,9 @@ class SiteTest : public ::testing::Test {
     write(root_ / "invite.html", "invite page");
     write(root_ / "app" / "__next.!KGFwcCk.txt", "payload");
     write(root_ / "style.css", "body{}");
+    fs::create_directories(root_ / "_next" / "static" / "chunks" / "[code]");
+    write(root_ / "_next" / "static" / "chunks" / "[code]" / "page.js", "chunk");
+    write(root_ / "a b.txt", "spaced");
     write(base_ / "secret.txt", "outside the root");
     fs::create_symlink(base_ / "secret.txt", root_ / "link.txt");
   }
@@ -61,6 +64,10 @@ TEST_F(SiteTest, ResolvesAddressesLikeTheDesktopHost) {
       {"/invite", "invite page", "text/html; charset=utf-8"},
       {"/invite/KONG2026/more", "home", "text/html; charset=utf-8"},
       {"/no/such/page", "home", "text/html; charset=utf-8"},  // "/index.html" last
+      // The path arrives percent-encoded; each segment is decoded on its own.
+      {"/app/%6Cedger", "ledger page", "text/html; charset=utf-8"},
+      {"/_next/static/chunks/%5Bcode%5D/page.js", "chunk", "text/javascript; charset=utf-8"},
+      {"/a%20b.txt", "spaced", "text/plain; charset=utf-8"},
   };
   for (const auto& c : cases) {
     auto r = get(c.path);
@@ -71,12 +78,65 @@ TEST_F(SiteTest, ResolvesAddressesLikeTheDesktopHost) {
 }
 
 TEST_F(SiteTest, NeverReadsOutsideTheRoot) {
-  EXPECT_FALSE(get("/../secret.txt").has_value());
-  EXPECT_FALSE(get("/app/../../secret.txt").has_value());
+  for (const char* path : {"/../secret.txt", "/app/../../secret.txt", "/%2E%2E/secret.txt",
+                           "/app/%2e%2e/%2e%2e/secret.txt", "/app%2F..%2F..%2Fsecret.txt",
+                           "/..%5Csecret.txt", "/app/ledger%00.html", "/%zz"}) {
+    EXPECT_FALSE(get(path).has_value()) << path;
+  }
   // A symlink leading out of the root is skipped like a missing file.
   auto linked = get("/link.txt");
   ASSERT_TRUE(linked.has_value());
   EXPECT_EQ(linked->body, "home");
+}
+
+TEST_F(SiteTest, AnswersForbidFramingAndRunOnlyThePagesOwnScripts) {
+  write(root_ / "index.html",
+        "<html><head><script>alert(1)</script><SCRIPT type=\"text/x\" data-x=\">\">b</script >"
+        "<script src=\"/_next/static/chunks/main.js\" async=\"\"></script>"
+        "<script>alert(1)</script><scripts>not a script</scripts></head></html>");
+  auto page = get("/");
+  ASSERT_TRUE(page.has_value());
+  EXPECT_EQ(page->header("x-frame-options"), "DENY");
+  EXPECT_EQ(page->header("referrer-policy"), "strict-origin-when-cross-origin");
+  std::string csp(page->header("content-security-policy").value_or(""));
+  // Each inline script once by its hash; the external one is allowed by origin, not hash.
+  EXPECT_EQ(inline_script_hashes(page->body),
+            (std::vector<std::string>{"sha256-bhHHL3z2vDgxUt0W3dWQOrprscmda2Y5pLsLg4GF+pI=",
+                                      "sha256-PiPoFgA5WUoziU9lZOGxNIu9egCI1CxKy3PurtWcAJ0="}));
+  EXPECT_NE(csp.find("script-src 'self' https://accounts.google.com/gsi/client "
+                     "'sha256-bhHHL3z2vDgxUt0W3dWQOrprscmda2Y5pLsLg4GF+pI=' "
+                     "'sha256-PiPoFgA5WUoziU9lZOGxNIu9egCI1CxKy3PurtWcAJ0=';"),
+            std::string::npos)
+      << csp;
+  for (const char* directive :
+       {"frame-ancestors 'none'", "object-src 'none'", "base-uri 'self'", "default-src 'self'"}) {
+    EXPECT_NE(csp.find(directive), std::string::npos) << directive;
+  }
+  EXPECT_EQ(csp.find("unsafe-eval"), std::string::npos);
+  // Other files carry the headers too (an SVG may hold scripts), with no hashes.
+  auto style = get("/style.css");
+  ASSERT_TRUE(style.has_value());
+  EXPECT_EQ(style->header("x-frame-options"), "DENY");
+  EXPECT_EQ(std::string(style->header("content-security-policy").value_or("")).find("sha256-"),
+            std::string::npos);
+  // Origins the pages call elsewhere join connect-src.
+  Request r;
+  r.method = "GET";
+  r.path = "/";
+  auto elsewhere = Site(root_, {"https://api.example.com"}).serve(r);
+  ASSERT_TRUE(elsewhere.has_value());
+  EXPECT_NE(
+      std::string(elsewhere->header("content-security-policy").value_or(""))
+          .find("connect-src 'self' https://accounts.google.com/gsi/ https://api.example.com;"),
+      std::string::npos);
+}
+
+TEST(InlineScripts, HashTheTextUpToTheClosingTag) {
+  // Quotes in attributes may hold '>', and "</scr" + "ipt>" inside a string is no end.
+  EXPECT_EQ(inline_script_hashes("<script nonce='a>b'>\n  x = \"</scr\" + \"ipt>\";\n</script>"),
+            std::vector<std::string>{"sha256-V4ynaWNueO2ule/ibEOVa/w38m5+YsJ0e58Y2BedhoI="});
+  EXPECT_TRUE(inline_script_hashes("<script>unterminated").empty());
+  EXPECT_TRUE(inline_script_hashes("<script src=x.js>").empty());
 }
 
 TEST_F(SiteTest, WithoutARootServesNothing) {

@@ -132,7 +132,7 @@ TEST_P(Storage, RefreshTokensRotateAndReuseRevokesTheSession) {
   auto after = sessions.rotate(third->refresh_token, 500);
   ASSERT_FALSE(after.ok());
   EXPECT_EQ(after.error().code, "refresh_token_not_found");
-  EXPECT_FALSE(*sessions.active(first.session_id));
+  EXPECT_FALSE(*sessions.active(first.session_id, user));
 
   EXPECT_EQ(sessions.rotate("never-issued", 600).error().code, "refresh_token_not_found");
 }
@@ -173,13 +173,14 @@ TEST_P(Storage, SignOutScopes) {
                     .ok());
   }
   ASSERT_TRUE(sessions.revoke(grants[0].session_id, user, auth::LogoutScope::kLocal, 1).ok());
-  EXPECT_FALSE(*sessions.active(grants[0].session_id));
-  EXPECT_TRUE(*sessions.active(grants[1].session_id));
+  EXPECT_FALSE(*sessions.active(grants[0].session_id, user));
+  EXPECT_TRUE(*sessions.active(grants[1].session_id, user));
+  EXPECT_FALSE(*sessions.active(grants[1].session_id, add_user()));  // only for its own user
   ASSERT_TRUE(sessions.revoke(grants[1].session_id, user, auth::LogoutScope::kOthers, 1).ok());
-  EXPECT_TRUE(*sessions.active(grants[1].session_id));
-  EXPECT_FALSE(*sessions.active(grants[2].session_id));
+  EXPECT_TRUE(*sessions.active(grants[1].session_id, user));
+  EXPECT_FALSE(*sessions.active(grants[2].session_id, user));
   ASSERT_TRUE(sessions.revoke(grants[1].session_id, user, auth::LogoutScope::kGlobal, 1).ok());
-  EXPECT_FALSE(*sessions.active(grants[1].session_id));
+  EXPECT_FALSE(*sessions.active(grants[1].session_id, user));
 }
 
 TEST_P(Storage, SurvivesADatabaseServerRestart) {

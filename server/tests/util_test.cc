@@ -17,6 +17,12 @@ TEST(Base64Url, RoundTripsEveryLengthAndRefusesForeignCharacters) {
   EXPECT_EQ(base64url_encode("\xfb\xff"), "-_8");
   EXPECT_FALSE(base64url_decode("ab+c").has_value());
   EXPECT_FALSE(base64url_decode("abcde").has_value());  // 4n+1 characters cannot occur
+  // Only the canonical spelling decodes: "-_8" is the one text of "\xfb\xff".
+  for (const char* other : {"-_8=", "-_9", "-_-", "AQ==", "AR", "AQE=", "AQF"}) {
+    EXPECT_FALSE(base64url_decode(other).has_value()) << other;
+  }
+  EXPECT_EQ(base64url_decode("AQ"), std::string("\x01"));
+  EXPECT_EQ(base64url_decode("AQE"), std::string("\x01\x01"));
 }
 
 TEST(RandomUuid, IsVersionFourAndDiffers) {
@@ -43,6 +49,18 @@ TEST(Utf8, AcceptsWellFormedAndRefusesMalformed) {
       {"\xff", false},
   };
   for (const auto& c : cases) EXPECT_EQ(http::valid_utf8(c.text), c.valid) << c.text;
+}
+
+TEST(PathSegments, SplitFirstThenDecodeEachSegment) {
+  using Segments = std::vector<std::string>;
+  EXPECT_EQ(http::path_segments("/api/v2/me"), (Segments{"api", "v2", "me"}));
+  // An encoded "/" stays inside its segment: it neither joins nor splits routes.
+  EXPECT_EQ(http::path_segments("/api%2Fv2/me"), (Segments{"api/v2", "me"}));
+  EXPECT_EQ(http::path_segments("/b/a%2Fb/done"), (Segments{"b", "a/b", "done"}));
+  EXPECT_EQ(http::path_segments("/a+b/%25/"), (Segments{"a+b", "%", ""}));
+  EXPECT_EQ(http::path_segments("/"), (Segments{""}));
+  EXPECT_FALSE(http::path_segments("/a/%2").has_value());
+  EXPECT_FALSE(http::path_segments("/%zz/a").has_value());
 }
 
 TEST(Request, QueryParametersArePercentDecoded) {

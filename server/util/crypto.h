@@ -13,7 +13,8 @@ std::string sha256_hex(std::string_view data);
 std::string hex_encode(std::string_view bytes);
 
 std::string base64url_encode(std::string_view bytes);  // no padding
-// Accepts input with or without padding; nullopt on characters outside the alphabet.
+// The canonical unpadded form only: nullopt on padding, on characters outside the
+// alphabet and on leftover bits that are not zero.
 std::optional<std::string> base64url_decode(std::string_view text);
 
 // Bytes from the operating system's cryptographic generator. Aborts if it fails:

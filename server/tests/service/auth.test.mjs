@@ -260,6 +260,14 @@ for (const engine of engines) {
           rawNonce,
         ],
         ["foreign key", google.idToken({ email, sub, rawNonce, key: stranger }), rawNonce],
+        // Google's address passes the same check as a typed one.
+        ...["kim lee@example.com", "kim@localhost", "<kim@example.com>", "kim@exa\r\nmple.com"].map(
+          (odd) => [
+            `e-mail ${JSON.stringify(odd)}`,
+            google.idToken({ email: odd, sub: `g-${randomUUID()}`, rawNonce }),
+            rawNonce,
+          ],
+        ),
       ];
       for (const [name, token, nonce] of bad) {
         const r = await makeClient(server).client.signInWithIdToken({

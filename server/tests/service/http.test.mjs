@@ -1,0 +1,128 @@
+// The HTTP surface of the real server: routes see the path as received and decode each
+// segment on its own, HEAD answers the Content-Length of GET, and the entry-list cache
+// stays small under many distinct queries. What is tested here does not depend on the
+// database engine, so it runs on SQLite only.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { randomUUID } from "node:crypto";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { call, jsonHeaders, makeClient, startServer, uniqueEmail } from "./harness.mjs";
+
+/** A new account with a household; `api(method, path, body)` calls /api/v2 as it. */
+async function householder(server) {
+  const { client } = makeClient(server);
+  const { data, error } = await client.signUp({
+    email: uniqueEmail("http"),
+    password: "secret-pass-1",
+  });
+  assert.equal(error, null);
+  const headers = { authorization: `Bearer ${data.session.access_token}` };
+  const api = (method, path, body) =>
+    call(server, `/api/v2${path}`, {
+      method,
+      headers: body === undefined ? headers : { ...headers, ...jsonHeaders },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+  const h = await api("POST", "/household", { name: "우리집" });
+  assert.equal(h.status, 200, h.text);
+  return { api, headers, household: h.json.data };
+}
+
+function residentKiB(server) {
+  const status = readFileSync(`/proc/${server.child.pid}/status`, "utf8");
+  return Number(status.match(/VmRSS:\s+(\d+) kB/)[1]);
+}
+
+describe("the HTTP surface on SQLite", () => {
+  let server;
+  let site;
+  before(async () => {
+    site = mkdtempSync(join(tmpdir(), "bilvaro-site-"));
+    writeFileSync(join(site, "index.html"), "<!doctype html><script>1</script><p>home</p>");
+    server = await startServer({ args: ["--site", site] });
+  });
+  after(async () => {
+    await server?.stop();
+    server?.cleanup();
+    rmSync(site, { recursive: true, force: true });
+  });
+
+  test("routes split the path first and decode each segment after", async () => {
+    const { api, headers, household } = await householder(server);
+    // An encoded "/" joins no route: this is no API address.
+    const joined = await call(server, "/api%2Fv2/me", { headers });
+    assert.equal(joined.status, 404, joined.text);
+    assert.equal(joined.json, null, joined.text);
+    assert.equal((await api("GET", "/me")).status, 200);
+
+    // An action id holding "/" is one segment, and can be marked done.
+    const briefing = randomUUID();
+    execFileSync("sqlite3", [join(server.data, "bilvaro.db")], {
+      input: `INSERT INTO briefings (id, household_id, user_id, kind, label, written_at, paragraphs) VALUES ('${briefing}', '${household.id}', NULL, 'week', '주간', 5000000, '[]');
+INSERT INTO briefing_actions (briefing_id, household_id, id, position, icon, text, cta, is_primary, kind, payload) VALUES ('${briefing}', '${household.id}', 'budget/cafe', 0, 'cafe', '카페 예산', '정하기', 1, 'openFixed', NULL);`,
+    });
+    const done = await api(
+      "POST",
+      `/briefings/${briefing}/actions/${encodeURIComponent("budget/cafe")}/done`,
+      {},
+    );
+    assert.equal(done.status, 200, done.text);
+    assert.deepEqual(
+      done.json.data.actions.map((a) => [a.id, a.done]),
+      [["budget/cafe", true]],
+    );
+    // Split as two segments it names no route.
+    const split = await api("POST", `/briefings/${briefing}/actions/budget/cafe/done`, {});
+    assert.equal(split.status, 404, split.text);
+  });
+
+  test("HEAD answers the Content-Length of GET, without a body", async () => {
+    const { headers } = await householder(server);
+    for (const [path, with_] of [
+      ["/api/v2/me", headers],
+      ["/api/v2/entries?month=2026-11", headers],
+      ["/", {}],
+      ["/login", {}],
+      ["/auth/v1/.well-known/jwks.json", {}],
+    ]) {
+      const got = await call(server, path, { headers: with_ });
+      const head = await call(server, path, { method: "HEAD", headers: with_ });
+      assert.equal(got.status, 200, `${path}: ${got.text}`);
+      assert.equal(head.status, 200, path);
+      assert.equal(head.text, "", path);
+      assert.equal(
+        head.headers.get("content-length"),
+        String(Buffer.byteLength(got.text)),
+        `${path}: HEAD and GET differ`,
+      );
+    }
+  });
+
+  test("the entry-list cache stays small under many distinct queries", async () => {
+    const { api } = await householder(server);
+    const salary = { kind: "income", name: "월급", amount: 3_000_000, date: "2026-11-25" };
+    const saved = await api("POST", "/entries", salary);
+    assert.equal(saved.status, 200, saved.text);
+    // Each query differs by an unknown, padded parameter; the list they ask for is one.
+    const pad = "a".repeat(12_000);
+    const ask = async (from, count) => {
+      const workers = Array.from({ length: 8 }, async (_, w) => {
+        for (let i = from + w; i < from + count; i += 8) {
+          const r = await api("GET", `/entries?month=2026-11&pad=${i}${pad}`);
+          assert.equal(r.status, 200, r.text);
+          assert.equal(r.json.data.length, 1);
+        }
+      });
+      await Promise.all(workers);
+    };
+    await ask(0, 200); // the server's buffers and pools reach their working size
+    const before = residentKiB(server);
+    await ask(200, 3_000);
+    const grown = residentKiB(server) - before;
+    // Keyed by the raw query, 3,000 keys of 12 kB would hold about 36 MiB.
+    assert.ok(grown < 12 * 1024, `resident memory grew by ${grown} KiB`);
+  });
+});
