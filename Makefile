@@ -3,6 +3,12 @@
 
 SHELL := /bin/bash
 export NEXT_TELEMETRY_DISABLED := 1
+# Every recipe runs on the Node.js that scripts/bootstrap pins in .tools/node, whatever
+# Node.js the machine carries (scripts run directly get the same from
+# scripts/project-node.bash).
+NODE_DIR := $(CURDIR)/.tools/node
+export PATH := $(NODE_DIR)/bin:$(PATH)
+export npm_config_nodedir := $(NODE_DIR)
 BUILD_DIR ?= build
 CPP_SOURCES = $(shell git ls-files --cached --others --exclude-standard -- '*.cc' '*.h' '*.hh' '*.cpp' 2>/dev/null)
 
@@ -19,7 +25,7 @@ test: bootstrap
 	@scripts/run-suites build lint typecheck test-web test-cpp test-service test-contract test-e2e \
 	  test-desktop test-desktop-e2e
 
-## bootstrap: install missing Debian packages and the web dependencies
+## bootstrap: install missing Debian packages, the pinned Node.js and the web dependencies
 bootstrap:
 	@scripts/bootstrap
 
@@ -57,7 +63,7 @@ test-cpp: build-cpp
 test-service: build-cpp
 	@cd server/tests/service && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; }
 	cd server/tests/service && BILVARO_REQUIRE_POSTGRES=1 BILVARO_SERVER_BIN=$(abspath $(BUILD_DIR))/server/bilvaro-server \
-	  ../../../scripts/with-postgres node --test --test-concurrency=1 --test-timeout=120000 .
+	  ../../../scripts/with-postgres node --test --test-concurrency=1 --test-timeout=120000 *.test.mjs
 
 ## test-contract: the web interface's data layer and auth client against the real server
 test-contract: build-cpp
