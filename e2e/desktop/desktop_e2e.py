@@ -222,6 +222,10 @@ def screenshot(window, path):
         if previous is None or previous.get_pixels() != shot.get_pixels():
             state["shot"], state["since"] = shot, time.monotonic()
             return False
+        # A window still blank is not settled: under load WebKit may paint seconds later.
+        if dark_pixels(shot, x, y, width, height) <= 200:
+            state["since"] = time.monotonic()
+            return False
         return time.monotonic() - state["since"] >= 2.0
 
     still = wait_for(lambda: settled() or time.sleep(0.25), 20)
