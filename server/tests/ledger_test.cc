@@ -8,7 +8,7 @@
 #include "api/list_cache.h"
 #include "api/respond.h"
 #include "api/suggest.h"
-#include "jobs/schedule.h"
+#include "ledger/schedule.h"
 #include "util/calendar.h"
 
 namespace bilvaro {
@@ -46,12 +46,12 @@ TEST(Calendar, LocalTimeFollowsTheZone) {
   EXPECT_FALSE(valid_time_zone(""));
 }
 
-using jobs::Frequency;
-using jobs::Schedule;
+using ledger::Frequency;
+using ledger::Schedule;
 
 TEST(Schedule, MonthlyDaysClampInShortMonths) {
   Schedule s{Frequency::kMonthly, 31, D("2026-01-31")};
-  auto dates = jobs::occurrences_between(s, D("2026-01-01"), D("2026-05-01"), 10);
+  auto dates = ledger::occurrences_between(s, D("2026-01-01"), D("2026-05-01"), 10);
   std::vector<std::string> keys;
   for (auto& d : dates) keys.push_back(day_key(d));
   EXPECT_EQ(keys,
@@ -74,7 +74,7 @@ TEST(Schedule, FirstAnchorIsTheNextMatchingDayFromToday) {
       {Frequency::kDaily, 9, "2026-11-14", "2026-11-14"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(day_key(jobs::first_anchor(c.f, c.day, D(c.today))), c.anchor) << c.today;
+    EXPECT_EQ(day_key(ledger::first_anchor(c.f, c.day, D(c.today))), c.anchor) << c.today;
   }
 }
 
@@ -150,7 +150,7 @@ TEST(Schedule, NextDateAndPaidFollowRecordingAndTheCalendar) {
        false},
   };
   for (const auto& c : cases) {
-    auto state = jobs::fixed_state(c.s, c.automatic, c.recorded, D(c.today));
+    auto state = ledger::fixed_state(c.s, c.automatic, c.recorded, D(c.today));
     EXPECT_EQ(day_key(state.next), c.next) << c.name;
     EXPECT_EQ(state.paid, c.paid) << c.name;
   }

@@ -230,7 +230,12 @@ for (const engine of engines) {
         ok(await a.api("PATCH", `/categories/${food.id}`, { budget: 400000 })).budget,
         400000,
       );
-      assert.equal(ok(await a.api("PATCH", `/categories/${food.id}`, { budget: 0 })).budget, null);
+      // A category budget of 0 is a budget of nothing, unlike the household's budget and goal.
+      assert.equal(ok(await a.api("PATCH", `/categories/${food.id}`, { budget: 0 })).budget, 0);
+      assert.equal(
+        ok(await a.api("PATCH", `/categories/${food.id}`, { budget: null })).budget,
+        null,
+      );
 
       // Preferences and the account's own settings.
       assert.deepEqual(ok(await a.api("PATCH", "/me/notification-prefs", { budget: false })), {
