@@ -151,7 +151,12 @@ for (const engine of engines) {
               currency: "KRW",
               date: today,
             }),
-            who.api("POST", "/entries", { kind: "expense", name: "sent 7", amount: 7, date: today }),
+            who.api("POST", "/entries", {
+              kind: "expense",
+              name: "sent 7",
+              amount: 7,
+              date: today,
+            }),
           );
         }
         // Daily automatic costs due today: the recording job writes their entries within a
@@ -214,9 +219,7 @@ for (const engine of engines) {
         );
       }
       for (let i = 0; i < 25; i++) {
-        const f = ok(
-          await a.api("POST", "/fixed", { name: `월세 ${i}`, amount: 500000, day: 25 }),
-        );
+        const f = ok(await a.api("POST", "/fixed", { name: `월세 ${i}`, amount: 500000, day: 25 }));
         const category = categories[i % categories.length].id;
         const answers = await Promise.all([
           a.api("PATCH", `/fixed/${f.id}`, { name: `관리비 ${i}` }),
