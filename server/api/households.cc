@@ -1,6 +1,7 @@
 // POST /household, POST /household/join, PATCH /household.
 #include "api/data_api.h"
 #include "api/respond.h"
+#include "ledger/accounts.h"
 #include "ledger/common.h"
 #include "ledger/household.h"
 
@@ -73,6 +74,12 @@ Response create_household(Call& call) {
   }
   if (!problems.empty()) return invalid(problems);
   if (call.household) return fail(already_in_household());
+  if (h.timezone.empty()) {
+    // The creator's own zone, as the account last reported it.
+    auto me = ledger::accounts::profile(call.db, call.caller.user_id);
+    if (!me) return fail(me.error());
+    h.timezone = valid_time_zone(me->timezone) ? me->timezone : "Asia/Seoul";
+  }
   auto id = ledger::create(call.db, call.caller.user_id, h, call.micros());
   if (!id) return fail(id.error());
   return answer_household(call);

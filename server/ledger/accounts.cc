@@ -21,13 +21,8 @@ Result<Profile> profile(store::Database& db, const std::string& user_id) {
 
 Status update(store::Database& db, const std::string& user_id, const Change& change,
               std::int64_t now_seconds) {
-  std::string set;
-  store::Params params;
-  auto column = [&](const std::string& name, store::Value v) {
-    set += set.empty() ? "" : ", ";
-    set += name + " = ?";
-    params.push_back(std::move(v));
-  };
+  SetList set;
+  auto column = [&](const std::string& name, store::Value v) { set.add(name, std::move(v)); };
   if (change.locale) column("locale", *change.locale);
   if (change.timezone) column("timezone", *change.timezone);
   if (change.locale || change.timezone) column("updated_at", std::to_string(now_seconds));
@@ -37,8 +32,8 @@ Status update(store::Database& db, const std::string& user_id, const Change& cha
       column(std::string("notify_") + kPrefKeys[i], *change.notify[i] ? "1" : "0");
   }
   if (set.empty()) return {};
-  params.push_back(user_id);
-  return status_of(db.query("UPDATE users SET " + set + " WHERE id = ?", params));
+  set.params.push_back(user_id);
+  return status_of(db.query("UPDATE users SET " + set.sql + " WHERE id = ?", set.params));
 }
 
 Status ensure(store::Database& db, const std::string& user_id, const std::string& email,

@@ -1,5 +1,8 @@
 #include "ledger/categories.h"
 
+#include <array>
+#include <string_view>
+
 #include "fx/money.h"
 #include "ledger/common.h"
 #include "ledger/entries.h"
@@ -28,12 +31,51 @@ Status unique_write(const Result<store::Rows>& r) {
 
 Error no_category() { return not_found("No such category"); }
 
+struct DefaultCategory {
+  const char* name;
+  const char* kind;
+  const char* icon;
+};
+
+// The categories every household starts with, by kind, in this order.
+constexpr std::array<DefaultCategory, 25> kDefaultCategories{{
+    {"식비", "expense", "food"},        {"카페/간식", "expense", "cafe"},
+    {"마트/장보기", "expense", "cart"}, {"교통", "expense", "car"},
+    {"온라인쇼핑", "expense", "box"},   {"생활/공과금", "expense", "receipt"},
+    {"주거/통신", "expense", "home"},   {"문화/여가", "expense", "film"},
+    {"의료/건강", "expense", "health"}, {"뷰티/미용", "expense", "sparkle"},
+    {"교육", "expense", "school"},      {"여행/숙박", "expense", "plane"},
+    {"반려동물", "expense", "paw"},     {"경조사", "expense", "gift"},
+    {"기타", "expense", "tag"},         {"급여", "income", "card"},
+    {"용돈", "income", "coin"},         {"이자/투자수익", "income", "chart"},
+    {"상여금", "income", "gift"},       {"환급/지원금", "income", "receipt"},
+    {"예적금", "saving", "bank"},       {"투자", "saving", "chart"},
+    {"비상금", "saving", "umbrella"},   {"목돈 모으기", "saving", "piggy"},
+    {"연금", "saving", "leaf"},
+}};
+
 }  // namespace
 
 Result<bool> exists(store::Connection& c, const std::string& hid, const std::string& id) {
   auto r = c.query("SELECT 1 FROM categories WHERE household_id = ? AND id = ?", {hid, id});
   if (!r) return r.error();
   return !r->empty();
+}
+
+Status create_defaults(store::Connection& c, const std::string& hid, std::int64_t now_micros) {
+  int position[3] = {0, 0, 0};
+  for (const auto& d : kDefaultCategories) {
+    int k = std::string_view(d.kind) == "expense"  ? 0
+            : std::string_view(d.kind) == "income" ? 1
+                                                   : 2;
+    auto r = c.query(
+        "INSERT INTO categories (id, household_id, name, kind, icon, position, created_at) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {random_uuid(), hid, std::string(d.name), std::string(d.kind), std::string(d.icon),
+         std::to_string(position[k]++), std::to_string(now_micros)});
+    if (!r) return r.error();
+  }
+  return {};
 }
 
 Result<store::Rows> list(store::Database& db, const std::string& hid) {
@@ -159,6 +201,16 @@ Status order(store::Database& db, const std::string& hid, const std::vector<std:
     }
     return {};
   });
+}
+
+Status reconvert(store::Connection& c, const std::string& hid, const std::string& currency,
+                 const fx::RateTable& rates, const std::string& today) {
+  return ledger::reconvert(
+      c, rates,
+      {"SELECT id, budget_input, budget_currency FROM categories WHERE household_id = ? AND "
+       "budget_input IS NOT NULL",
+       "UPDATE categories SET budget = ? WHERE id = ? AND household_id = ?", false},
+      hid, currency, today);
 }
 
 }  // namespace bilvaro::ledger::categories

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fx/rates.h"
 #include "store/database.h"
 #include "util/result.h"
 
@@ -43,7 +44,16 @@ Status remove(store::Database& db, const std::string& household_id, const std::s
 Status order(store::Database& db, const std::string& household_id,
              const std::vector<std::string>& ids);
 
+// Inside a transaction: gives a new household the categories every household starts with.
+Status create_defaults(store::Connection& c, const std::string& household_id,
+                       std::int64_t now_micros);
+
 // Inside a transaction: true when `id` is a category of the household.
 Result<bool> exists(store::Connection& c, const std::string& household_id, const std::string& id);
+
+// Inside a transaction holding the household's lock: recomputes the derived amounts into
+// `currency` (a switch of the household currency).
+Status reconvert(store::Connection& c, const std::string& household_id, const std::string& currency,
+                 const fx::RateTable& rates, const std::string& today);
 
 }  // namespace bilvaro::ledger::categories

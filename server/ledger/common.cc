@@ -8,6 +8,20 @@ std::string placeholders(std::size_t n) {
   return s;
 }
 
+Status reconvert(store::Connection& c, const fx::RateTable& rates, const Reconversion& pass,
+                 const std::string& hid, const std::string& currency, const std::string& today) {
+  auto rows = c.query(pass.select, {hid});
+  if (!rows) return rows.error();
+  for (std::size_t r = 0; r < rows->rows.size(); ++r) {
+    auto v = rates.convert(rows->integer(r, 1), rows->text(r, 2), currency,
+                           pass.dated ? rows->text(r, 3) : today);
+    if (!v) return Error::internal("no exchange rate for " + rows->text(r, 2) + " or " + currency);
+    auto u = c.query(pass.update, {std::to_string(*v), rows->text(r, 0), hid});
+    if (!u) return u.error();
+  }
+  return {};
+}
+
 Result<std::optional<std::int64_t>> budget_amount(const boost::json::value& v,
                                                   const std::string& field,
                                                   const std::string& currency) {

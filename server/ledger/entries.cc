@@ -1,6 +1,7 @@
 #include "ledger/entries.h"
 
 #include "fx/money.h"
+#include "ledger/categories.h"
 #include "ledger/common.h"
 #include "ledger/household.h"
 #include "util/calendar.h"
@@ -35,42 +36,6 @@ Result<store::Rows> select_one(store::Connection& c, const std::string& hid, con
   return rows;
 }
 
-// Checks, inside the household's lock, that the category and owner to be written exist.
-Status check_references(store::Connection& c, const std::string& hid, const Fields& f) {
-  if (f.category && *f.category) {
-    auto r =
-        c.query("SELECT 1 FROM categories WHERE household_id = ? AND id = ?", {hid, **f.category});
-    if (!r) return r.error();
-    if (r->empty()) return invalid("categoryId names no category of this household");
-  }
-  if (f.owner && *f.owner) {
-    auto member = is_member(c, hid, **f.owner);
-    if (!member) return member.error();
-    if (!*member) return invalid("ownerId names no member of this household");
-  }
-  return {};
-}
-
-struct Converted {
-  std::int64_t input = 0;
-  std::string input_currency;
-  std::int64_t amount = 0;
-};
-
-// The typed amount in minor units of the currency it was typed in, and in the household's.
-Result<Converted> convert(store::Connection& c, const Household& h, const TypedAmount& t,
-                          const std::string& date) {
-  Converted out;
-  out.input_currency = t.currency.value_or(h.currency);
-  auto input = typed_amount(t.amount, out.input_currency);
-  if (!input) return input.error();
-  out.input = *input;
-  auto amount = to_household_amount(c, out.input, out.input_currency, h.currency, date);
-  if (!amount) return amount.error();
-  out.amount = *amount;
-  return out;
-}
-
 }  // namespace
 
 Result<std::int64_t> typed_amount(const boost::json::value& v, const std::string& currency) {
@@ -84,6 +49,35 @@ Result<std::int64_t> typed_amount(const boost::json::value& v, const std::string
     return invalid("amount must be at most " + std::to_string(kMaxWholeUnits));
   }
   return parsed.minor;
+}
+
+Status check_references(store::Connection& c, const std::string& hid,
+                        const std::optional<store::Value>& category,
+                        const std::optional<store::Value>& owner) {
+  if (category && *category) {
+    auto found = categories::exists(c, hid, **category);
+    if (!found) return found.error();
+    if (!*found) return invalid("categoryId names no category of this household");
+  }
+  if (owner && *owner) {
+    auto member = is_member(c, hid, **owner);
+    if (!member) return member.error();
+    if (!*member) return invalid("ownerId names no member of this household");
+  }
+  return {};
+}
+
+Result<Converted> convert(store::Connection& c, const Household& h, const TypedAmount& t,
+                          const std::string& date) {
+  Converted out;
+  out.input_currency = t.currency.value_or(h.currency);
+  auto input = typed_amount(t.amount, out.input_currency);
+  if (!input) return input.error();
+  out.input = *input;
+  auto amount = to_household_amount(c, out.input, out.input_currency, h.currency, date);
+  if (!amount) return amount.error();
+  out.amount = *amount;
+  return out;
 }
 
 Result<store::Rows> list(store::Database& db, const std::string& hid, const ListQuery& q) {
@@ -140,7 +134,7 @@ Result<std::string> create(store::BatchWriter& writes, store::Database& db, cons
   auto written = writes.write([&](store::Connection& c) -> Result<store::Rows> {
     auto h = lock(c, hid, true);
     if (!h) return h.error();
-    if (auto s = check_references(c, hid, f); !s) return s.error();
+    if (auto s = check_references(c, hid, f.category, f.owner); !s) return s.error();
     auto amount = convert(c, *h, *f.amount, *f.date);
     if (!amount) return amount.error();
     std::string memo = f.memo && *f.memo ? **f.memo : "";
@@ -175,15 +169,9 @@ Status update(store::Database& db, const std::string& hid, const std::string& id
     if (!h) return h.error();
     auto current = select_one(c, hid, id, true);
     if (!current) return current.error();
-    if (auto s = check_references(c, hid, f); !s) return s;
-    std::string set;
-    store::Params params;
-    auto column = [&](const char* name, store::Value v) {
-      set += set.empty() ? "" : ", ";
-      set += name;
-      set += " = ?";
-      params.push_back(std::move(v));
-    };
+    if (auto s = check_references(c, hid, f.category, f.owner); !s) return s;
+    SetList set;
+    auto column = [&](const char* name, store::Value v) { set.add(name, std::move(v)); };
     if (f.kind) column("kind", *f.kind);
     if (f.name) {
       column("name", *f.name);
@@ -217,10 +205,10 @@ Status update(store::Database& db, const std::string& hid, const std::string& id
       column("input_currency", amount->input_currency);
     }
     if (set.empty()) return {};
-    params.insert(params.end(), {hid, id});
-    return status_of(c.query(
-        "UPDATE entries SET " + set + " WHERE household_id = ? AND id = ? AND deleted_at IS NULL",
-        params));
+    set.params.insert(set.params.end(), {hid, id});
+    return status_of(c.query("UPDATE entries SET " + set.sql +
+                                 " WHERE household_id = ? AND id = ? AND deleted_at IS NULL",
+                             set.params));
   });
 }
 
@@ -229,24 +217,17 @@ Status assign(store::Database& db, const std::string& hid, const std::vector<std
   return db.transaction([&](store::Connection& c) -> Status {
     auto h = lock(c, hid, true);
     if (!h) return h.error();
-    if (auto s = check_references(c, hid, f); !s) return s;
-    std::string set;
-    store::Params params;
-    if (f.category) {
-      set += "category_id = ?";
-      params.push_back(*f.category);
-    }
-    if (f.owner) {
-      set += set.empty() ? "owner_id = ?" : ", owner_id = ?";
-      params.push_back(*f.owner);
-    }
+    if (auto s = check_references(c, hid, f.category, f.owner); !s) return s;
+    SetList set;
+    if (f.category) set.add("category_id", *f.category);
+    if (f.owner) set.add("owner_id", *f.owner);
     if (set.empty()) return {};
-    params.push_back(hid);
-    params.insert(params.end(), ids.begin(), ids.end());
-    auto r = c.query("UPDATE entries SET " + set +
+    set.params.push_back(hid);
+    set.params.insert(set.params.end(), ids.begin(), ids.end());
+    auto r = c.query("UPDATE entries SET " + set.sql +
                          " WHERE household_id = ? AND deleted_at IS NULL AND id IN (" +
                          placeholders(ids.size()) + ")",
-                     params);
+                     set.params);
     if (!r) return r.error();
     // Every id must be a live entry of this household; otherwise nothing changes.
     if (r->affected != static_cast<std::int64_t>(ids.size())) return not_found("No such entry");
@@ -343,6 +324,15 @@ Result<bool> record_occurrence(store::Connection& c, const std::string& hid, con
        o.day.substr(0, 7), o.fixed_id, o.day, std::to_string(o.created_micros)});
   if (!ins) return ins.error();
   return ins->affected > 0;
+}
+
+Status reconvert(store::Connection& c, const std::string& hid, const std::string& currency,
+                 const fx::RateTable& rates, const std::string& today) {
+  return ledger::reconvert(
+      c, rates,
+      {"SELECT id, input_amount, input_currency, day FROM entries WHERE household_id = ?",
+       "UPDATE entries SET amount = ? WHERE id = ? AND household_id = ?", true},
+      hid, currency, today);
 }
 
 }  // namespace bilvaro::ledger::entries

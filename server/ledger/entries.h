@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "fx/rates.h"
+#include "ledger/household.h"
 #include "store/batch_writer.h"
 #include "store/database.h"
 #include "util/result.h"
@@ -54,6 +56,23 @@ struct Fields {
   std::optional<store::Value> memo, category, owner;  // nullopt inside: cleared
   std::optional<TypedAmount> amount;
 };
+
+// Inside a transaction holding the household's lock (household.h): refuses a category or
+// owner that is not the household's, as a validation error.
+Status check_references(store::Connection& c, const std::string& household_id,
+                        const std::optional<store::Value>& category,
+                        const std::optional<store::Value>& owner);
+
+// A typed amount in minor units of the currency it was typed in, and in the household's.
+struct Converted {
+  std::int64_t input = 0;
+  std::string input_currency;
+  std::int64_t amount = 0;
+};
+// Inside a transaction holding the household's lock: `t` read in its currency (the
+// household's when none was sent) and converted at the rate of `date`.
+Result<Converted> convert(store::Connection& c, const Household& h, const TypedAmount& t,
+                          const std::string& date);
 
 struct ListQuery {
   std::optional<std::string> month;
@@ -144,5 +163,10 @@ struct Occurrence {
 };
 Result<bool> record_occurrence(store::Connection& c, const std::string& household_id,
                                const Occurrence& o);
+
+// Inside a transaction holding the household's lock: recomputes the derived amounts into
+// `currency` (a switch of the household currency).
+Status reconvert(store::Connection& c, const std::string& household_id, const std::string& currency,
+                 const fx::RateTable& rates, const std::string& today);
 
 }  // namespace bilvaro::ledger::entries

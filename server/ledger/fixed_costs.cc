@@ -27,39 +27,6 @@ Result<store::Rows> select_one(store::Connection& c, const std::string& hid,
   return rows;
 }
 
-Status check_references(store::Connection& c, const std::string& hid, const Fields& f) {
-  if (f.category && *f.category) {
-    auto r =
-        c.query("SELECT 1 FROM categories WHERE household_id = ? AND id = ?", {hid, **f.category});
-    if (!r) return r.error();
-    if (r->empty()) return invalid("categoryId names no category of this household");
-  }
-  if (f.owner && *f.owner) {
-    auto member = is_member(c, hid, **f.owner);
-    if (!member) return member.error();
-    if (!*member) return invalid("ownerId names no member of this household");
-  }
-  return {};
-}
-
-struct Converted {
-  std::int64_t input = 0, amount = 0;
-  std::string input_currency;
-};
-
-Result<Converted> convert(store::Connection& c, const Household& h, const entries::TypedAmount& t,
-                          const std::string& today) {
-  Converted out;
-  out.input_currency = t.currency.value_or(h.currency);
-  auto input = entries::typed_amount(t.amount, out.input_currency);
-  if (!input) return input.error();
-  out.input = *input;
-  auto amount = to_household_amount(c, out.input, out.input_currency, h.currency, today);
-  if (!amount) return amount.error();
-  out.amount = *amount;
-  return out;
-}
-
 }  // namespace
 
 Schedule schedule_of(const store::Rows& rows, std::size_t r) {
@@ -91,13 +58,13 @@ Result<std::string> create(store::Database& db, const std::string& hid, const Fi
   Status s = db.transaction([&](store::Connection& c) -> Status {
     auto h = lock(c, hid, false);
     if (!h) return h.error();
-    if (auto s = check_references(c, hid, f); !s) return s;
+    if (auto s = entries::check_references(c, hid, f.category, f.owner); !s) return s;
     Day today = local_time(h->timezone, now).day;
     Frequency frequency = f.frequency.value_or(Frequency::kMonthly);
     unsigned day = f.start ? static_cast<unsigned>(f.start->day())
                            : f.day.value_or(static_cast<unsigned>(today.day()));
     Day anchor = f.start ? *f.start : first_anchor(frequency, day, today);
-    auto amount = convert(c, *h, *f.amount, day_key(today));
+    auto amount = entries::convert(c, *h, *f.amount, day_key(today));
     if (!amount) return amount.error();
     return status_of(c.query(
         "INSERT INTO fixed_costs (id, household_id, name, amount, input_amount, input_currency, "
@@ -120,19 +87,13 @@ Status update(store::Database& db, const std::string& hid, const std::string& id
     if (!h) return h.error();
     auto current = select_one(c, hid, id);
     if (!current) return current.error();
-    if (auto s = check_references(c, hid, f); !s) return s;
+    if (auto s = entries::check_references(c, hid, f.category, f.owner); !s) return s;
     Day today = local_time(h->timezone, now).day;
-    std::string set;
-    store::Params params;
-    auto column = [&](const char* name, store::Value v) {
-      set += set.empty() ? "" : ", ";
-      set += name;
-      set += " = ?";
-      params.push_back(std::move(v));
-    };
+    SetList set;
+    auto column = [&](const char* name, store::Value v) { set.add(name, std::move(v)); };
     if (f.name) column("name", *f.name);
     if (f.amount) {
-      auto amount = convert(c, *h, *f.amount, day_key(today));
+      auto amount = entries::convert(c, *h, *f.amount, day_key(today));
       if (!amount) return amount.error();
       column("amount", std::to_string(amount->amount));
       column("input_amount", std::to_string(amount->input));
@@ -157,9 +118,9 @@ Status update(store::Database& db, const std::string& hid, const std::string& id
       }
     }
     if (set.empty()) return {};
-    params.insert(params.end(), {hid, id});
-    return status_of(
-        c.query("UPDATE fixed_costs SET " + set + " WHERE household_id = ? AND id = ?", params));
+    set.params.insert(set.params.end(), {hid, id});
+    return status_of(c.query(
+        "UPDATE fixed_costs SET " + set.sql + " WHERE household_id = ? AND id = ?", set.params));
   });
 }
 
@@ -242,6 +203,15 @@ Result<int> record_due(store::Database& db, const std::string& hid, const std::s
   });
   if (!st) return st.error();
   return added;
+}
+
+Status reconvert(store::Connection& c, const std::string& hid, const std::string& currency,
+                 const fx::RateTable& rates, const std::string& today) {
+  return ledger::reconvert(
+      c, rates,
+      {"SELECT id, input_amount, input_currency FROM fixed_costs WHERE household_id = ?",
+       "UPDATE fixed_costs SET amount = ? WHERE id = ? AND household_id = ?", false},
+      hid, currency, today);
 }
 
 }  // namespace bilvaro::ledger::fixed_costs

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fx/rates.h"
 #include "ledger/entries.h"
 #include "ledger/schedule.h"
 #include "store/database.h"
@@ -69,5 +70,10 @@ Result<std::vector<std::pair<std::string, std::string>>> automatic(store::Databa
 // as it stands; the number recorded. A cost deleted or switched off meanwhile records none.
 Result<int> record_due(store::Database& db, const std::string& household_id, const std::string& id,
                        std::chrono::system_clock::time_point now);
+
+// Inside a transaction holding the household's lock: recomputes the derived amounts into
+// `currency` (a switch of the household currency).
+Status reconvert(store::Connection& c, const std::string& household_id, const std::string& currency,
+                 const fx::RateTable& rates, const std::string& today);
 
 }  // namespace bilvaro::ledger::fixed_costs

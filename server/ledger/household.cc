@@ -1,12 +1,13 @@
 #include "ledger/household.h"
 
-#include <array>
 #include <string_view>
 
 #include "fx/rates.h"
+#include "ledger/categories.h"
 #include "ledger/common.h"
 #include "ledger/entries.h"
 #include "ledger/fixed_costs.h"
+#include "ledger/notices.h"
 #include "util/crypto.h"
 
 namespace bilvaro::ledger {
@@ -31,29 +32,6 @@ Household household_at(const store::Rows& rows, std::size_t r) {
   h.created_by = rows.text(r, 9);
   return h;
 }
-
-struct DefaultCategory {
-  const char* name;
-  const char* kind;
-  const char* icon;
-};
-
-// The categories every household starts with, by kind, in this order.
-constexpr std::array<DefaultCategory, 25> kDefaultCategories{{
-    {"식비", "expense", "food"},        {"카페/간식", "expense", "cafe"},
-    {"마트/장보기", "expense", "cart"}, {"교통", "expense", "car"},
-    {"온라인쇼핑", "expense", "box"},   {"생활/공과금", "expense", "receipt"},
-    {"주거/통신", "expense", "home"},   {"문화/여가", "expense", "film"},
-    {"의료/건강", "expense", "health"}, {"뷰티/미용", "expense", "sparkle"},
-    {"교육", "expense", "school"},      {"여행/숙박", "expense", "plane"},
-    {"반려동물", "expense", "paw"},     {"경조사", "expense", "gift"},
-    {"기타", "expense", "tag"},         {"급여", "income", "card"},
-    {"용돈", "income", "coin"},         {"이자/투자수익", "income", "chart"},
-    {"상여금", "income", "gift"},       {"환급/지원금", "income", "receipt"},
-    {"예적금", "saving", "bank"},       {"투자", "saving", "chart"},
-    {"비상금", "saving", "umbrella"},   {"목돈 모으기", "saving", "piggy"},
-    {"연금", "saving", "leaf"},
-}};
 
 // Eight characters from capital letters and digits without the ones people confuse (O and
 // 0, I and 1): 32 symbols, so each random byte modulo 32 is unbiased.
@@ -141,16 +119,10 @@ Result<std::string> create(store::Database& db, const std::string& user_id, cons
   store::Value budget =
       h.monthly_budget ? store::Value(std::to_string(*h.monthly_budget)) : store::Value();
   Status s = db.transaction([&](store::Connection& c) -> Status {
-    auto mine = c.query(
-        "SELECT timezone FROM users WHERE id = ? AND NOT EXISTS "
-        "(SELECT 1 FROM household_members WHERE user_id = ?)",
-        {user_id, user_id});
+    auto mine = household_id_of(c, user_id);
     if (!mine) return mine.error();
-    if (mine->empty()) return already_in_household();
-    std::string timezone = h.timezone;
-    if (timezone.empty()) {
-      timezone = valid_time_zone(mine->text(0, 0)) ? mine->text(0, 0) : "Asia/Seoul";
-    }
+    if (*mine) return already_in_household();
+    const std::string& timezone = h.timezone;
     // Invite codes are unique; a collision (one in 32^8 per pair) just draws again.
     bool inserted = false;
     for (int attempt = 0; attempt < 5 && !inserted; ++attempt) {
@@ -174,19 +146,7 @@ Result<std::string> create(store::Database& db, const std::string& user_id, cons
     if (!m)
       return m.error().code == "constraint_violation" ? Status(already_in_household())
                                                       : Status(m.error());
-    int position[3] = {0, 0, 0};
-    for (const auto& d : kDefaultCategories) {
-      int k = std::string_view(d.kind) == "expense"  ? 0
-              : std::string_view(d.kind) == "income" ? 1
-                                                     : 2;
-      auto r = c.query(
-          "INSERT INTO categories (id, household_id, name, kind, icon, position, created_at) "
-          "VALUES (?, ?, ?, ?, ?, ?, ?)",
-          {random_uuid(), id, std::string(d.name), std::string(d.kind), std::string(d.icon),
-           std::to_string(position[k]++), now});
-      if (!r) return r.error();
-    }
-    return {};
+    return categories::create_defaults(c, id, now_micros);
   });
   if (!s) return s.error();
   return id;
@@ -292,21 +252,12 @@ Status recalculate_amounts(store::Connection& c, const std::string& hid,
                            const std::string& currency, const std::string& today) {
   auto table = fx::load_rates(c);
   if (!table) return table.error();
-  // Each (table, id, input, input currency, date) set is read first and then written row by
-  // row, all inside the caller's transaction, which holds the household's lock.
-  struct Pass {
-    const char* select;
-    const char* update;
-    bool dated;  // the row carries its own date in column 3
-  };
-  const Pass passes[] = {
-      {"SELECT id, input_amount, input_currency, day FROM entries WHERE household_id = ?",
-       "UPDATE entries SET amount = ? WHERE id = ? AND household_id = ?", true},
-      {"SELECT id, input_amount, input_currency FROM fixed_costs WHERE household_id = ?",
-       "UPDATE fixed_costs SET amount = ? WHERE id = ? AND household_id = ?", false},
-      {"SELECT id, budget_input, budget_currency FROM categories WHERE household_id = ? AND "
-       "budget_input IS NOT NULL",
-       "UPDATE categories SET budget = ? WHERE id = ? AND household_id = ?", false},
+  // Every amount is recomputed from what was typed, inside the caller's transaction, which
+  // holds the household's lock.
+  if (auto s = entries::reconvert(c, hid, currency, *table, today); !s) return s;
+  if (auto s = fixed_costs::reconvert(c, hid, currency, *table, today); !s) return s;
+  if (auto s = categories::reconvert(c, hid, currency, *table, today); !s) return s;
+  const Reconversion own[] = {
       {"SELECT id, budget_input, budget_currency FROM households WHERE id = ? AND "
        "budget_input IS NOT NULL",
        "UPDATE households SET monthly_budget = ? WHERE id = ? AND id = ?", false},
@@ -314,17 +265,8 @@ Status recalculate_amounts(store::Connection& c, const std::string& hid,
        "goal_input IS NOT NULL",
        "UPDATE households SET saving_goal = ? WHERE id = ? AND id = ?", false},
   };
-  for (const auto& pass : passes) {
-    auto rows = c.query(pass.select, {hid});
-    if (!rows) return rows.error();
-    for (std::size_t r = 0; r < rows->rows.size(); ++r) {
-      auto v = table->convert(rows->integer(r, 1), rows->text(r, 2), currency,
-                              pass.dated ? rows->text(r, 3) : today);
-      if (!v)
-        return Error::internal("no exchange rate for " + rows->text(r, 2) + " or " + currency);
-      auto u = c.query(pass.update, {std::to_string(*v), rows->text(r, 0), hid});
-      if (!u) return u.error();
-    }
+  for (const auto& pass : own) {
+    if (auto s = reconvert(c, *table, pass, hid, currency, today); !s) return s;
   }
   return {};
 }
@@ -338,14 +280,10 @@ Status leave(store::Connection& c, const std::string& hid, const std::string& ui
   }
   if (auto s = entries::remove_owned(c, hid, uid); !s) return s;
   if (auto s = fixed_costs::remove_owned(c, hid, uid); !s) return s;
-  const char* statements[] = {
-      "DELETE FROM notifications WHERE household_id = ? AND user_id = ?",
-      "DELETE FROM briefings WHERE household_id = ? AND user_id = ?",
-      "DELETE FROM household_members WHERE household_id = ? AND user_id = ?",
-  };
-  for (const char* sql : statements) {
-    if (auto s = status_of(c.query(sql, {hid, uid})); !s) return s;
-  }
+  if (auto s = notices::remove_for(c, hid, uid); !s) return s;
+  auto left =
+      c.query("DELETE FROM household_members WHERE household_id = ? AND user_id = ?", {hid, uid});
+  if (!left) return left.error();
   return status_of(
       c.query("UPDATE households SET member_count = member_count - 1 WHERE id = ?", {hid}));
 }

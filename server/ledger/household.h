@@ -57,7 +57,7 @@ Result<bool> is_member(store::Connection& c, const std::string& household_id,
 struct NewHousehold {
   std::string name;
   std::string currency;
-  std::string timezone;  // empty: the creator's own zone
+  std::string timezone;  // an IANA zone
   std::optional<std::int64_t> monthly_budget;
 };
 // Creates the household with its default categories and `user_id` as its first member.
