@@ -10,7 +10,15 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { call, engines, jsonHeaders, serverBin, startServer, uniqueEmail } from "./harness.mjs";
+import {
+  call,
+  engines,
+  jsonHeaders,
+  ownDatabase,
+  serverBin,
+  startServer,
+  uniqueEmail,
+} from "./harness.mjs";
 
 /** Signs up a new account; returns { id, token, api(method, path, body) }. */
 async function account(server) {
@@ -71,17 +79,6 @@ function sql(engine, server, statements) {
   } else {
     execFileSync("sqlite3", [join(server.data, "bilvaro.db")], { input: script });
   }
-}
-
-// A database of its own on PostgreSQL, for tests that change what every household shares.
-function ownDatabase(args) {
-  const at = args.indexOf("--database");
-  if (at < 0) return args;
-  const name = `rates_${randomUUID().slice(0, 8)}`;
-  execFileSync("psql", [args[at + 1], "-q", "-c", `CREATE DATABASE ${name}`]);
-  const url = new URL(args[at + 1]);
-  url.pathname = `/${name}`;
-  return [...args.slice(0, at), "--database", url.toString(), ...args.slice(at + 2)];
 }
 
 /** Every page of a list, following meta.nextCursor. */
@@ -930,7 +927,7 @@ for (const engine of engines) {
 
   describe(`exchange-rate import on ${engine.name}`, { skip }, () => {
     test("an imported table replaces the shipped one; a bad file changes nothing", async () => {
-      const args = ownDatabase(engine.args ?? []);
+      const args = ownDatabase(engine.args ?? [], "rates");
       const data = mkdtempSync(join(tmpdir(), "bilvaro-rates-"));
       const file = join(data, "rates.csv");
       // The import is a one-shot command: it works while the address it would serve on is taken.

@@ -2,10 +2,8 @@
 // concurrent requests that touch the same household, entry, fixed cost or category, and
 // afterwards every stored value must be one that some order of those writes produces.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { randomUUID } from "node:crypto";
 import { after, before, describe, test } from "node:test";
-import { call, engines, jsonHeaders, startServer, uniqueEmail } from "./harness.mjs";
+import { call, engines, jsonHeaders, ownDatabase, startServer, uniqueEmail } from "./harness.mjs";
 
 async function account(server) {
   const r = await call(server, "/auth/v1/signup", {
@@ -41,17 +39,6 @@ async function couple(server) {
   return { a, b, h };
 }
 
-// A database of its own on PostgreSQL, so the recording job is this server's alone.
-function ownDatabase(args) {
-  const at = args.indexOf("--database");
-  if (at < 0) return args;
-  const name = `races_${randomUUID().slice(0, 8)}`;
-  execFileSync("psql", [args[at + 1], "-q", "-c", `CREATE DATABASE ${name}`]);
-  const url = new URL(args[at + 1]);
-  url.pathname = `/${name}`;
-  return [...args.slice(0, at), "--database", url.toString(), ...args.slice(at + 2)];
-}
-
 async function entriesOf(api, month) {
   return ok(await api("GET", `/entries?month=${month}&limit=1000`));
 }
@@ -66,7 +53,13 @@ for (const engine of engines) {
     let server;
     before(async () => {
       server = await startServer({
-        args: [...ownDatabase(engine.args), "--auto-record-interval", "1", "--threads", "4"],
+        args: [
+          ...ownDatabase(engine.args, "races"),
+          "--auto-record-interval",
+          "1",
+          "--threads",
+          "4",
+        ],
       });
     });
     after(async () => {
