@@ -51,7 +51,7 @@ Result<int> AutoRecorder::run_once() {
   auto lease = ledger::leases::take(db_, "auto-record", holder_, 2 * interval_.count() + 30);
   if (!lease) return lease.error();
   if (!*lease) return 0;
-  auto costs = ledger::fixed_costs::automatic(db_);
+  auto costs = ledger::fixed_costs::due(db_, now);
   if (!costs) return costs.error();
   int recorded = 0;
   for (const auto& [household_id, id] : *costs) {

@@ -131,7 +131,7 @@ Result<std::string> create(store::BatchWriter& writes, store::Database& db, cons
   if (!first) return first.error();
   if (*first) return **first;
   std::string id = random_uuid();
-  auto written = writes.write([&](store::Connection& c) -> Result<store::Rows> {
+  auto write = [&](store::Connection& c) -> Result<store::Rows> {
     auto h = lock(c, hid, true);
     if (!h) return h.error();
     if (auto s = check_references(c, hid, f.category, f.owner); !s) return s.error();
@@ -151,7 +151,14 @@ Result<std::string> create(store::BatchWriter& writes, store::Database& db, cons
          amount->input_currency, f.category ? *f.category : store::Value(),
          f.owner ? *f.owner : store::Value(), e.recorded_by, *f.date, f.date->substr(0, 7),
          local.hhmm, e.client_id, std::to_string(micros)});
-  });
+  };
+  // A batch locks the households of its writes in the order they came; batches of two
+  // servers on one PostgreSQL may so wait for each other, and the database then fails one
+  // write, which is simply tried again.
+  auto written = writes.write(write);
+  for (int retry = 0; retry < 3 && !written && written.error().code == "retry"; ++retry) {
+    written = writes.write(write);
+  }
   if (!written) {
     // Two posts of one client id at once: the second meets the unique key.
     if (written.error().code == "constraint_violation") {
@@ -188,21 +195,18 @@ Status update(store::Database& db, const std::string& hid, const std::string& id
       column("month", f.date->substr(0, 7));
     }
     // The household amount follows a new typed amount or a new date (its rate).
-    if (f.amount || f.date) {
-      TypedAmount typed;
-      if (f.amount) {
-        typed = *f.amount;
-      } else {
-        typed.currency = current->text(0, kInputCurrency);
-        auto c0 = fx::find_currency(*typed.currency);
-        if (!c0) return Error::internal("entry in unknown currency " + *typed.currency);
-        typed.amount = fx::amount_json(current->integer(0, kInputAmount), *c0);
-      }
-      auto amount = convert(c, *h, typed, f.date.value_or(current->text(0, kDay)));
+    if (f.amount) {
+      auto amount = convert(c, *h, *f.amount, f.date.value_or(current->text(0, kDay)));
       if (!amount) return amount.error();
       column("amount", std::to_string(amount->amount));
       column("input_amount", std::to_string(amount->input));
       column("input_currency", amount->input_currency);
+    } else if (f.date) {
+      // The stored typed amount at the new date's rate.
+      auto amount = to_household_amount(c, current->integer(0, kInputAmount),
+                                        current->text(0, kInputCurrency), h->currency, *f.date);
+      if (!amount) return amount.error();
+      column("amount", std::to_string(*amount));
     }
     if (set.empty()) return {};
     set.params.insert(set.params.end(), {hid, id});

@@ -143,12 +143,38 @@ Status remove_owned(store::Connection& c, const std::string& hid, const std::str
       c.query("DELETE FROM fixed_costs WHERE household_id = ? AND owner_id = ?", {hid, user_id}));
 }
 
-Result<std::vector<std::pair<std::string, std::string>>> automatic(store::Database& db) {
-  auto rows = db.query("SELECT household_id, id FROM fixed_costs WHERE auto_record = 1", {});
+namespace {
+
+// The occurrences of the cost in row `r` not yet recorded, up to `today`.
+std::vector<Day> unrecorded(const store::Rows& cost, std::size_t r, const Day& today) {
+  if (!parse_day(cost.text(r, kAnchor))) return {};
+  auto s = schedule_of(cost, r);
+  Day from = s.anchor;
+  if (!cost.is_null(r, kRecordedThrough)) {
+    if (auto through = parse_day(cost.text(r, kRecordedThrough))) {
+      from = std::max(date::sys_days{from}, date::sys_days{add_days(*through, 1)});
+    }
+  }
+  return occurrences_between(s, from, today, 400);
+}
+
+}  // namespace
+
+Result<std::vector<std::pair<std::string, std::string>>> due(
+    store::Database& db, std::chrono::system_clock::time_point now) {
+  // The zone joins in for this first look only; the write reads the household again.
+  auto rows = db.query(std::string("SELECT ") + kColumns +
+                           ", household_id, (SELECT timezone FROM households h WHERE h.id = "
+                           "fixed_costs.household_id) FROM fixed_costs WHERE auto_record = 1",
+                       {});
   if (!rows) return rows.error();
   std::vector<std::pair<std::string, std::string>> out;
+  const std::size_t household = kAutoRecord + 1, zone = kAutoRecord + 2;
   for (std::size_t r = 0; r < rows->rows.size(); ++r) {
-    out.emplace_back(rows->text(r, 0), rows->text(r, 1));
+    Day today = local_time(rows->text(r, zone), now).day;
+    if (!unrecorded(*rows, r, today).empty()) {
+      out.emplace_back(rows->text(r, household), rows->text(r, kId));
+    }
   }
   return out;
 }
@@ -163,16 +189,8 @@ Result<int> record_due(store::Database& db, const std::string& hid, const std::s
     auto cost = select_one(c, hid, id);
     if (!cost) return cost.error().status == 404 ? Status() : Status(cost.error());
     if (cost->integer(0, kAutoRecord) == 0) return {};
-    auto s = schedule_of(*cost, 0);
-    if (!parse_day(cost->text(0, kAnchor))) return {};
     Day today = local_time(h->timezone, now).day;
-    Day from = s.anchor;
-    if (!cost->is_null(0, kRecordedThrough)) {
-      if (auto through = parse_day(cost->text(0, kRecordedThrough))) {
-        from = std::max(date::sys_days{from}, date::sys_days{add_days(*through, 1)});
-      }
-    }
-    auto due = occurrences_between(s, from, today, 400);
+    auto due = unrecorded(*cost, 0, today);
     if (due.empty()) return {};
     entries::Occurrence o;
     o.fixed_id = id;

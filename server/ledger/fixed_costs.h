@@ -63,8 +63,11 @@ Status recategorise(store::Connection& c, const std::string& household_id, const
 Status remove_owned(store::Connection& c, const std::string& household_id,
                     const std::string& user_id);
 
-// The automatic costs: (household id, cost id) pairs.
-Result<std::vector<std::pair<std::string, std::string>>> automatic(store::Database& db);
+// The automatic costs with an occurrence due by `now` in their household's zone, as a read
+// outside any transaction finds them: (household id, cost id) pairs. record_due decides
+// again under the household's lock.
+Result<std::vector<std::pair<std::string, std::string>>> due(
+    store::Database& db, std::chrono::system_clock::time_point now);
 // Records, in one transaction, every occurrence of the automatic cost from the last one
 // recorded up to today in the household's zone, each converted in the household currency
 // as it stands; the number recorded. A cost deleted or switched off meanwhile records none.
