@@ -136,7 +136,7 @@ Response patch_household(Call& call) {
     }
   }
   if (!problems.empty()) return invalid(problems);
-  auto s = ledger::update(call.db, call.household->id, change, day_key(call.local().day));
+  auto s = ledger::update(call.db, call.household->id, change, call.now);
   if (!s) return fail(s.error());
   return answer_household(call);
 }

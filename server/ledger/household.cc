@@ -183,13 +183,13 @@ Status join(store::Database& db, const std::string& user_id, const std::string& 
 }
 
 Status update(store::Database& db, const std::string& hid, const HouseholdChange& change,
-              const std::string& today) {
+              std::chrono::system_clock::time_point now) {
   return db.transaction([&](store::Connection& c) -> Status {
-    bool switching = false;
     auto current = lock(c, hid, false);
     if (!current) return current.error();
-    switching = change.currency && *change.currency != current->currency;
+    bool switching = change.currency && *change.currency != current->currency;
     std::string currency = change.currency.value_or(current->currency);
+    std::string today = day_key(local_time(change.timezone.value_or(current->timezone), now).day);
     // Only the columns sent are written.
     auto set = [&](const char* sql, store::Params params) -> Status {
       params.push_back(hid);

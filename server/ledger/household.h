@@ -10,6 +10,7 @@
 #pragma once
 
 #include <boost/json/value.hpp>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -77,10 +78,10 @@ struct HouseholdChange {
   std::optional<boost::json::value> monthly_budget, saving_goal;
 };
 // Applies the change in one transaction. A change of currency recomputes every derived
-// amount (entries at their own dates; fixed costs, budgets and the goal at `today`).
-// An amount that does not fit the currency answers 400 VALIDATION_FAILED.
+// amount (entries at their own dates; fixed costs, budgets and the goal at the household's
+// date of `now`). An amount that does not fit the currency answers 400 VALIDATION_FAILED.
 Status update(store::Database& db, const std::string& household_id, const HouseholdChange& change,
-              const std::string& today);
+              std::chrono::system_clock::time_point now);
 
 // Inside a transaction: recomputes the derived amounts of the household into `currency`.
 Status recalculate_amounts(store::Connection& c, const std::string& household_id,
