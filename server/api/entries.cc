@@ -298,11 +298,9 @@ Response create_entry(Call& call) {
   e.recorded_by = call.caller.user_id;
   e.now = call.now;
   const std::string& hid = call.household->id;
-  auto id = entries::create(call.writes, call.db, hid, e);
-  if (!id) return fail(id.error());
   // A repeated client id answers the entry it recorded, as it stands (also once deleted:
   // the repeat is the same request, and neither restores nor duplicates it).
-  auto rows = entries::get(call.db, hid, *id, true);
+  auto rows = entries::create(call.writes, call.db, hid, e);
   if (!rows) return fail(rows.error());
   auto text = entries_text(call, *rows);
   if (!text) return fail(text.error());

@@ -104,33 +104,29 @@ Result<store::Rows> list(store::Database& db, const std::string& hid, const List
                   params);
 }
 
-Result<store::Rows> get(store::Database& db, const std::string& hid, const std::string& id,
-                        bool include_deleted) {
+Result<store::Rows> get(store::Database& db, const std::string& hid, const std::string& id) {
   auto rows = db.query(std::string("SELECT ") + kColumns +
-                           " FROM entries WHERE household_id = ? AND id = ?" +
-                           (include_deleted ? "" : " AND deleted_at IS NULL"),
+                           " FROM entries WHERE household_id = ? AND id = ? AND deleted_at IS NULL",
                        {hid, id});
   if (!rows) return rows.error();
   if (rows->empty()) return not_found("No such entry");
   return rows;
 }
 
-Result<std::string> create(store::BatchWriter& writes, store::Database& db, const std::string& hid,
+Result<store::Rows> create(store::BatchWriter& writes, store::Database& db, const std::string& hid,
                            const NewEntry& e) {
   const Fields& f = e.fields;
-  auto earlier = [&]() -> Result<std::optional<std::string>> {
-    if (!e.client_id) return std::optional<std::string>();
-    auto r = db.query("SELECT id FROM entries WHERE household_id = ? AND client_id = ?",
-                      {hid, *e.client_id});
-    if (!r) return r.error();
-    if (r->empty()) return std::optional<std::string>();
-    return std::optional<std::string>(r->text(0, 0));
+  auto earlier = [&]() -> Result<store::Rows> {
+    if (!e.client_id) return store::Rows();
+    return db.query(std::string("SELECT ") + kColumns +
+                        " FROM entries WHERE household_id = ? AND client_id = ?",
+                    {hid, *e.client_id});
   };
   // The same client id again is the same entry: the first one is answered.
   auto first = earlier();
-  if (!first) return first.error();
-  if (*first) return **first;
+  if (!first || !first->empty()) return first;
   std::string id = random_uuid();
+  store::Rows row;
   auto write = [&](store::Connection& c) -> Result<store::Rows> {
     auto h = lock(c, hid, true);
     if (!h) return h.error();
@@ -141,16 +137,25 @@ Result<std::string> create(store::BatchWriter& writes, store::Database& db, cons
     auto local = local_time(h->timezone, e.now);
     auto micros =
         std::chrono::duration_cast<std::chrono::microseconds>(e.now.time_since_epoch()).count();
-    return c.query(
+    store::Value category = f.category ? *f.category : store::Value();
+    store::Value owner = f.owner ? *f.owner : store::Value();
+    store::Value memo_value = f.memo ? *f.memo : store::Value();
+    auto r = c.query(
         "INSERT INTO entries (id, household_id, kind, name, name_folded, memo, memo_folded, "
         "amount, input_amount, input_currency, category_id, owner_id, recorded_by, day, month, "
         "time, client_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
         "?)",
-        {id, hid, *f.kind, *f.name, fold_text(*f.name), f.memo ? *f.memo : store::Value(),
-         fold_text(memo), std::to_string(amount->amount), std::to_string(amount->input),
-         amount->input_currency, f.category ? *f.category : store::Value(),
-         f.owner ? *f.owner : store::Value(), e.recorded_by, *f.date, f.date->substr(0, 7),
-         local.hhmm, e.client_id, std::to_string(micros)});
+        {id, hid, *f.kind, *f.name, fold_text(*f.name), memo_value, fold_text(memo),
+         std::to_string(amount->amount), std::to_string(amount->input), amount->input_currency,
+         category, owner, e.recorded_by, *f.date, f.date->substr(0, 7), local.hhmm, e.client_id,
+         std::to_string(micros)});
+    if (!r) return r;
+    // The row as a read would return it, so the answer needs no read of its own.
+    row.rows = {{id, *f.kind, *f.name, memo_value, std::to_string(amount->amount),
+                 std::to_string(amount->input), amount->input_currency, category, owner,
+                 e.recorded_by, *f.date, local.hhmm, store::Value(), std::to_string(micros),
+                 fold_text(*f.name)}};
+    return r;
   };
   // A batch locks the households of its writes in the order they came; batches of two
   // servers on one PostgreSQL may so wait for each other, and the database then fails one
@@ -163,11 +168,11 @@ Result<std::string> create(store::BatchWriter& writes, store::Database& db, cons
     // Two posts of one client id at once: the second meets the unique key.
     if (written.error().code == "constraint_violation") {
       auto again = earlier();
-      if (again && *again) return **again;
+      if (again && !again->empty()) return again;
     }
     return written.error();
   }
-  return id;
+  return row;
 }
 
 Status update(store::Database& db, const std::string& hid, const std::string& id, const Fields& f) {

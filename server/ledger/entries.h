@@ -88,9 +88,9 @@ struct ListQuery {
 };
 // Live entries, newest date first; up to limit + 1 rows, so the caller sees if more follow.
 Result<store::Rows> list(store::Database& db, const std::string& household_id, const ListQuery& q);
-// The live entry (or also a deleted one), or 404.
-Result<store::Rows> get(store::Database& db, const std::string& household_id, const std::string& id,
-                        bool include_deleted = false);
+// The live entry, or 404.
+Result<store::Rows> get(store::Database& db, const std::string& household_id,
+                        const std::string& id);
 
 struct NewEntry {
   Fields fields;  // kind, name, amount and date present
@@ -98,9 +98,9 @@ struct NewEntry {
   std::string recorded_by;
   std::chrono::system_clock::time_point now;
 };
-// Records the entry; the id of the entry recorded, or of the one this client id recorded
+// Records the entry; the row of the entry recorded, or of the one this client id recorded
 // before (a repeated post is the same entry, also when that entry has been deleted since).
-Result<std::string> create(store::BatchWriter& writes, store::Database& db,
+Result<store::Rows> create(store::BatchWriter& writes, store::Database& db,
                            const std::string& household_id, const NewEntry& e);
 // Changes the fields sent, and only those; 404 when the entry is not live.
 Status update(store::Database& db, const std::string& household_id, const std::string& id,
