@@ -297,6 +297,8 @@ Response create_entry(Call& call) {
   if (!problems.empty()) return invalid(problems);
   e.recorded_by = call.caller.user_id;
   e.now = call.now;
+  e.zone = call.household->timezone;
+  e.hhmm = call.local().hhmm;
   const std::string& hid = call.household->id;
   // A repeated client id answers the entry it recorded, as it stands (also once deleted:
   // the repeat is the same request, and neither restores nor duplicates it).

@@ -25,11 +25,11 @@ std::string like_pattern(std::string_view text) {
   return p + "%";
 }
 
-Result<store::Rows> select_one(store::Connection& c, const std::string& hid, const std::string& id,
-                               bool live_only) {
-  auto rows = c.query(std::string("SELECT ") + kColumns +
-                          " FROM entries WHERE household_id = ? AND id = ?" +
-                          (live_only ? " AND deleted_at IS NULL" : ""),
+// The live entry, read in a transaction (`Q` a Connection) or outside one (a Database).
+template <typename Q>
+Result<store::Rows> select_live(Q& q, const std::string& hid, const std::string& id) {
+  auto rows = q.query(std::string("SELECT ") + kColumns +
+                          " FROM entries WHERE household_id = ? AND id = ? AND deleted_at IS NULL",
                       {hid, id});
   if (!rows) return rows.error();
   if (rows->empty()) return not_found("No such entry");
@@ -105,12 +105,7 @@ Result<store::Rows> list(store::Database& db, const std::string& hid, const List
 }
 
 Result<store::Rows> get(store::Database& db, const std::string& hid, const std::string& id) {
-  auto rows = db.query(std::string("SELECT ") + kColumns +
-                           " FROM entries WHERE household_id = ? AND id = ? AND deleted_at IS NULL",
-                       {hid, id});
-  if (!rows) return rows.error();
-  if (rows->empty()) return not_found("No such entry");
-  return rows;
+  return select_live(db, hid, id);
 }
 
 Result<store::Rows> create(store::BatchWriter& writes, store::Database& db, const std::string& hid,
@@ -134,7 +129,7 @@ Result<store::Rows> create(store::BatchWriter& writes, store::Database& db, cons
     auto amount = convert(c, *h, *f.amount, *f.date);
     if (!amount) return amount.error();
     std::string memo = f.memo && *f.memo ? **f.memo : "";
-    auto local = local_time(h->timezone, e.now);
+    std::string hhmm = h->timezone == e.zone ? e.hhmm : local_time(h->timezone, e.now).hhmm;
     auto micros =
         std::chrono::duration_cast<std::chrono::microseconds>(e.now.time_since_epoch()).count();
     store::Value category = f.category ? *f.category : store::Value();
@@ -147,13 +142,13 @@ Result<store::Rows> create(store::BatchWriter& writes, store::Database& db, cons
         "?)",
         {id, hid, *f.kind, *f.name, fold_text(*f.name), memo_value, fold_text(memo),
          std::to_string(amount->amount), std::to_string(amount->input), amount->input_currency,
-         category, owner, e.recorded_by, *f.date, f.date->substr(0, 7), local.hhmm, e.client_id,
+         category, owner, e.recorded_by, *f.date, f.date->substr(0, 7), hhmm, e.client_id,
          std::to_string(micros)});
     if (!r) return r;
     // The row as a read would return it, so the answer needs no read of its own.
     row.rows = {{id, *f.kind, *f.name, memo_value, std::to_string(amount->amount),
                  std::to_string(amount->input), amount->input_currency, category, owner,
-                 e.recorded_by, *f.date, local.hhmm, store::Value(), std::to_string(micros),
+                 e.recorded_by, *f.date, hhmm, store::Value(), std::to_string(micros),
                  fold_text(*f.name)}};
     return r;
   };
@@ -179,7 +174,7 @@ Status update(store::Database& db, const std::string& hid, const std::string& id
   return db.transaction([&](store::Connection& c) -> Status {
     auto h = lock(c, hid, true);
     if (!h) return h.error();
-    auto current = select_one(c, hid, id, true);
+    auto current = select_live(c, hid, id);
     if (!current) return current.error();
     if (auto s = check_references(c, hid, f.category, f.owner); !s) return s;
     SetList set;

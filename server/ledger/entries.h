@@ -97,6 +97,9 @@ struct NewEntry {
   store::Value client_id;
   std::string recorded_by;
   std::chrono::system_clock::time_point now;
+  // The time of day of `now` in `zone`, worked out before the write: the write uses it when
+  // the household's zone is still `zone` and works it out again otherwise.
+  std::string zone, hhmm;
 };
 // Records the entry; the row of the entry recorded, or of the one this client id recorded
 // before (a repeated post is the same entry, also when that entry has been deleted since).

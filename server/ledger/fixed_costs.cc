@@ -17,9 +17,10 @@ std::int64_t micros_of(std::chrono::system_clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
 }
 
-Result<store::Rows> select_one(store::Connection& c, const std::string& hid,
-                               const std::string& id) {
-  auto rows = c.query(
+// The cost, read in a transaction (`Q` a Connection) or outside one (a Database).
+template <typename Q>
+Result<store::Rows> select_one(Q& q, const std::string& hid, const std::string& id) {
+  auto rows = q.query(
       std::string("SELECT ") + kColumns + " FROM fixed_costs WHERE household_id = ? AND id = ?",
       {hid, id});
   if (!rows) return rows.error();
@@ -44,12 +45,7 @@ Result<store::Rows> list(store::Database& db, const std::string& hid) {
 }
 
 Result<store::Rows> get(store::Database& db, const std::string& hid, const std::string& id) {
-  auto rows = db.query(
-      std::string("SELECT ") + kColumns + " FROM fixed_costs WHERE household_id = ? AND id = ?",
-      {hid, id});
-  if (!rows) return rows.error();
-  if (rows->empty()) return not_found("No such fixed cost");
-  return rows;
+  return select_one(db, hid, id);
 }
 
 Result<std::string> create(store::Database& db, const std::string& hid, const Fields& f,
