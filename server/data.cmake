@@ -1,5 +1,5 @@
-# The household data service: exchange rates (fx/), the calendar, the /api/v2 resources
-# (api/) and the background jobs (jobs/). Included by server/CMakeLists.txt.
+# The household data service: exchange rates (fx/), the calendar, the owners of the ledger's
+# aggregates (ledger/), the /api/v2 resources (api/) and the background jobs (jobs/). Included by server/CMakeLists.txt.
 find_package(date CONFIG REQUIRED)
 
 target_sources(bilvaro_util PRIVATE util/calendar.cc)
@@ -10,11 +10,14 @@ add_library(bilvaro_fx STATIC fx/money.cc fx/rates.cc)
 target_link_libraries(bilvaro_fx PUBLIC bilvaro::util bilvaro::store Boost::json)
 add_library(bilvaro::fx ALIAS bilvaro_fx)
 
-add_library(bilvaro_data STATIC api/data_api.cc api/respond.cc api/cursor.cc api/suggest.cc
-                                api/recalc.cc api/list_cache.cc api/me.cc api/households.cc api/entries.cc
+add_library(bilvaro_data STATIC ledger/common.cc ledger/schedule.cc ledger/household.cc
+                                ledger/entries.cc ledger/categories.cc ledger/fixed_costs.cc
+                                ledger/accounts.cc ledger/leases.cc ledger/notices.cc
+                                api/data_api.cc api/respond.cc api/cursor.cc api/suggest.cc
+                                api/list_cache.cc api/me.cc api/households.cc api/entries.cc
                                 api/categories.cc api/fixed.cc api/months.cc
                                 api/notifications.cc api/briefings.cc
-                                jobs/schedule.cc jobs/auto_record.cc)
+                                jobs/auto_record.cc)
 # The data endpoints answer errors through the API's one envelope function (api.cc), and
 # the API dispatches to them: the two libraries link each other.
 target_link_libraries(bilvaro_data PUBLIC bilvaro::fx bilvaro::auth bilvaro_api)

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "api/data_api.h"
+#include "ledger/accounts.h"
 
 namespace bilvaro::api {
 
@@ -35,11 +36,8 @@ Result<Caller> Verifier::verify(const Request& request) const {
     if (!active) return active.error();
     if (!*active) return unauthorized("The session has ended");
   } else {
-    std::string t = std::to_string(std::time(nullptr));
-    auto created = accounts_->query(
-        "INSERT INTO users (id, email, email_confirmed_at, created_at, updated_at) "
-        "VALUES (?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
-        {claims->user_id, claims->email, t, t, t});
+    auto created = ledger::accounts::ensure(*accounts_, claims->user_id, claims->email,
+                                            static_cast<std::int64_t>(std::time(nullptr)));
     if (!created) return created.error();
   }
   return Caller{claims->user_id, claims->email, claims->session_id, claims->provider};

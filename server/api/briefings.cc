@@ -4,6 +4,7 @@
 // is empty.
 #include "api/data_api.h"
 #include "api/respond.h"
+#include "ledger/notices.h"
 
 namespace bilvaro::api {
 
@@ -14,20 +15,13 @@ namespace {
 
 // One briefing with its actions, or NOT_FOUND when it is not the caller's.
 Result<json::object> briefing_json(Call& call, const std::string& id) {
-  auto rows = call.db.query(
-      "SELECT id, kind, label, written_at, paragraphs, helpful FROM briefings "
-      "WHERE household_id = ? AND id = ? AND (user_id IS NULL OR user_id = ?)",
-      {call.household->id, id, call.caller.user_id});
-  if (!rows) return rows.error();
-  if (rows->empty()) return not_found("No such briefing");
+  auto found = ledger::notices::briefing(call.db, call.household->id, call.caller.user_id, id);
+  if (!found) return found.error();
+  const store::Rows* rows = &found->briefing;
+  const store::Rows* actions = &found->actions;
   boost::system::error_code ec;
   json::value paragraphs = json::parse(rows->text(0, 4), ec);
   if (ec) paragraphs = json::array{};
-  auto actions = call.db.query(
-      "SELECT id, icon, text, cta, is_primary, kind, payload, done FROM briefing_actions "
-      "WHERE household_id = ? AND briefing_id = ? ORDER BY position",
-      {call.household->id, id});
-  if (!actions) return actions.error();
   json::array list;
   for (std::size_t r = 0; r < actions->rows.size(); ++r) {
     json::value payload = nullptr;
@@ -57,10 +51,7 @@ Result<json::object> briefing_json(Call& call, const std::string& id) {
 }  // namespace
 
 Response list_briefings(Call& call) {
-  auto rows = call.db.query(
-      "SELECT id FROM briefings WHERE household_id = ? AND (user_id IS NULL OR user_id = ?) "
-      "ORDER BY written_at DESC, id DESC LIMIT 100",
-      {call.household->id, call.caller.user_id});
+  auto rows = ledger::notices::briefing_ids(call.db, call.household->id, call.caller.user_id);
   if (!rows) return fail(rows.error());
   json::array list;
   for (std::size_t r = 0; r < rows->rows.size(); ++r) {
@@ -83,9 +74,8 @@ Response briefing_feedback(Call& call, const std::string& id) {
   auto exists = briefing_json(call, id);
   if (!exists) return fail(exists.error());
   store::Value helpful = v->is_null() ? store::Value() : store::Value(v->get_bool() ? "1" : "0");
-  auto r = call.db.query("UPDATE briefings SET helpful = ? WHERE household_id = ? AND id = ?",
-                         {helpful, call.household->id, id});
-  return r ? ok(nullptr) : fail(r.error());
+  auto s = ledger::notices::rate_briefing(call.db, call.household->id, id, helpful);
+  return s ? ok(nullptr) : fail(s.error());
 }
 
 Response briefing_action_done(Call& call, const std::string& id, const std::string& action) {
@@ -100,11 +90,9 @@ Response briefing_action_done(Call& call, const std::string& id, const std::stri
     return fail(not_found("No such briefing"));
   auto exists = briefing_json(call, id);
   if (!exists) return fail(exists.error());
-  auto r = call.db.query(
-      "UPDATE briefing_actions SET done = 1 WHERE household_id = ? AND briefing_id = ? AND id = ?",
-      {call.household->id, id, action});
-  if (!r) return fail(r.error());
-  if (r->affected == 0) return fail(not_found("No such briefing action"));
+  if (auto s = ledger::notices::mark_action_done(call.db, call.household->id, id, action); !s) {
+    return fail(s.error());
+  }
   auto b = briefing_json(call, id);
   return b ? ok(std::move(*b)) : fail(b.error());
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "api/respond.h"
+#include "ledger/accounts.h"
 
 namespace bilvaro::api {
 
@@ -16,8 +17,8 @@ std::int64_t Call::micros() const {
 
 LocalTime Call::local() const {
   if (household) return local_time(household->timezone, now);
-  auto tz = db.query("SELECT timezone FROM users WHERE id = ?", {caller.user_id});
-  return local_time(tz && !tz->empty() ? tz->text(0, 0) : std::string("UTC"), now);
+  auto me = ledger::accounts::profile(db, caller.user_id);
+  return local_time(me ? me->timezone : std::string("UTC"), now);
 }
 
 fx::Currency Call::currency() const {
@@ -36,33 +37,13 @@ std::string iso_time(std::int64_t micros) {
   return out;
 }
 
-Result<std::optional<Household>> load_household(store::Database& db, const std::string& user_id) {
-  auto rows = db.query(
-      "SELECT h.id, h.name, h.currency, h.timezone, h.invite_code, h.created_at, "
-      "h.monthly_budget, h.saving_goal, h.data_version FROM households h JOIN household_members m "
-      "ON m.household_id = h.id WHERE m.user_id = ?",
-      {user_id});
-  if (!rows) return rows.error();
-  if (rows->empty()) return std::optional<Household>();
-  Household h{rows->text(0, 0), rows->text(0, 1),    rows->text(0, 2), rows->text(0, 3),
-              rows->text(0, 4), rows->integer(0, 5), std::nullopt,     std::nullopt};
-  if (!rows->is_null(0, 6)) h.monthly_budget = rows->integer(0, 6);
-  if (!rows->is_null(0, 7)) h.saving_goal = rows->integer(0, 7);
-  h.data_version = rows->integer(0, 8);
-  return std::optional<Household>(std::move(h));
-}
-
 Result<json::value> household_json(store::Database& db, const Household& h) {
-  auto members = db.query(
-      "SELECT u.id, u.name, m.joined_at FROM household_members m JOIN users u ON u.id = m.user_id "
-      "WHERE m.household_id = ? ORDER BY m.joined_at, u.id",
-      {h.id});
+  auto members = ledger::members(db, h.id);
   if (!members) return members.error();
   json::array list;
-  for (std::size_t r = 0; r < members->rows.size(); ++r) {
-    list.push_back(json::object{{"id", members->text(r, 0)},
-                                {"name", members->text(r, 1)},
-                                {"joinedAt", iso_time(members->integer(r, 2))}});
+  for (const auto& m : *members) {
+    list.push_back(json::object{
+        {"id", m.id}, {"name", m.name}, {"joinedAt", local_iso_time(h.timezone, m.joined_at)}});
   }
   auto currency = *fx::find_currency(h.currency);
   return json::value(json::object{
@@ -71,7 +52,7 @@ Result<json::value> household_json(store::Database& db, const Household& h) {
       {"currency", h.currency},
       {"timezone", h.timezone},
       {"inviteCode", h.invite_code},
-      {"createdAt", iso_time(h.created_at)},
+      {"createdAt", local_iso_time(h.timezone, h.created_at)},
       {"monthlyBudget", h.monthly_budget ? fx::amount_json(*h.monthly_budget, currency) : 0},
       {"savingGoal",
        h.saving_goal ? fx::amount_json(*h.saving_goal, currency) : json::value(nullptr)},
@@ -108,7 +89,7 @@ Response no_household() {
 
 Response DataApi::handle(const Caller& caller, const http::Request& request,
                          std::string_view path) {
-  auto household = load_household(db_, caller.user_id);
+  auto household = ledger::household_of(db_, caller.user_id);
   if (!household) return fail(household.error());
   Call call{db_, caller, request, clock_(), std::move(*household), writes_, lists_};
   const std::string& m = request.method;

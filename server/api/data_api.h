@@ -1,9 +1,10 @@
 // The household data endpoints under /api/v2: the household, its members, entries, months,
 // categories, fixed costs, notifications and briefings.
 //
-// Authorisation: the verified caller is the account; every query names the caller's
-// household in its WHERE clause, so an id of another household answers 404 exactly like an
-// id that does not exist.
+// Authorisation: the verified caller is the account; every call to the ledger owners names
+// the caller's household, so an id of another household answers 404 exactly like an id that
+// does not exist. The handlers read and check requests and write answers; all SQL is in
+// the owners (ledger/).
 #pragma once
 
 #include <boost/json.hpp>
@@ -18,6 +19,7 @@
 #include "auth/rate_limiter.h"
 #include "fx/money.h"
 #include "http/message.h"
+#include "ledger/household.h"
 #include "store/batch_writer.h"
 #include "store/database.h"
 #include "util/calendar.h"
@@ -26,17 +28,7 @@ namespace bilvaro::api {
 
 using Clock = std::function<std::chrono::system_clock::time_point()>;
 
-struct Household {
-  std::string id;
-  std::string name;
-  std::string currency;
-  std::string timezone;
-  std::string invite_code;
-  std::int64_t created_at = 0;                 // microseconds since the epoch
-  std::optional<std::int64_t> monthly_budget;  // minor units of `currency`
-  std::optional<std::int64_t> saving_goal;
-  std::int64_t data_version = 0;  // raised by every change of what entry lists show
-};
+using Household = ledger::Household;
 
 // One authorised request with what every handler needs.
 struct Call {
@@ -54,8 +46,6 @@ struct Call {
   fx::Currency currency() const;  // of the household
 };
 
-// Loads the household `user_id` belongs to.
-Result<std::optional<Household>> load_household(store::Database& db, const std::string& user_id);
 // The household wire record with its members.
 Result<boost::json::value> household_json(store::Database& db, const Household& h);
 std::string iso_time(std::int64_t micros);

@@ -1,30 +1,23 @@
 // /entries: lists, create, patch one or many, delete, restore, presets.
+#include "ledger/entries.h"
+
 #include <cstdio>
 #include <set>
 
 #include "api/cursor.h"
 #include "api/data_api.h"
-#include "api/recalc.h"
 #include "api/respond.h"
 #include "api/suggest.h"
-#include "util/crypto.h"
+#include "ledger/categories.h"
+#include "ledger/household.h"
 
 namespace bilvaro::api {
 
 namespace json = boost::json;
 using http::Response;
+namespace entries = ledger::entries;
 
 namespace {
-
-constexpr const char* kColumns =
-    "id, kind, name, memo, amount, input_amount, input_currency, category_id, owner_id, "
-    "recorded_by, day, time, fixed_id, created_at, name_folded";
-
-std::string placeholders(std::size_t n) {
-  std::string s;
-  for (std::size_t i = 0; i < n; ++i) s += i ? ", ?" : "?";
-  return s;
-}
 
 json::value nullable(const store::Rows& rows, std::size_t r, std::size_t c) {
   return rows.is_null(r, c) ? json::value(nullptr) : json::value(rows.text(r, c));
@@ -116,19 +109,9 @@ Result<std::vector<std::vector<std::string>>> suggestions_for(Call& call, const 
   }
   if (!any) return out;
   const std::string& hid = call.household->id;
-  // The household's most recent 2000 sorted expenses are its history: enough to know its
-  // habits, and a bounded cost per list however long the ledger grows.
-  auto history = call.db.query(
-      "SELECT name_folded, category_id, COUNT(*) FROM (SELECT name_folded, category_id FROM "
-      "entries WHERE household_id = ? AND kind = 'expense' AND category_id IS NOT NULL AND "
-      "deleted_at IS NULL ORDER BY day DESC, created_at DESC LIMIT 2000) recent "
-      "GROUP BY name_folded, category_id",
-      {hid});
+  auto history = entries::sorting_history(call.db, hid);
   if (!history) return history.error();
-  auto cats = call.db.query(
-      "SELECT id, name FROM categories WHERE household_id = ? AND kind = 'expense' "
-      "ORDER BY position, created_at",
-      {hid});
+  auto cats = ledger::categories::expense_names(call.db, hid);
   if (!cats) return cats.error();
   std::vector<HistoryRow> h;
   for (std::size_t r = 0; r < history->rows.size(); ++r) {
@@ -161,17 +144,8 @@ Result<std::string> entries_text(Call& call, const store::Rows& rows) {
   return out;
 }
 
-Result<store::Rows> load_entry(store::Database& db, const std::string& hid, const std::string& id) {
-  auto rows = db.query(std::string("SELECT ") + kColumns +
-                           " FROM entries WHERE household_id = ? AND id = ? AND deleted_at IS NULL",
-                       {hid, id});
-  if (!rows) return rows.error();
-  if (rows->empty()) return not_found("No such entry");
-  return rows;
-}
-
 Response answer_entry(Call& call, const std::string& id) {
-  auto rows = load_entry(call.db, call.household->id, id);
+  auto rows = entries::get(call.db, call.household->id, id);
   if (!rows) return fail(rows.error());
   auto text = entries_text(call, *rows);
   if (!text) return fail(text.error());
@@ -179,27 +153,10 @@ Response answer_entry(Call& call, const std::string& id) {
   return ok_text(text->substr(1, text->size() - 2), std::nullopt, false);
 }
 
-// Checks that `id` is a member of the household.
-bool is_member(Call& call, const std::string& id) {
-  auto r = call.db.query("SELECT 1 FROM household_members WHERE household_id = ? AND user_id = ?",
-                         {call.household->id, id});
-  return r && !r->empty();
-}
-
-bool is_category(Call& call, const std::string& id) {
-  auto r = call.db.query("SELECT 1 FROM categories WHERE household_id = ? AND id = ?",
-                         {call.household->id, id});
-  return r && !r->empty();
-}
-
-// The fields an entry may be written with; each is set when the body holds it.
-struct EntryFields {
-  std::optional<std::string> kind, name, currency, date;
-  std::optional<store::Value> memo, category, owner;
-  std::optional<std::int64_t> amount;  // in `currency`, or the household's when absent
-};
-
-void read_entry_fields(Call& call, const json::object& body, EntryFields& f, Problems& problems) {
+// Reads the fields of an entry write. Whether the category and owner exist, and the amount
+// in the currency that stands, the owner checks when it writes.
+void read_entry_fields(Call& call, const json::object& body, entries::Fields& f,
+                       Problems& problems) {
   if (auto* v = body.if_contains("kind"))
     f.kind = read_choice(*v, "kind", {"expense", "income", "saving"}, problems);
   if (auto* v = body.if_contains("name")) f.name = read_text(*v, "name", {1, 100}, problems);
@@ -210,27 +167,20 @@ void read_entry_fields(Call& call, const json::object& body, EntryFields& f, Pro
       f.memo = m->empty() ? store::Value() : store::Value(*m);
     }
   }
-  read_typed_amount(body, call.household->currency, f.amount, f.currency, problems);
-  if (auto* v = body.if_contains("categoryId")) {
-    if (v->is_null()) {
-      f.category = store::Value();
-    } else if (auto id = read_id(*v, "categoryId", problems)) {
-      if (is_category(call, *id)) {
-        f.category = store::Value(*id);
-      } else {
-        problems.add("categoryId names no category of this household");
-      }
-    }
+  std::optional<std::int64_t> amount;
+  std::optional<std::string> currency;
+  read_typed_amount(body, call.household->currency, amount, currency, problems);
+  if (amount) {
+    f.amount = entries::TypedAmount{body.at("amount"), std::nullopt};
+    if (body.if_contains("currency")) f.amount->currency = currency;
   }
-  if (auto* v = body.if_contains("ownerId")) {
+  for (auto [field, out] : {std::pair{"categoryId", &f.category}, std::pair{"ownerId", &f.owner}}) {
+    auto* v = body.if_contains(field);
+    if (!v) continue;
     if (v->is_null()) {
-      f.owner = store::Value();
-    } else if (auto id = read_id(*v, "ownerId", problems)) {
-      if (is_member(call, *id)) {
-        f.owner = store::Value(*id);
-      } else {
-        problems.add("ownerId names no member of this household");
-      }
+      *out = store::Value();
+    } else if (auto id = read_id(*v, field, problems)) {
+      *out = store::Value(*id);
     }
   }
   if (auto* v = body.if_contains("date")) {
@@ -242,23 +192,13 @@ void read_entry_fields(Call& call, const json::object& body, EntryFields& f, Pro
   }
 }
 
-std::string like_pattern(std::string_view text) {
-  std::string p = "%";
-  for (char c : text) {
-    if (c == '%' || c == '_' || c == '\\') p.push_back('\\');
-    p.push_back(c);
-  }
-  return p + "%";
-}
-
 }  // namespace
 
 Response list_entries(Call& call) {
   const auto& req = call.request;
   Problems problems;
-  std::string where = " WHERE household_id = ? AND deleted_at IS NULL";
-  store::Params params{call.household->id};
-  int limit = 200;
+  entries::ListQuery query;
+  int& limit = query.limit;
   auto month = req.query_param("month");
   auto unsorted = req.query_param("unsorted");
   auto q = req.query_param("q");
@@ -266,8 +206,7 @@ Response list_entries(Call& call) {
     if (!parse_month(*month)) {
       problems.add("month must be a real month written YYYY-MM");
     } else {
-      where += " AND month = ?";
-      params.push_back(*month);
+      query.month = *month;
       limit = 500;
     }
   }
@@ -275,17 +214,17 @@ Response list_entries(Call& call) {
     if (*unsorted != "true") {
       problems.add("unsorted must be true or false");
     } else {
-      where += " AND kind = 'expense' AND category_id IS NULL";
+      query.unsorted = true;
     }
   }
   if (q) {
     std::string text = fold_text(trim(*q));
-    if (text.empty() || code_points(text) > 100 || !http::valid_utf8(text)) {
+    // A NUL would end the text early in the engines' LIKE and so match every entry.
+    if (text.empty() || code_points(text) > 100 || !http::valid_utf8(text) ||
+        text.find('\0') != std::string::npos) {
       problems.add("q must be 1 to 100 characters");
     } else {
-      where += " AND (name_folded LIKE ? ESCAPE '\\' OR memo_folded LIKE ? ESCAPE '\\')";
-      params.push_back(like_pattern(text));
-      params.push_back(like_pattern(text));
+      query.text = text;
       limit = 50;
     }
   }
@@ -304,9 +243,7 @@ Response list_entries(Call& call) {
     if (!key || key->day.empty()) {
       problems.add("cursor is not a cursor of this list");
     } else {
-      where += " AND (day < ? OR (day = ? AND (created_at < ? OR (created_at = ? AND id < ?))))";
-      std::string created = std::to_string(key->created);
-      params.insert(params.end(), {key->day, key->day, created, created, key->id});
+      query.after = entries::ListQuery::After{key->day, key->created, key->id};
     }
   }
   if (!problems.empty()) return invalid(problems);
@@ -314,16 +251,14 @@ Response list_entries(Call& call) {
   if (auto hit = call.lists.get(key, call.household->data_version)) {
     return Response::json(200, std::move(*hit));
   }
-  auto rows = call.db.query(std::string("SELECT ") + kColumns + " FROM entries" + where +
-                                " ORDER BY day DESC, created_at DESC, id DESC LIMIT " +
-                                std::to_string(limit + 1),
-                            params);
+  auto rows = entries::list(call.db, call.household->id, query);
   if (!rows) return fail(rows.error());
   std::optional<std::string> next;
   if (rows->rows.size() > static_cast<std::size_t>(limit)) {
     rows->rows.resize(limit);
     std::size_t last = limit - 1;
-    next = encode_cursor({rows->text(last, 10), rows->integer(last, 13), rows->text(last, 0)});
+    next = encode_cursor({rows->text(last, entries::kDay), rows->integer(last, entries::kCreatedAt),
+                          rows->text(last, entries::kId)});
   }
   auto text = entries_text(call, *rows);
   if (!text) return fail(text.error());
@@ -343,9 +278,8 @@ Response create_entry(Call& call) {
   for (const char* required : {"kind", "name", "amount", "date"}) {
     if (!body->if_contains(required)) problems.add(std::string(required) + " is required");
   }
-  EntryFields f;
-  read_entry_fields(call, *body, f, problems);
-  store::Value client_id;
+  entries::NewEntry e;
+  read_entry_fields(call, *body, e.fields, problems);
   if (auto* v = body->if_contains("clientId")) {
     bool good = v->is_string() && !v->get_string().empty() && v->get_string().size() <= 64;
     if (good) {
@@ -357,50 +291,20 @@ Response create_entry(Call& call) {
     if (!good) {
       problems.add("clientId must be 1 to 64 letters, digits, '-' or '_'");
     } else {
-      client_id = std::string(v->get_string());
+      e.client_id = std::string(v->get_string());
     }
   }
   if (!problems.empty()) return invalid(problems);
+  e.recorded_by = call.caller.user_id;
+  e.now = call.now;
+  e.zone = call.household->timezone;
+  e.hhmm = call.local().hhmm;
   const std::string& hid = call.household->id;
-  auto existing = [&]() -> std::optional<std::string> {
-    if (!client_id) return std::nullopt;
-    auto r = call.db.query("SELECT id FROM entries WHERE household_id = ? AND client_id = ?",
-                           {hid, *client_id});
-    if (!r || r->empty()) return std::nullopt;
-    return r->text(0, 0);
-  };
-  // The same clientId again is the same entry: the first answer is repeated.
-  if (auto id = existing()) return answer_entry(call, *id);
-  auto amount =
-      to_household_amount(call.db, *f.amount, *f.currency, call.household->currency, *f.date);
-  if (!amount) return fail(amount.error());
-  std::string id = random_uuid();
-  std::string memo = f.memo && *f.memo ? **f.memo : "";
-  auto inserted = call.writes.write(
-      {{"INSERT INTO entries (id, household_id, kind, name, name_folded, memo, memo_folded, "
-        "amount, "
-        "input_amount, input_currency, category_id, owner_id, recorded_by, day, month, time, "
-        "client_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {id, hid, *f.kind, *f.name, fold_text(*f.name), f.memo ? *f.memo : store::Value(),
-         fold_text(memo), std::to_string(*amount), std::to_string(*f.amount), *f.currency,
-         f.category ? *f.category : store::Value(), f.owner ? *f.owner : store::Value(),
-         call.caller.user_id, *f.date, f.date->substr(0, 7), call.local().hhmm, client_id,
-         std::to_string(call.micros())}},
-       {kBumpDataVersion, {hid}}});
-  if (!inserted) {
-    if (inserted.error().code == "constraint_violation") {
-      if (auto id2 = existing()) return answer_entry(call, *id2);
-    }
-    return fail(inserted.error());
-  }
-  // Answer from what was written: the row as a read would return it.
-  store::Rows written;
-  written.rows.push_back(
-      {id, *f.kind, *f.name, f.memo ? *f.memo : store::Value(), std::to_string(*amount),
-       std::to_string(*f.amount), *f.currency, f.category ? *f.category : store::Value(),
-       f.owner ? *f.owner : store::Value(), call.caller.user_id, *f.date, call.local().hhmm,
-       store::Value(), std::to_string(call.micros()), fold_text(*f.name)});
-  auto text = entries_text(call, written);
+  // A repeated client id answers the entry it recorded, as it stands (also once deleted:
+  // the repeat is the same request, and neither restores nor duplicates it).
+  auto rows = entries::create(call.writes, call.db, hid, e);
+  if (!rows) return fail(rows.error());
+  auto text = entries_text(call, *rows);
   if (!text) return fail(text.error());
   return ok_text(std::string_view(*text).substr(1, text->size() - 2), std::nullopt, false);
 }
@@ -412,30 +316,10 @@ Response patch_entry(Call& call, const std::string& id) {
   refuse_unknown(*body,
                  {"kind", "name", "memo", "amount", "currency", "categoryId", "ownerId", "date"},
                  problems);
-  EntryFields f;
+  entries::Fields f;
   read_entry_fields(call, *body, f, problems);
   if (!problems.empty()) return invalid(problems);
-  const std::string& hid = call.household->id;
-  auto current = load_entry(call.db, hid, id);
-  if (!current) return fail(current.error());
-  std::string date = f.date ? *f.date : current->text(0, 10);
-  std::int64_t input = f.amount ? *f.amount : current->integer(0, 5);
-  std::string input_currency = f.currency ? *f.currency : current->text(0, 6);
-  auto amount = to_household_amount(call.db, input, input_currency, call.household->currency, date);
-  if (!amount) return fail(amount.error());
-  std::string name = f.name ? *f.name : current->text(0, 2);
-  store::Value memo = f.memo ? *f.memo : current->rows[0][3];
-  // The change and the raise of the data version commit together.
-  auto r = call.writes.write(
-      {{"UPDATE entries SET kind = ?, name = ?, name_folded = ?, memo = ?, memo_folded = ?, "
-        "amount = ?, input_amount = ?, input_currency = ?, category_id = ?, owner_id = ?, day = ?, "
-        "month = ? WHERE household_id = ? AND id = ? AND deleted_at IS NULL",
-        {f.kind ? *f.kind : current->text(0, 1), name, fold_text(name), memo,
-         fold_text(memo ? *memo : ""), std::to_string(*amount), std::to_string(input),
-         input_currency, f.category ? *f.category : current->rows[0][7],
-         f.owner ? *f.owner : current->rows[0][8], date, date.substr(0, 7), hid, id}},
-       {kBumpDataVersion, {hid}}});
-  if (!r) return fail(r.error());
+  if (auto s = entries::update(call.db, call.household->id, id, f); !s) return fail(s.error());
   return answer_entry(call, id);
 }
 
@@ -450,7 +334,7 @@ Response patch_entries(Call& call) {
   } else {
     problems.add("ids is required");
   }
-  EntryFields f;
+  entries::Fields f;
   auto* patch = body->if_contains("patch");
   if (!patch || !patch->is_object()) {
     problems.add("patch must be an object with categoryId and/or ownerId");
@@ -460,30 +344,7 @@ Response patch_entries(Call& call) {
     read_entry_fields(call, patch->get_object(), f, problems);
   }
   if (!problems.empty()) return invalid(problems);
-  const std::string& hid = call.household->id;
-  Status s = call.db.transaction([&](store::Connection& c) -> Status {
-    std::string set;
-    store::Params params;
-    if (f.category) {
-      set += "category_id = ?";
-      params.push_back(*f.category);
-    }
-    if (f.owner) {
-      set += set.empty() ? "owner_id = ?" : ", owner_id = ?";
-      params.push_back(*f.owner);
-    }
-    params.push_back(hid);
-    params.insert(params.end(), ids->begin(), ids->end());
-    auto r = c.query("UPDATE entries SET " + set +
-                         " WHERE household_id = ? AND deleted_at IS NULL AND id IN (" +
-                         placeholders(ids->size()) + ")",
-                     params);
-    if (!r) return r.error();
-    // Every id must be a live entry of this household; otherwise nothing changes.
-    if (r->affected != static_cast<std::int64_t>(ids->size())) return not_found("No such entry");
-    auto bumped = c.query(kBumpDataVersion, {hid});
-    return bumped ? Status() : Status(bumped.error());
-  });
+  auto s = entries::assign(call.db, call.household->id, *ids, f);
   return s ? ok(nullptr) : fail(s.error());
 }
 
@@ -501,26 +362,7 @@ Response set_deleted(Call& call, bool deleted) {
     problems.add("ids is required");
   }
   if (!problems.empty()) return invalid(problems);
-  const std::string& hid = call.household->id;
-  Status s = call.db.transaction([&](store::Connection& c) -> Status {
-    store::Params params{hid};
-    params.insert(params.end(), ids->begin(), ids->end());
-    std::string in = " household_id = ? AND id IN (" + placeholders(ids->size()) + ")";
-    auto found = c.query("SELECT COUNT(*) FROM entries WHERE" + in, params);
-    if (!found) return found.error();
-    if (found->integer(0, 0) != static_cast<std::int64_t>(ids->size()))
-      return not_found("No such entry");
-    store::Params set_params{deleted ? store::Value(std::to_string(call.micros()))
-                                     : store::Value()};
-    set_params.insert(set_params.end(), params.begin(), params.end());
-    // Deleting keeps the first deletion time; restoring clears it.
-    auto r = c.query(std::string("UPDATE entries SET deleted_at = ? WHERE") + in +
-                         (deleted ? " AND deleted_at IS NULL" : ""),
-                     set_params);
-    if (!r) return r.error();
-    auto bumped = c.query(kBumpDataVersion, {hid});
-    return bumped ? Status() : Status(bumped.error());
-  });
+  auto s = entries::set_deleted(call.db, call.household->id, *ids, deleted, call.micros());
   return s ? ok(nullptr) : fail(s.error());
 }
 
@@ -534,20 +376,14 @@ Response restore_entries(Call& call) { return set_deleted(call, false); }
 Response list_presets(Call& call) {
   const std::string& hid = call.household->id;
   Day today = call.local().day;
-  auto rows = call.db.query(
-      "SELECT name, input_amount, input_currency, category_id, owner_id, COUNT(*), MAX(day) "
-      "FROM entries WHERE household_id = ? AND deleted_at IS NULL AND kind = 'expense' AND day >= "
-      "? "
-      "GROUP BY name, input_amount, input_currency, category_id, owner_id HAVING COUNT(*) >= 2 "
-      "ORDER BY COUNT(*) DESC, MAX(day) DESC, name LIMIT 8",
-      {hid, day_key(add_days(today, -180))});
+  auto rows = entries::presets(call.db, hid, day_key(add_days(today, -180)));
   if (!rows) return fail(rows.error());
   json::array list;
   auto hc = call.currency();
   for (std::size_t r = 0; r < rows->rows.size(); ++r) {
     std::string cur = rows->text(r, 2);
-    auto amount =
-        to_household_amount(call.db, rows->integer(r, 1), cur, hc.code.data(), day_key(today));
+    auto amount = ledger::to_household_amount(call.db, rows->integer(r, 1), cur,
+                                              std::string(hc.code), day_key(today));
     if (!amount) return fail(amount.error());
     json::value original = nullptr;
     if (cur != hc.code) {

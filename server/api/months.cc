@@ -1,11 +1,28 @@
 // /months/{month}: what a month adds up to.
 #include "api/data_api.h"
 #include "api/respond.h"
+#include "ledger/entries.h"
 
 namespace bilvaro::api {
 
 namespace json = boost::json;
 using http::Response;
+
+namespace {
+
+// A sum in minor units as a JSON number in main units. Sums beyond the 64-bit range (which
+// take millions of the largest entries) are written as the nearest double rather than
+// wrapped or refused.
+json::value sum_json(ledger::entries::WideSum minor, const fx::Currency& c) {
+  if (minor <= INT64_MAX && minor >= INT64_MIN) {
+    return fx::amount_json(static_cast<std::int64_t>(minor), c);
+  }
+  double v = static_cast<double>(minor);
+  for (int i = 0; i < c.exponent; ++i) v /= 10;
+  return v;
+}
+
+}  // namespace
 
 // The month in the household currency: `spent` (expenses), `income`, `saved`, the count
 // of entries and of unsorted expenses, the budget and the expenses per category.
@@ -15,42 +32,39 @@ Response get_month(Call& call, std::string_view month) {
     p.add("month must be a real month written YYYY-MM");
     return invalid(p);
   }
-  auto rows = call.db.query(
-      "SELECT kind, category_id, SUM(amount), COUNT(*) FROM entries WHERE household_id = ? AND "
-      "month = ? AND deleted_at IS NULL GROUP BY kind, category_id",
-      {call.household->id, std::string(month)});
-  if (!rows) return fail(rows.error());
-  auto hc = call.currency();
-  std::int64_t spent = 0, income = 0, saved = 0, count = 0, unsorted = 0;
+  auto sums = ledger::entries::month(call.db, call.household->id, std::string(month));
+  if (!sums) return fail(sums.error());
+  auto found = fx::find_currency(sums->currency);
+  if (!found) return fail(Error::internal("household in unknown currency " + sums->currency));
+  const fx::Currency& hc = *found;
+  ledger::entries::WideSum spent = 0, income = 0, saved = 0;
+  std::int64_t count = 0, unsorted = 0;
   json::array by_category;
-  for (std::size_t r = 0; r < rows->rows.size(); ++r) {
-    std::string kind = rows->text(r, 0);
-    std::int64_t sum = rows->integer(r, 2);
-    count += rows->integer(r, 3);
-    if (kind == "expense") {
-      spent += sum;
-      if (rows->is_null(r, 1)) {
-        unsorted += rows->integer(r, 3);
+  for (const auto& line : sums->lines) {
+    count += line.count;
+    if (line.kind == "expense") {
+      spent += line.sum;
+      if (!line.category_id) {
+        unsorted += line.count;
       } else {
         by_category.push_back(
-            json::object{{"categoryId", rows->text(r, 1)}, {"spent", fx::amount_json(sum, hc)}});
+            json::object{{"categoryId", *line.category_id}, {"spent", sum_json(line.sum, hc)}});
       }
-    } else if (kind == "income") {
-      income += sum;
+    } else if (line.kind == "income") {
+      income += line.sum;
     } else {
-      saved += sum;
+      saved += line.sum;
     }
   }
-  const auto& h = *call.household;
   return ok(json::object{
       {"month", std::string(month)},
-      {"currency", h.currency},
-      {"spent", fx::amount_json(spent, hc)},
-      {"income", fx::amount_json(income, hc)},
-      {"saved", fx::amount_json(saved, hc)},
+      {"currency", sums->currency},
+      {"spent", sum_json(spent, hc)},
+      {"income", sum_json(income, hc)},
+      {"saved", sum_json(saved, hc)},
       {"entryCount", count},
       {"unsortedCount", unsorted},
-      {"budget", h.monthly_budget ? fx::amount_json(*h.monthly_budget, hc) : json::value(nullptr)},
+      {"budget", sums->budget ? fx::amount_json(*sums->budget, hc) : json::value(nullptr)},
       {"byCategory", std::move(by_category)}});
 }
 

@@ -4,21 +4,12 @@
 #include "api/cursor.h"
 #include "api/data_api.h"
 #include "api/respond.h"
+#include "ledger/notices.h"
 
 namespace bilvaro::api {
 
 namespace json = boost::json;
 using http::Response;
-
-namespace {
-
-std::string placeholders(std::size_t n) {
-  std::string s;
-  for (std::size_t i = 0; i < n; ++i) s += i ? ", ?" : "?";
-  return s;
-}
-
-}  // namespace
 
 Response list_notifications(Call& call) {
   Problems problems;
@@ -33,23 +24,17 @@ Response list_notifications(Call& call) {
       limit = n;
     }
   }
-  std::string where = " WHERE household_id = ? AND user_id = ?";
-  store::Params params{call.household->id, call.caller.user_id};
+  std::optional<ledger::notices::After> after;
   if (auto c = call.request.query_param("cursor"); c && !c->empty()) {
     auto key = decode_cursor(*c);
     if (!key || !key->day.empty()) {
       problems.add("cursor is not a cursor of this list");
     } else {
-      std::string created = std::to_string(key->created);
-      where += " AND (created_at < ? OR (created_at = ? AND id < ?))";
-      params.insert(params.end(), {created, created, key->id});
+      after = ledger::notices::After{key->created, key->id};
     }
   }
   if (!problems.empty()) return invalid(problems);
-  auto rows = call.db.query(
-      "SELECT id, kind, title, sub, created_at, read_at, target_screen FROM notifications" + where +
-          " ORDER BY created_at DESC, id DESC LIMIT " + std::to_string(limit + 1),
-      params);
+  auto rows = ledger::notices::list(call.db, call.household->id, call.caller.user_id, after, limit);
   if (!rows) return fail(rows.error());
   std::optional<std::string> next;
   if (rows->rows.size() > static_cast<std::size_t>(limit)) {
@@ -86,26 +71,9 @@ Response read_notifications(Call& call) {
   if (auto* v = body->if_contains("ids")) ids = read_ids(*v, "ids", 500, problems);
   if (all == body->contains("ids")) problems.add("give either ids or all = true");
   if (!problems.empty()) return invalid(problems);
-  store::Params params{std::to_string(call.micros()), call.household->id, call.caller.user_id};
-  std::string sql =
-      "UPDATE notifications SET read_at = ? WHERE household_id = ? AND user_id = ? AND read_at IS "
-      "NULL";
-  if (!all) {
-    store::Params check{call.household->id, call.caller.user_id};
-    check.insert(check.end(), ids->begin(), ids->end());
-    auto found = call.db.query(
-        "SELECT COUNT(*) FROM notifications WHERE household_id = ? AND user_id = ? AND id IN (" +
-            placeholders(ids->size()) + ")",
-        check);
-    if (!found) return fail(found.error());
-    if (found->integer(0, 0) != static_cast<std::int64_t>(ids->size())) {
-      return fail(not_found("No such notification"));
-    }
-    sql += " AND id IN (" + placeholders(ids->size()) + ")";
-    params.insert(params.end(), ids->begin(), ids->end());
-  }
-  auto r = call.db.query(sql, params);
-  return r ? ok(nullptr) : fail(r.error());
+  auto s = ledger::notices::mark_read(call.db, call.household->id, call.caller.user_id,
+                                      all ? std::vector<std::string>() : *ids, call.micros());
+  return s ? ok(nullptr) : fail(s.error());
 }
 
 }  // namespace bilvaro::api

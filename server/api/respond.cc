@@ -69,7 +69,15 @@ http::Response ok_page(json::value data, const std::optional<std::string>& next_
       200, to_json_text(json::object{{"success", true}, {"data", data}, {"meta", meta}}));
 }
 
-http::Response fail(const Error& error) { return envelope_error(error); }
+http::Response fail(const Error& error) {
+  // The ledger's refusals of what was sent read as any other validation problem.
+  if (error.status == 400 && error.code == "VALIDATION_FAILED") {
+    Problems p;
+    p.add(error.message);
+    return invalid(p);
+  }
+  return envelope_error(error);
+}
 
 http::Response ok_text(std::string_view data_json, const std::optional<std::string>& next_cursor,
                        bool paged) {

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "util/text.h"
+
 namespace bilvaro::api {
 
-// Lower-cases ASCII and Latin-1 letters and folds full-width ASCII to ASCII; other text
-// (Korean has no case) is kept. Search and suggestions compare folded text.
-std::string fold_text(std::string_view text);
+using bilvaro::fold_text;
 
 struct HistoryRow {
   std::string name_folded;

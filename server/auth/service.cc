@@ -10,6 +10,7 @@
 #include "auth/password.h"
 #include "auth/pkce.h"
 #include "util/crypto.h"
+#include "util/text.h"
 
 namespace bilvaro::auth {
 
@@ -363,9 +364,10 @@ Response AuthService::signup(const Request& request) {
     } else {
       user_id = random_uuid();
       auto inserted = c.query(
-          "INSERT INTO users (id, email, password_hash, email_confirmed_at, created_at, "
-          "updated_at) VALUES (?, ?, ?, ?, ?, ?)",
-          {user_id, *email, confirm_by_mail ? store::Value() : store::Value(*hash),
+          "INSERT INTO users (id, email, name, password_hash, email_confirmed_at, created_at, "
+          "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
+          {user_id, *email, default_display_name(*email),
+           confirm_by_mail ? store::Value() : store::Value(*hash),
            confirm_by_mail ? store::Value() : store::Value(t), t, t});
       if (!inserted) return inserted.error();
     }
@@ -626,9 +628,9 @@ Response AuthService::id_token_grant(const Request& request) {
       } else {
         user_id = random_uuid();
         auto created = c.query(
-            "INSERT INTO users (id, email, email_confirmed_at, created_at, updated_at) "
-            "VALUES (?, ?, ?, ?, ?)",
-            {user_id, identity->email, t, t, t});
+            "INSERT INTO users (id, email, name, email_confirmed_at, created_at, updated_at) "
+            "VALUES (?, ?, ?, ?, ?, ?)",
+            {user_id, identity->email, default_display_name(identity->email), t, t, t});
         if (!created) return created.error();
       }
       auto identified = c.query(

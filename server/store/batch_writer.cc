@@ -3,7 +3,21 @@
 namespace bilvaro::store {
 
 Result<Rows> BatchWriter::write(std::vector<Statement> statements) {
-  Pending mine{std::move(statements), std::nullopt};
+  Body body = [&](Connection& c) -> Result<Rows> {
+    std::optional<Result<Rows>> first;
+    for (const auto& st : statements) {
+      auto one = c.query(st.sql, st.params);
+      if (!one) return one;
+      if (!first) first = std::move(one);
+    }
+    if (!first) return Error::internal("a write without statements");
+    return std::move(*first);
+  };
+  return write(body);
+}
+
+Result<Rows> BatchWriter::write(const Body& body) {
+  Pending mine{&body, std::nullopt};
   std::unique_lock lock(mutex_);
   queue_.push_back(&mine);
   for (;;) {
@@ -34,18 +48,17 @@ void BatchWriter::commit(std::deque<Pending*> batch) {
       auto sp = c.query("SAVEPOINT batch_write", {});
       if (!sp) return sp.error();
       std::optional<Result<Rows>> r;
-      for (const auto& st : batch[i]->statements) {
-        auto one = c.query(st.sql, st.params);
-        bool failed = !one.ok();
-        if (!r || failed) r = std::move(one);
-        if (failed) break;
+      try {
+        r = (*batch[i]->body)(c);
+      } catch (const std::exception& e) {
+        r = Result<Rows>(Error::internal(std::string("batched write failed: ") + e.what()));
       }
-      bool good = r && r->ok();
+      bool good = r->ok();
       auto end =
           c.query(good ? "RELEASE SAVEPOINT batch_write" : "ROLLBACK TO SAVEPOINT batch_write", {});
       if (!end) return end.error();
       if (!good) (void)c.query("RELEASE SAVEPOINT batch_write", {});
-      results[i] = r ? std::move(*r) : Result<Rows>(Error::internal("a write without statements"));
+      results[i] = std::move(*r);
     }
     return {};
   });

@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -32,10 +33,14 @@ class BatchWriter {
   Result<Rows> write(std::string sql, Params params) {
     return write(std::vector<Statement>{{std::move(sql), std::move(params)}});
   }
+  // Runs `body` in the next batch, on the batch's connection inside its own savepoint;
+  // a failure it returns rolls back what it wrote alone.
+  using Body = std::function<Result<Rows>(Connection&)>;
+  Result<Rows> write(const Body& body);
 
  private:
   struct Pending {
-    std::vector<Statement> statements;
+    const Body* body;
     std::optional<Result<Rows>> result;
   };
   void commit(std::deque<Pending*> batch);

@@ -34,6 +34,9 @@ struct Rows {
 class Connection {
  public:
   virtual ~Connection() = default;
+  // A failed statement's error has the code "constraint_violation" when it broke a
+  // constraint, and "retry" when the database gave up on it to end a deadlock or a
+  // serialisation conflict (nothing was written; it may simply be run again).
   virtual Result<Rows> query(std::string_view sql, const Params& params) = 0;
   // Runs several statements without parameters (migrations).
   virtual Status exec_script(std::string_view sql) = 0;

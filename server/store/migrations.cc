@@ -14,7 +14,8 @@ namespace {
 
 struct Migration {
   int version;
-  const char* sql;
+  const char* sql;                 // both engines, or SQLite alone when `postgres` is set
+  const char* postgres = nullptr;  // PostgreSQL's own form, when the dialects differ
 };
 
 const std::vector<Migration>& migrations() {
@@ -81,6 +82,86 @@ CREATE TABLE confirmations (
 CREATE INDEX confirmations_user ON confirmations(user_id);
 )sql"},
       {2, kHouseholdSchema},
+      // Entries and fixed costs can refer only to a category that exists: removing one
+      // clears the references (merge and delete move them first). SQLite adds a foreign key
+      // only by rebuilding the table. Accounts without a name take their address's local part.
+      {3, R"sql(
+UPDATE entries SET category_id = NULL WHERE category_id IS NOT NULL AND
+  category_id NOT IN (SELECT id FROM categories);
+UPDATE fixed_costs SET category_id = NULL WHERE category_id IS NOT NULL AND
+  category_id NOT IN (SELECT id FROM categories);
+CREATE TABLE entries_next (
+  id TEXT PRIMARY KEY,
+  household_id TEXT NOT NULL REFERENCES households(id) ON DELETE CASCADE,
+  kind TEXT NOT NULL,
+  name TEXT NOT NULL,
+  name_folded TEXT NOT NULL,
+  memo TEXT,
+  memo_folded TEXT NOT NULL DEFAULT '',
+  amount BIGINT NOT NULL,
+  input_amount BIGINT NOT NULL,
+  input_currency TEXT NOT NULL,
+  category_id TEXT REFERENCES categories(id) ON DELETE SET NULL,
+  owner_id TEXT,
+  recorded_by TEXT NOT NULL,
+  day TEXT NOT NULL,
+  month TEXT NOT NULL,
+  time TEXT,
+  fixed_id TEXT,
+  fixed_occurrence TEXT,
+  client_id TEXT,
+  created_at BIGINT NOT NULL,
+  deleted_at BIGINT,
+  UNIQUE (household_id, client_id),
+  UNIQUE (household_id, fixed_id, fixed_occurrence)
+);
+INSERT INTO entries_next SELECT * FROM entries;
+DROP TABLE entries;
+ALTER TABLE entries_next RENAME TO entries;
+CREATE INDEX entries_walk ON entries(household_id, day, created_at, id);
+CREATE INDEX entries_month ON entries(household_id, month, day, created_at, id);
+CREATE INDEX entries_sorted ON entries(household_id, day, created_at)
+  WHERE kind = 'expense' AND category_id IS NOT NULL AND deleted_at IS NULL;
+CREATE TABLE fixed_costs_next (
+  id TEXT PRIMARY KEY,
+  household_id TEXT NOT NULL REFERENCES households(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  amount BIGINT NOT NULL,
+  input_amount BIGINT NOT NULL,
+  input_currency TEXT NOT NULL,
+  frequency TEXT NOT NULL,
+  day INTEGER NOT NULL,
+  anchor TEXT NOT NULL,
+  recorded_through TEXT,
+  owner_id TEXT,
+  category_id TEXT REFERENCES categories(id) ON DELETE SET NULL,
+  auto_record INTEGER NOT NULL,
+  created_at BIGINT NOT NULL
+);
+INSERT INTO fixed_costs_next SELECT * FROM fixed_costs;
+DROP TABLE fixed_costs;
+ALTER TABLE fixed_costs_next RENAME TO fixed_costs;
+CREATE INDEX fixed_costs_household ON fixed_costs(household_id);
+CREATE INDEX fixed_costs_auto ON fixed_costs(auto_record);
+CREATE INDEX entries_category ON entries(category_id);
+CREATE INDEX fixed_costs_category ON fixed_costs(category_id);
+UPDATE users SET name = CASE WHEN instr(email, '@') > 1 THEN substr(email, 1, instr(email, '@') - 1)
+  ELSE email END WHERE name = '';
+)sql",
+       R"sql(
+UPDATE entries SET category_id = NULL WHERE category_id IS NOT NULL AND
+  category_id NOT IN (SELECT id FROM categories);
+UPDATE fixed_costs SET category_id = NULL WHERE category_id IS NOT NULL AND
+  category_id NOT IN (SELECT id FROM categories);
+ALTER TABLE entries ADD CONSTRAINT entries_category_fk FOREIGN KEY (category_id)
+  REFERENCES categories(id) ON DELETE SET NULL;
+ALTER TABLE fixed_costs ADD CONSTRAINT fixed_costs_category_fk FOREIGN KEY (category_id)
+  REFERENCES categories(id) ON DELETE SET NULL;
+CREATE INDEX entries_category ON entries(category_id);
+CREATE INDEX fixed_costs_category ON fixed_costs(category_id);
+UPDATE users SET name = CASE WHEN strpos(email, '@') > 1 THEN split_part(email, '@', 1)
+  ELSE email END WHERE name = '';
+)sql"},
   };
   return kMigrations;
 }
@@ -107,7 +188,8 @@ Status migrate(Database& db) {
           c.query("SELECT 1 FROM schema_migrations WHERE version = ?", {std::to_string(m.version)});
       if (!done) return done.error();
       if (!done->empty()) return {};
-      if (auto applied = c.exec_script(m.sql); !applied) return applied;
+      const char* sql = db.engine() == Engine::kPostgres && m.postgres ? m.postgres : m.sql;
+      if (auto applied = c.exec_script(sql); !applied) return applied;
       auto recorded = c.query("INSERT INTO schema_migrations (version, applied_at) VALUES (?, ?)",
                               {std::to_string(m.version), std::to_string(std::time(nullptr))});
       if (!recorded) return recorded.error();

@@ -57,6 +57,10 @@ class PostgresConnection : public Connection {
       Error e = Error::internal(std::string("postgres: ") + PQerrorMessage(conn_));
       const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
       if (state && std::string_view(state).substr(0, 2) == "23") e.code = "constraint_violation";
+      // Deadlock detected, or a serialisation failure: nothing was written, try again.
+      if (state && (std::string_view(state) == "40P01" || std::string_view(state) == "40001")) {
+        e.code = "retry";
+      }
       return e;
     }
     Rows out;

@@ -8,8 +8,9 @@
 #include "api/list_cache.h"
 #include "api/respond.h"
 #include "api/suggest.h"
-#include "jobs/schedule.h"
+#include "ledger/schedule.h"
 #include "util/calendar.h"
+#include "util/text.h"
 
 namespace bilvaro {
 namespace {
@@ -46,12 +47,38 @@ TEST(Calendar, LocalTimeFollowsTheZone) {
   EXPECT_FALSE(valid_time_zone(""));
 }
 
-using jobs::Frequency;
-using jobs::Schedule;
+TEST(Calendar, IsoTimesCarryTheZonesOffset) {
+  // 23:30:05.250 UTC on 4 April 2026: 5 April in Seoul, 4 April in New York (daylight time),
+  // and the zone's offset whatever it is on that date.
+  std::int64_t micros = (std::int64_t{1775345405} * 1000 + 250) * 1000;
+  struct Case {
+    const char* zone;
+    const char* expected;
+  } cases[] = {
+      {"Asia/Seoul", "2026-04-05T08:30:05.250+09:00"},
+      {"America/New_York", "2026-04-04T19:30:05.250-04:00"},
+      {"Asia/Kolkata", "2026-04-05T05:00:05.250+05:30"},
+      {"UTC", "2026-04-04T23:30:05.250+00:00"},
+      {"Mars/Olympus", "2026-04-04T23:30:05.250+00:00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(local_iso_time(c.zone, micros), c.expected) << c.zone;
+  EXPECT_EQ(local_iso_time("America/New_York", std::int64_t{1767225600} * 1'000'000),
+            "2025-12-31T19:00:00.000-05:00");
+}
+
+TEST(Text, DisplayNameIsTheAddressesLocalPart) {
+  EXPECT_EQ(default_display_name("jiwoo.kim@example.com"), "jiwoo.kim");
+  EXPECT_EQ(default_display_name("a@b@example.com"), "a");
+  EXPECT_EQ(default_display_name("no-at-sign"), "no-at-sign");
+  EXPECT_EQ(default_display_name("@example.com"), "@example.com");
+}
+
+using ledger::Frequency;
+using ledger::Schedule;
 
 TEST(Schedule, MonthlyDaysClampInShortMonths) {
   Schedule s{Frequency::kMonthly, 31, D("2026-01-31")};
-  auto dates = jobs::occurrences_between(s, D("2026-01-01"), D("2026-05-01"), 10);
+  auto dates = ledger::occurrences_between(s, D("2026-01-01"), D("2026-05-01"), 10);
   std::vector<std::string> keys;
   for (auto& d : dates) keys.push_back(day_key(d));
   EXPECT_EQ(keys,
@@ -74,7 +101,7 @@ TEST(Schedule, FirstAnchorIsTheNextMatchingDayFromToday) {
       {Frequency::kDaily, 9, "2026-11-14", "2026-11-14"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(day_key(jobs::first_anchor(c.f, c.day, D(c.today))), c.anchor) << c.today;
+    EXPECT_EQ(day_key(ledger::first_anchor(c.f, c.day, D(c.today))), c.anchor) << c.today;
   }
 }
 
@@ -150,7 +177,7 @@ TEST(Schedule, NextDateAndPaidFollowRecordingAndTheCalendar) {
        false},
   };
   for (const auto& c : cases) {
-    auto state = jobs::fixed_state(c.s, c.automatic, c.recorded, D(c.today));
+    auto state = ledger::fixed_state(c.s, c.automatic, c.recorded, D(c.today));
     EXPECT_EQ(day_key(state.next), c.next) << c.name;
     EXPECT_EQ(state.paid, c.paid) << c.name;
   }

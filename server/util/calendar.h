@@ -37,4 +37,9 @@ struct LocalTime {
 // The wall-clock date and time in zone `name` at `t`; UTC when the zone is unknown.
 LocalTime local_time(std::string_view zone, std::chrono::system_clock::time_point t);
 
+// `micros` (since the epoch) as ISO 8601 wall-clock time in zone `name` with its offset,
+// "2026-04-05T08:30:00.000+09:00", so the first ten characters are the local date; the
+// offset is +00:00 when the zone is unknown.
+std::string local_iso_time(std::string_view zone, std::int64_t micros);
+
 }  // namespace bilvaro

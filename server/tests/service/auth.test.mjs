@@ -106,7 +106,8 @@ for (const engine of engines) {
           me: {
             id: payload.sub,
             email: email.toLowerCase(),
-            name: "",
+            // No name was given: the address's local part stands in.
+            name: email.toLowerCase().split("@")[0],
             locale: "ko",
             timezone: "Asia/Seoul",
           },

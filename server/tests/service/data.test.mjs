@@ -10,7 +10,15 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { call, engines, jsonHeaders, serverBin, startServer, uniqueEmail } from "./harness.mjs";
+import {
+  call,
+  engines,
+  jsonHeaders,
+  ownDatabase,
+  serverBin,
+  startServer,
+  uniqueEmail,
+} from "./harness.mjs";
 
 /** Signs up a new account; returns { id, token, api(method, path, body) }. */
 async function account(server) {
@@ -73,17 +81,6 @@ function sql(engine, server, statements) {
   }
 }
 
-// A database of its own on PostgreSQL, for tests that change what every household shares.
-function ownDatabase(args) {
-  const at = args.indexOf("--database");
-  if (at < 0) return args;
-  const name = `rates_${randomUUID().slice(0, 8)}`;
-  execFileSync("psql", [args[at + 1], "-q", "-c", `CREATE DATABASE ${name}`]);
-  const url = new URL(args[at + 1]);
-  url.pathname = `/${name}`;
-  return [...args.slice(0, at), "--database", url.toString(), ...args.slice(at + 2)];
-}
-
 /** Every page of a list, following meta.nextCursor. */
 async function walk(api, path) {
   const items = [];
@@ -119,7 +116,8 @@ for (const engine of engines) {
 
     test("a couple shares one household; joining refuses what it must", async () => {
       const { a, h } = await household(server);
-      assert.match(h.inviteCode, /^[A-Z0-9]{8}$/);
+      // Capital letters and digits without the confusable O, 0, I and 1.
+      assert.match(h.inviteCode, /^[A-HJ-NP-Z2-9]{8}$/);
       assert.equal(h.currency, "KRW");
       assert.equal(h.monthlyBudget, 2000000);
       const cats = ok(await a.api("GET", "/categories"));
@@ -230,7 +228,12 @@ for (const engine of engines) {
         ok(await a.api("PATCH", `/categories/${food.id}`, { budget: 400000 })).budget,
         400000,
       );
-      assert.equal(ok(await a.api("PATCH", `/categories/${food.id}`, { budget: 0 })).budget, null);
+      // A category budget of 0 is a budget of nothing, unlike the household's budget and goal.
+      assert.equal(ok(await a.api("PATCH", `/categories/${food.id}`, { budget: 0 })).budget, 0);
+      assert.equal(
+        ok(await a.api("PATCH", `/categories/${food.id}`, { budget: null })).budget,
+        null,
+      );
 
       // Preferences and the account's own settings.
       assert.deepEqual(ok(await a.api("PATCH", "/me/notification-prefs", { budget: false })), {
@@ -818,6 +821,8 @@ for (const engine of engines) {
         ["POST", "/entries", { ...good, amount: 10.5 }],
         ["POST", "/entries", { ...good, amount: 1.234, currency: "USD" }],
         ["POST", "/entries", { ...good, amount: 1e12 }],
+        ["POST", "/entries", { ...good, amount: 1e10 }],
+        ["POST", "/entries", { ...good, amount: 1e10, currency: "USD" }],
         ["POST", "/entries", { ...good, amount: "12000" }],
         ["POST", "/entries", { ...good, currency: "EUR" }],
         ["POST", "/entries", { ...good, date: "2026-02-29" }],
@@ -832,9 +837,12 @@ for (const engine of engines) {
         ["GET", "/entries?month=2026-14"],
         ["GET", "/entries?limit=0"],
         ["GET", "/entries?cursor=garbage"],
+        ["GET", "/entries?q=%00"],
+        ["GET", "/entries?q=a%00b"],
         ["GET", "/months/2026-1"],
         ["POST", "/fixed", { name: "x", amount: 100, frequency: "monthly", day: 32 }],
         ["POST", "/fixed", { name: "x", amount: 100, frequency: "hourly", day: 1 }],
+        ["POST", "/fixed", { name: "x", amount: 1e10, frequency: "monthly", day: 1 }],
         ["PATCH", "/household", { monthlyBudget: -1 }],
         ["PATCH", "/household", { currency: "BTC" }],
         ["POST", "/categories", { name: "" }],
@@ -856,12 +864,70 @@ for (const engine of engines) {
       assert.equal(ok(await a.api("GET", "/categories")).length, 25);
       assert.equal(ok(await a.api("GET", "/me")).household.monthlyBudget, 2000000);
       ok(await a.api("POST", "/entries", good));
+      // Ten whole digits are the most anyone can type.
+      assert.equal(
+        ok(await a.api("POST", "/entries", { ...good, amount: 9999999999 })).amount,
+        9999999999,
+      );
+      const dollars = ok(
+        await a.api("POST", "/entries", { ...good, amount: 9999999999.99, currency: "USD" }),
+      );
+      assert.deepEqual(dollars.original, { amount: 9999999999.99, currency: "USD" });
+    });
+
+    test("times carry the household's offset; names, repeated posts and sums hold", async () => {
+      const { a, h } = await household(server, { name: "서울", timezone: "Asia/Seoul" });
+      const partner = await account(server);
+      ok(await partner.api("POST", "/household/join", { inviteCode: h.inviteCode }));
+      const seoulDay = (iso) =>
+        new Intl.DateTimeFormat("en-CA", { timeZone: "Asia/Seoul" }).format(new Date(iso));
+      const me = ok(await a.api("GET", "/me"));
+      const stamps = [me.household.createdAt, ...me.household.members.map((m) => m.joinedAt)];
+      for (const at of stamps) {
+        assert.match(at, /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}\+09:00$/);
+        assert.equal(at.slice(0, 10), seoulDay(at));
+      }
+      // Every member has a name: without one from a provider, the address's local part.
+      assert.equal(me.me.name, me.me.email.split("@")[0]);
+      for (const m of me.household.members) assert.ok(m.name.length > 0, m.id);
+
+      // A clientId posted again answers its entry, also once that entry has been deleted,
+      // and neither restores nor duplicates it.
+      const first = ok(await a.api("POST", "/entries", entry({ clientId: "repeat-1" })));
+      ok(await a.api("DELETE", "/entries", { ids: [first.id] }));
+      const again = ok(await a.api("POST", "/entries", entry({ clientId: "repeat-1" })));
+      assert.deepEqual(again, first);
+      assert.deepEqual(await walk(a.api, "/entries"), []);
+
+      // The database refuses an entry on a category that does not exist (SQLite checks
+      // foreign keys on connections that ask, as the server's all do).
+      const hid = me.household.id;
+      const checked = engine.args.includes("--database") ? [] : ["PRAGMA foreign_keys = ON"];
+      const row = (id, category, amount) =>
+        `INSERT INTO entries (id, household_id, kind, name, name_folded, amount, input_amount,
+          input_currency, category_id, recorded_by, day, month, created_at) VALUES ('${id}',
+          '${hid}', 'expense', 'big', 'big', ${amount}, ${amount}, 'KRW', ${category},
+          '${a.id}', '2026-09-01', '2026-09', 1)`;
+      assert.throws(() =>
+        sql(engine, server, [...checked, row(randomUUID(), `'${randomUUID()}'`, 1)]),
+      );
+      // Month sums beyond the 64-bit range (only reachable by writing the table directly)
+      // answer their value instead of failing or reading as 0.
+      const huge = 2 ** 62;
+      sql(
+        engine,
+        server,
+        [1, 2, 3].map(() => row(randomUUID(), "NULL", "4611686018427387904")),
+      );
+      const month = ok(await a.api("GET", "/months/2026-09"));
+      assert.equal(month.spent, 3 * huge);
+      assert.equal(month.entryCount, 3);
     });
   });
 
   describe(`exchange-rate import on ${engine.name}`, { skip }, () => {
     test("an imported table replaces the shipped one; a bad file changes nothing", async () => {
-      const args = ownDatabase(engine.args ?? []);
+      const args = ownDatabase(engine.args ?? [], "rates");
       const data = mkdtempSync(join(tmpdir(), "bilvaro-rates-"));
       const file = join(data, "rates.csv");
       // The import is a one-shot command: it works while the address it would serve on is taken.

@@ -3,13 +3,11 @@
 // at start) and, on PostgreSQL, with two servers on one database. The servers run with
 // their clock set ahead (--now), as the days would pass.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { randomUUID } from "node:crypto";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, describe, test } from "node:test";
-import { call, engines, jsonHeaders, startServer, uniqueEmail } from "./harness.mjs";
+import { call, engines, jsonHeaders, ownDatabase, startServer, uniqueEmail } from "./harness.mjs";
 
 async function signUp(server, email) {
   const r = await call(server, "/auth/v1/signup", {
@@ -65,18 +63,6 @@ async function waitFor(check, ms = 15000) {
   }
 }
 
-// A database of its own, so that servers of other suites (some killed on purpose, their job
-// lease still held) do not share the recording job with these.
-function ownDatabase(args) {
-  const at = args.indexOf("--database");
-  if (at < 0) return args;
-  const name = `fixed_${randomUUID().slice(0, 8)}`;
-  execFileSync("psql", [args[at + 1], "-q", "-c", `CREATE DATABASE ${name}`]);
-  const url = new URL(args[at + 1]);
-  url.pathname = `/${name}`;
-  return [...args.slice(0, at), "--database", url.toString(), ...args.slice(at + 2)];
-}
-
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 for (const engine of engines) {
@@ -90,7 +76,9 @@ for (const engine of engines) {
     const running = [];
     let args = null;
     const start = async (now) => {
-      args ??= ownDatabase(engine.args);
+      // Servers of other suites (some killed on purpose, their job lease still held) must not
+      // share the recording job with these.
+      args ??= ownDatabase(engine.args, "fixed");
       const s = await startServer({
         data,
         args: [...args, "--now", now, "--auto-record-interval", "1"],

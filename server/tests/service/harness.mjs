@@ -1,6 +1,6 @@
 // Test harness: starts the real bilvaro-server on a free loopback port, and the small
 // stand-ins it talks to (an SMTP sink, a Google key server).
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { createHash, createSign, generateKeyPairSync, randomUUID } from "node:crypto";
 import { mkdtempSync, rmSync } from "node:fs";
 import { createServer as createHttpServer } from "node:http";
@@ -21,6 +21,21 @@ export const engines = [
   { name: "SQLite", args: [] },
   { name: "PostgreSQL", args: postgresUrl ? ["--database", postgresUrl] : null },
 ];
+
+/**
+ * The server arguments with, on PostgreSQL, a new database of its own (named after `tag`)
+ * in place of the shared one: for suites whose servers must not share the recording job or
+ * the exchange rates with others.
+ */
+export function ownDatabase(args, tag) {
+  const at = args.indexOf("--database");
+  if (at < 0) return args;
+  const name = `${tag}_${randomUUID().slice(0, 8)}`;
+  execFileSync("psql", [args[at + 1], "-q", "-c", `CREATE DATABASE ${name}`]);
+  const url = new URL(args[at + 1]);
+  url.pathname = `/${name}`;
+  return [...args.slice(0, at), "--database", url.toString(), ...args.slice(at + 2)];
+}
 
 /**
  * Starts the server; resolves once it prints its address.

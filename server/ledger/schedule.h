@@ -11,7 +11,7 @@
 
 #include "util/calendar.h"
 
-namespace bilvaro::jobs {
+namespace bilvaro::ledger {
 
 enum class Frequency { kMonthly, kWeekly, kYearly, kDaily };
 
@@ -47,4 +47,4 @@ struct FixedState {
 FixedState fixed_state(const Schedule& s, bool auto_record,
                        const std::optional<Day>& recorded_through, const Day& today);
 
-}  // namespace bilvaro::jobs
+}  // namespace bilvaro::ledger

@@ -1,6 +1,6 @@
-#include "jobs/schedule.h"
+#include "ledger/schedule.h"
 
-namespace bilvaro::jobs {
+namespace bilvaro::ledger {
 
 namespace {
 Month month_of(const Day& d) { return Month{d.year(), d.month()}; }
@@ -108,4 +108,4 @@ FixedState fixed_state(const Schedule& s, bool auto_record,
   return state;
 }
 
-}  // namespace bilvaro::jobs
+}  // namespace bilvaro::ledger

@@ -1,0 +1,82 @@
+// The fixed costs aggregate: all SQL of the fixed_costs table, and the recording of
+// automatic costs into the ledger. Writes lock the household first (household.h), so the
+// currency a cost is converted with and "today" in the household's zone are read inside
+// the transaction that uses them.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fx/rates.h"
+#include "ledger/entries.h"
+#include "ledger/schedule.h"
+#include "store/database.h"
+#include "util/result.h"
+
+namespace bilvaro::ledger::fixed_costs {
+
+// The columns of every fixed-cost row this module returns, in this order.
+enum Column {
+  kId,
+  kName,
+  kAmount,
+  kInputAmount,
+  kInputCurrency,
+  kFrequency,
+  kDay,
+  kAnchor,
+  kRecordedThrough,
+  kOwnerId,
+  kCategoryId,
+  kAutoRecord,
+};
+Schedule schedule_of(const store::Rows& rows, std::size_t r);
+
+Result<store::Rows> list(store::Database& db, const std::string& household_id);
+Result<store::Rows> get(store::Database& db, const std::string& household_id,
+                        const std::string& id);
+
+struct Fields {
+  std::optional<std::string> name;
+  std::optional<entries::TypedAmount> amount;
+  std::optional<Frequency> frequency;
+  std::optional<unsigned> day;
+  std::optional<Day> start;  // the first due date of a weekly, yearly or daily cost
+  std::optional<store::Value> owner, category;
+  std::optional<bool> automatic;
+};
+// Creates the cost (name and amount present); its id.
+Result<std::string> create(store::Database& db, const std::string& household_id, const Fields& f,
+                           std::chrono::system_clock::time_point now);
+// Changes the fields sent, and only those; 404 when there is no such cost.
+Status update(store::Database& db, const std::string& household_id, const std::string& id,
+              const Fields& f, std::chrono::system_clock::time_point now);
+Status remove(store::Database& db, const std::string& household_id, const std::string& id);
+
+// Inside a transaction: moves the costs of category `from` to `to` (nullopt: none).
+Status recategorise(store::Connection& c, const std::string& household_id, const std::string& from,
+                    const store::Value& to);
+// Inside a transaction: removes the costs owned by `user_id`.
+Status remove_owned(store::Connection& c, const std::string& household_id,
+                    const std::string& user_id);
+
+// The automatic costs with an occurrence due by `now` in their household's zone, as a read
+// outside any transaction finds them: (household id, cost id) pairs. record_due decides
+// again under the household's lock.
+Result<std::vector<std::pair<std::string, std::string>>> due(
+    store::Database& db, std::chrono::system_clock::time_point now);
+// Records, in one transaction, every occurrence of the automatic cost from the last one
+// recorded up to today in the household's zone, each converted in the household currency
+// as it stands; the number recorded. A cost deleted or switched off meanwhile records none.
+Result<int> record_due(store::Database& db, const std::string& household_id, const std::string& id,
+                       std::chrono::system_clock::time_point now);
+
+// Inside a transaction holding the household's lock: recomputes the derived amounts into
+// `currency` (a switch of the household currency).
+Status reconvert(store::Connection& c, const std::string& household_id, const std::string& currency,
+                 const fx::RateTable& rates, const std::string& today);
+
+}  // namespace bilvaro::ledger::fixed_costs

@@ -1,0 +1,48 @@
+#include "util/text.h"
+
+namespace bilvaro {
+
+std::string fold_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 'A' && c <= 'Z') {
+      out.push_back(static_cast<char>(c + 32));
+    } else if (c == 0xC3 && i + 1 < text.size()) {
+      // U+00C0..U+00DE (but U+00D7) lower-case by adding 0x20 to the second byte.
+      unsigned char d = static_cast<unsigned char>(text[i + 1]);
+      out.push_back(static_cast<char>(c));
+      out.push_back(static_cast<char>(d >= 0x80 && d <= 0x9E && d != 0x97 ? d + 0x20 : d));
+      ++i;
+    } else if (c == 0xEF && i + 2 < text.size()) {
+      // Full-width forms U+FF01..U+FF5E become ASCII.
+      unsigned char d = static_cast<unsigned char>(text[i + 1]);
+      unsigned char e = static_cast<unsigned char>(text[i + 2]);
+      unsigned cp = ((c & 0x0F) << 12) | ((d & 0x3F) << 6) | (e & 0x3F);
+      if (cp >= 0xFF01 && cp <= 0xFF5E) {
+        char a = static_cast<char>(cp - 0xFF01 + 0x21);
+        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a + 32);
+        out.push_back(a);
+      } else {
+        out.append(text.substr(i, 3));
+      }
+      i += 2;
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
+}  // namespace bilvaro
+
+namespace bilvaro {
+
+std::string default_display_name(std::string_view email) {
+  auto at = email.find('@');
+  std::string_view local = at == std::string_view::npos || at == 0 ? email : email.substr(0, at);
+  return std::string(local);
+}
+
+}  // namespace bilvaro

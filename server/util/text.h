@@ -1,0 +1,21 @@
+// Text folding for search and suggestions.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace bilvaro {
+
+// Lower-cases ASCII and Latin-1 letters and folds full-width ASCII to ASCII; other text
+// (Korean has no case) is kept. Search and suggestions compare folded text.
+std::string fold_text(std::string_view text);
+
+}  // namespace bilvaro
+
+namespace bilvaro {
+
+// The name an account shows when its provider gives none: the part of its e-mail address
+// before "@" (the whole address when it has none).
+std::string default_display_name(std::string_view email);
+
+}  // namespace bilvaro
