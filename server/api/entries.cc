@@ -247,7 +247,14 @@ Response list_entries(Call& call) {
     }
   }
   if (!problems.empty()) return invalid(problems);
-  std::string key = list_key(where, params, limit);
+  // The key holds only what the parsed query means: the household, each filter and the page.
+  store::Params parts{call.household->id, query.month, query.unsorted ? "unsorted" : "",
+                      query.text};
+  if (query.after) {
+    parts.insert(parts.end(),
+                 {query.after->day, std::to_string(query.after->created), query.after->id});
+  }
+  std::string key = list_key("entries", parts, limit);
   if (auto hit = call.lists.get(key, call.household->data_version)) {
     return Response::json(200, std::move(*hit));
   }

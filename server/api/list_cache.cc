@@ -2,10 +2,10 @@
 
 namespace bilvaro::api {
 
-std::string list_key(std::string_view conditions, const store::Params& params, int limit) {
+std::string list_key(std::string_view kind, const store::Params& params, int limit) {
   // Every part is length-prefixed, so no value can be spelt to look like two.
-  std::string key = std::to_string(limit) + ';' + std::to_string(conditions.size()) + ':';
-  key += conditions;
+  std::string key = std::to_string(limit) + ';' + std::to_string(kind.size()) + ':';
+  key += kind;
   for (const auto& p : params) {
     key += p ? std::to_string(p->size()) + ':' + *p : std::string("-");
   }

@@ -23,14 +23,10 @@
 
 namespace bilvaro::api {
 
-// The statement that marks a household's entry lists as changed; one parameter: its id.
-inline constexpr const char* kBumpDataVersion =
-    "UPDATE households SET data_version = data_version + 1 WHERE id = ?";
-
-// The key of an entry list: the conditions of its statement, their values (which name the
-// household) and the page size. Only what the parsed query means enters it, so unknown
+// The key of an entry list: what kind of list it is, the values of its parsed query (which
+// name the household) and the page size. Only what the parsed query means enters it, so unknown
 // parameters, repeated ones and other spellings of one query share one entry.
-std::string list_key(std::string_view conditions, const store::Params& params, int limit);
+std::string list_key(std::string_view kind, const store::Params& params, int limit);
 
 class ListCache {
  public:
