@@ -73,7 +73,7 @@ def tray_symbolic_svg(ring_scale=1.05, size=16):
         inner = circle(cx * size, 0.5 * size, (middle - half) * size)
         paths.append(f'  <path fill="#bebebe" fill-rule="evenodd" d="{outer}{inner}"/>\n')
     return ('<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" '
-            'viewBox="0 0 16 16">\n' + "".join(paths) + "</svg>\n")
+            'viewBox="0 0 16 16">\n  <title>콩지</title>\n' + "".join(paths) + "</svg>\n")
 
 
 def app_pixel(size):
@@ -86,7 +86,7 @@ def app_pixel(size):
 
 
 if __name__ == "__main__":
-    with open("tray-icon-symbolic.svg", "w") as f:
+    with open("tray-icon-symbolic.svg", "w", encoding="utf-8") as f:
         f.write(tray_symbolic_svg())
     for name, size in (("32x32.png", 32), ("128x128.png", 128), ("128x128@2x.png", 256)):
         with open(name, "wb") as f:
