@@ -72,23 +72,28 @@ async function watchedContext(): Promise<{
       });
     });
   });
-  const page = await context.newPage();
-  page.on("console", (message) => {
+  context.on("console", (message) => {
     if (message.type() === "error" && /Content Security Policy/i.test(message.text())) {
       violations.push({
-        page: page.url(),
+        page: message.page()?.url() ?? "",
         directive: "console",
         blocked: "",
         sample: message.text(),
       });
     }
   });
+  const page = await context.newPage();
   return { context, page, violations };
 }
 
-/** Opens every exported page in turn and waits until each has settled. */
-async function visitAll(page: Page, pages: string[]): Promise<void> {
+/**
+ * Opens every exported page in turn, each in a tab of its own, and waits until each has
+ * settled: a page still moving on by itself (the end of a sign-up, say) cannot cut the
+ * next visit short.
+ */
+async function visitAll(context: BrowserContext, pages: string[]): Promise<void> {
   for (const path of pages) {
+    const page = await context.newPage();
     const response = await page.goto(`${server.origin}${path}`, { waitUntil: "networkidle" });
     expect(response?.status(), path).toBe(200);
     const headers = response?.headers() ?? {};
@@ -96,6 +101,7 @@ async function visitAll(page: Page, pages: string[]): Promise<void> {
     expect(headers["referrer-policy"], path).toBe("strict-origin-when-cross-origin");
     expect(headers["content-security-policy"], path).toMatch(/script-src 'self' .*'sha256-/);
     await page.waitForLoadState("networkidle");
+    await page.close();
   }
 }
 
@@ -110,7 +116,7 @@ describe("the exported pages run under their Content-Security-Policy", () => {
 
   it("signed out, no page meets a violation", async () => {
     const { context, page, violations } = await watchedContext();
-    await visitAll(page, pages);
+    await visitAll(context, pages);
     expect(violations).toEqual([]);
 
     // The watch itself works: a script the page did not ship is refused and reported.
@@ -134,7 +140,7 @@ describe("the exported pages run under their Content-Security-Policy", () => {
       body: JSON.stringify({ name: "우리집", monthlyBudget: 2000000 }),
     });
     expect(created.status).toBe(200);
-    await visitAll(page, pages);
+    await visitAll(context, pages);
     // The pages drew their screens: the app's own scripts ran.
     await page.goto(`${server.origin}/app/ledger`, { waitUntil: "networkidle" });
     await expect.poll(() => page.locator("main").count()).toBeGreaterThan(0);
