@@ -9,8 +9,8 @@
 
 #include "auth/password.h"
 #include "auth/pkce.h"
+#include "auth/users.h"
 #include "util/crypto.h"
-#include "util/text.h"
 
 namespace bilvaro::auth {
 
@@ -36,9 +36,9 @@ std::string iso_time(std::int64_t t) {
   return out;
 }
 
-json::value time_or_null(const store::Rows& rows, std::size_t r, std::size_t c) {
-  if (rows.is_null(r, c)) return nullptr;
-  return json::value(iso_time(rows.integer(r, c)));
+json::value time_or_null(const std::optional<std::int64_t>& t) {
+  if (!t) return nullptr;
+  return json::value(iso_time(*t));
 }
 
 Error too_many() { return {429, "over_request_rate_limit", "Request rate limit reached"}; }
@@ -99,47 +99,35 @@ struct UserRow {
   json::object json;
 };
 
-constexpr const char* kUserColumns =
-    "id, email, email_confirmed_at, created_at, updated_at, last_sign_in_at";
-
-json::object user_json(const store::Rows& rows, std::size_t r, const std::string& provider,
-                       const std::vector<std::string>& providers) {
+json::object user_json(const users::Account& a, const std::string& provider) {
+  // A password counts as the "email" provider, listed first.
   json::array list;
-  for (const auto& p : providers) list.emplace_back(p);
+  if (a.has_password) list.emplace_back("email");
+  for (const auto& p : a.identity_providers) {
+    if (std::find(list.begin(), list.end(), json::value(p)) == list.end()) list.emplace_back(p);
+  }
   json::object o;
-  o["id"] = rows.text(r, 0);
+  o["id"] = a.id;
   o["aud"] = "authenticated";
   o["role"] = "authenticated";
-  o["email"] = rows.text(r, 1);
-  o["email_confirmed_at"] = time_or_null(rows, r, 2);
-  o["confirmed_at"] = time_or_null(rows, r, 2);
-  o["last_sign_in_at"] = time_or_null(rows, r, 5);
+  o["email"] = a.email;
+  o["email_confirmed_at"] = time_or_null(a.email_confirmed_at);
+  o["confirmed_at"] = time_or_null(a.email_confirmed_at);
+  o["last_sign_in_at"] = time_or_null(a.last_sign_in_at);
   o["app_metadata"] = json::object{{"provider", provider}, {"providers", std::move(list)}};
   o["user_metadata"] = json::object{};
   o["identities"] = json::array{};
-  o["created_at"] = iso_time(rows.integer(r, 3));
-  o["updated_at"] = iso_time(rows.integer(r, 4));
+  o["created_at"] = iso_time(a.created_at);
+  o["updated_at"] = iso_time(a.updated_at);
   o["is_anonymous"] = false;
   return o;
 }
 
 Result<UserRow> load_user(store::Database& db, const std::string& id, const std::string& provider) {
-  auto rows = db.query(std::string("SELECT ") + kUserColumns +
-                           ", CASE WHEN password_hash IS NULL THEN 0 ELSE 1 END "
-                           "FROM users WHERE id = ?",
-                       {id});
-  if (!rows) return rows.error();
-  if (rows->empty()) return Error{404, "user_not_found", "User not found"};
-  std::vector<std::string> providers;
-  if (rows->integer(0, 6)) providers.push_back("email");
-  auto ids = db.query("SELECT provider FROM identities WHERE user_id = ? ORDER BY provider", {id});
-  if (!ids) return ids.error();
-  for (const auto& row : ids->rows) {
-    if (row[0] && std::find(providers.begin(), providers.end(), *row[0]) == providers.end()) {
-      providers.push_back(*row[0]);
-    }
-  }
-  return UserRow{rows->text(0, 0), rows->text(0, 1), user_json(*rows, 0, provider, providers)};
+  auto found = users::find(db, id);
+  if (!found) return found.error();
+  if (!*found) return Error{404, "user_not_found", "User not found"};
+  return UserRow{(*found)->id, (*found)->email, user_json(**found, provider)};
 }
 
 std::optional<std::string> bearer(const Request& request) {
@@ -335,7 +323,6 @@ Response AuthService::signup(const Request& request) {
   auto hash = hash_password(**password);
   if (!hash) return auth_error_response(Error::internal("password hashing failed"));
   std::int64_t now = now_seconds();
-  std::string t = std::to_string(now);
   bool confirm_by_mail = mailer_.enabled();
   std::string redirect_to = allowed_redirect(request.query_param("redirect_to").value_or(""));
 
@@ -344,32 +331,24 @@ Response AuthService::signup(const Request& request) {
   bool existing_confirmed = false;
   std::optional<SessionGrant> grant;
   Status s = db_.transaction([&](store::Connection& c) -> Status {
-    auto found = c.query("SELECT id, email_confirmed_at FROM users WHERE email = ?", {*email});
+    auto found = users::by_email(c, *email);
     if (!found) return found.error();
-    if (!found->empty()) {
-      user_id = found->text(0, 0);
-      existing_confirmed = !found->is_null(0, 1);
+    if (*found) {
+      user_id = (*found)->id;
+      existing_confirmed = (*found)->confirmed;
       if (existing_confirmed) return {};
       if (!confirm_by_mail) {
         // An address never confirmed has no proven owner and no data; without mail
         // confirmation this sign-up claims it like a new one, with its own password.
-        auto claimed = c.query(
-            "UPDATE users SET password_hash = ?, email_confirmed_at = ?, updated_at = ? "
-            "WHERE id = ?",
-            {*hash, t, t, user_id});
-        if (!claimed) return claimed.error();
-        auto dropped = c.query("DELETE FROM confirmations WHERE user_id = ?", {user_id});
-        if (!dropped) return dropped.error();
+        if (auto claimed = users::confirm_unproven(c, user_id, *hash, now); !claimed)
+          return claimed;
       }
     } else {
       user_id = random_uuid();
-      auto inserted = c.query(
-          "INSERT INTO users (id, email, name, password_hash, email_confirmed_at, created_at, "
-          "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
-          {user_id, *email, default_display_name(*email),
-           confirm_by_mail ? store::Value() : store::Value(*hash),
-           confirm_by_mail ? store::Value() : store::Value(t), t, t});
-      if (!inserted) return inserted.error();
+      Status created = confirm_by_mail
+                           ? users::create(c, user_id, *email, std::nullopt, std::nullopt, now)
+                           : users::create(c, user_id, *email, *hash, now, now);
+      if (!created) return created;
     }
     if (!confirm_by_mail) {
       auto g = sign_in(c, user_id, "email", now);
@@ -380,16 +359,8 @@ Response AuthService::signup(const Request& request) {
     // The password takes effect only when the mailbox owner follows this link; an
     // earlier, unconfirmed sign-up for the same address loses its pending links.
     confirmation_token = random_token(32);
-    auto dropped = c.query("DELETE FROM confirmations WHERE user_id = ?", {user_id});
-    if (!dropped) return dropped.error();
-    auto pending = c.query(
-        "INSERT INTO confirmations (token_hash, user_id, code_challenge, password_hash, "
-        "redirect_to, expires_at) VALUES (?, ?, ?, ?, ?, ?)",
-        {sha256_hex(confirmation_token), user_id,
-         challenge->has_value() ? store::Value(**challenge) : store::Value(), *hash, redirect_to,
-         std::to_string(now + kConfirmationLifetime)});
-    if (!pending) return pending.error();
-    return {};
+    return users::replace_confirmation(c, {sha256_hex(confirmation_token), user_id, *challenge,
+                                           *hash, redirect_to, now + kConfirmationLifetime});
   });
   if (!s) {
     // Two sign-ups for one new address at once: the loser sees the unique constraint.
@@ -434,8 +405,7 @@ Response AuthService::signup(const Request& request) {
                                  link + "\r\n\r\nIf you did not sign up, ignore this mail.");
   if (!sent) {
     // Without the mail the link is unusable; drop it so that a retry starts clean.
-    (void)db_.query("DELETE FROM confirmations WHERE token_hash = ?",
-                    {sha256_hex(confirmation_token)});
+    (void)users::drop_confirmation(db_, sha256_hex(confirmation_token));
     return auth_error_response({500, "unexpected_failure", "Error sending confirmation email"});
   }
   auto user = load_user(db_, user_id, "email");
@@ -467,33 +437,30 @@ Response AuthService::password_grant(const Request& request) {
   if (!email) return auth_error_response(invalid_credentials());
   if (!email_limit_.allow("email:" + *email)) return auth_error_response(too_many());
 
-  auto found = db_.query(
-      "SELECT u.id, u.password_hash, u.email_confirmed_at, "
-      "(SELECT c.password_hash FROM confirmations c WHERE c.user_id = u.id "
-      " AND c.used_at IS NULL ORDER BY c.expires_at DESC LIMIT 1) "
-      "FROM users u WHERE u.email = ?",
-      {*email});
+  auto found = users::credentials(db_, *email);
   if (!found) return auth_error_response(found.error());
-  if (found->empty()) {
+  if (!*found) {
     verify_password_dummy(*password);
     return auth_error_response(invalid_credentials());
   }
-  if (found->is_null(0, 2)) {
+  const users::Credentials& account = **found;
+  if (!account.confirmed) {
     // Unconfirmed: tell the person to confirm only if they know the pending password.
-    if (!found->is_null(0, 3) && verify_password(*password, found->text(0, 3))) {
+    if (account.pending_password_hash &&
+        verify_password(*password, *account.pending_password_hash)) {
       return auth_error_response(Error::bad_request("email_not_confirmed", "Email not confirmed"));
     }
-    if (found->is_null(0, 3)) verify_password_dummy(*password);
+    if (!account.pending_password_hash) verify_password_dummy(*password);
     return auth_error_response(invalid_credentials());
   }
-  if (found->is_null(0, 1)) {
+  if (!account.password_hash) {
     verify_password_dummy(*password);
     return auth_error_response(invalid_credentials());
   }
-  if (!verify_password(*password, found->text(0, 1))) {
+  if (!verify_password(*password, *account.password_hash)) {
     return auth_error_response(invalid_credentials());
   }
-  std::string user_id = found->text(0, 0);
+  std::string user_id = account.id;
   std::int64_t now = now_seconds();
   std::optional<SessionGrant> grant;
   Status s = db_.transaction([&](store::Connection& c) -> Status {
@@ -529,41 +496,29 @@ Response AuthService::pkce_grant(const Request& request) {
   auto verifier = required_string(*body, "code_verifier", 256);
   if (!verifier) return auth_error_response(verifier.error());
   std::int64_t now = now_seconds();
-  std::string t = std::to_string(now);
   std::string hash = sha256_hex(*code);
   std::optional<Error> refused;
   std::optional<SessionGrant> grant;
   Status s = db_.transaction([&](store::Connection& c) -> Status {
-    auto found = c.query(
-        "SELECT user_id, provider, code_challenge, expires_at, used_at FROM auth_codes "
-        "WHERE code_hash = ?",
-        {hash});
-    if (!found) return found.error();
-    if (found->empty() || !found->is_null(0, 4)) {
-      refused = Error::bad_request("flow_state_not_found",
-                                   "invalid flow state, no valid flow state found");
-      return {};
-    }
     // Any attempt uses the code up, so a wrong verifier cannot be retried.
-    auto claimed = c.query(
-        "UPDATE auth_codes SET used_at = ? WHERE code_hash = ? AND used_at IS NULL", {t, hash});
-    if (!claimed) return claimed.error();
-    if (claimed->affected != 1) {
+    auto found = sessions_.claim_code(c, hash, now);
+    if (!found) return found.error();
+    if (!*found) {
       refused = Error::bad_request("flow_state_not_found",
                                    "invalid flow state, no valid flow state found");
       return {};
     }
-    if (found->integer(0, 3) <= now) {
+    if ((*found)->expires_at <= now) {
       refused =
           Error::bad_request("flow_state_expired", "invalid flow state, flow state has expired");
       return {};
     }
-    if (!verify_pkce(*verifier, found->text(0, 2))) {
+    if (!verify_pkce(*verifier, (*found)->code_challenge)) {
       refused = Error::bad_request("bad_code_verifier",
                                    "code challenge does not match previously saved code verifier");
       return {};
     }
-    auto g = sign_in(c, found->text(0, 0), found->text(0, 1), now);
+    auto g = sign_in(c, (*found)->user_id, (*found)->provider, now);
     if (!g) return g.error();
     grant = std::move(*g);
     return {};
@@ -598,46 +553,34 @@ Response AuthService::id_token_grant(const Request& request) {
         "invalid_id_token", "The ID token's e-mail address is not a valid address"));
   }
   identity->email = *email;
-  std::string t = std::to_string(now);
   std::optional<SessionGrant> grant;
   Status s = db_.transaction([&](store::Connection& c) -> Status {
     std::string user_id;
-    auto linked =
-        c.query("SELECT user_id FROM identities WHERE provider = 'google' AND provider_id = ?",
-                {identity->subject});
+    auto linked = users::linked(c, "google", identity->subject);
     if (!linked) return linked.error();
-    if (!linked->empty()) {
-      user_id = linked->text(0, 0);
+    if (*linked) {
+      user_id = **linked;
     } else {
-      auto by_email =
-          c.query("SELECT id, email_confirmed_at FROM users WHERE email = ?", {identity->email});
+      auto by_email = users::by_email(c, identity->email);
       if (!by_email) return by_email.error();
-      if (!by_email->empty()) {
-        user_id = by_email->text(0, 0);
-        if (by_email->is_null(0, 1)) {
+      if (*by_email) {
+        user_id = (*by_email)->id;
+        if (!(*by_email)->confirmed) {
           // Google has verified the address; an unconfirmed sign-up's pending password
           // was never proven by the mailbox owner and must not become usable.
-          auto confirmed = c.query(
-              "UPDATE users SET email_confirmed_at = ?, password_hash = NULL, updated_at = ? "
-              "WHERE id = ?",
-              {t, t, user_id});
-          if (!confirmed) return confirmed.error();
-          auto dropped = c.query("DELETE FROM confirmations WHERE user_id = ?", {user_id});
-          if (!dropped) return dropped.error();
+          if (auto confirmed = users::confirm_unproven(c, user_id, std::nullopt, now); !confirmed)
+            return confirmed;
         }
       } else {
         user_id = random_uuid();
-        auto created = c.query(
-            "INSERT INTO users (id, email, name, email_confirmed_at, created_at, updated_at) "
-            "VALUES (?, ?, ?, ?, ?, ?)",
-            {user_id, identity->email, default_display_name(identity->email), t, t, t});
-        if (!created) return created.error();
+        if (auto created = users::create(c, user_id, identity->email, std::nullopt, now, now);
+            !created)
+          return created;
       }
-      auto identified = c.query(
-          "INSERT INTO identities (provider, provider_id, user_id, email, created_at) "
-          "VALUES ('google', ?, ?, ?, ?)",
-          {identity->subject, user_id, identity->email, t});
-      if (!identified) return identified.error();
+      if (auto identified =
+              users::link(c, "google", identity->subject, user_id, identity->email, now);
+          !identified)
+        return identified;
     }
     auto g = sign_in(c, user_id, "google", now);
     if (!g) return g.error();
@@ -724,36 +667,27 @@ Response AuthService::verify(const Request& request) {
     return fail(fallback);
   }
   std::int64_t now = now_seconds();
-  std::string t = std::to_string(now);
   std::string hash = sha256_hex(token);
   std::string target;
   std::string code;
   bool ok = false;
   Status s = db_.transaction([&](store::Connection& c) -> Status {
-    auto found = c.query(
-        "SELECT user_id, code_challenge, password_hash, redirect_to, expires_at FROM "
-        "confirmations WHERE token_hash = ? AND used_at IS NULL",
-        {hash});
+    auto found = users::pending_confirmation(c, hash);
     if (!found) return found.error();
-    if (found->empty()) return {};
-    target = found->text(0, 3);
-    if (found->integer(0, 4) <= now) return {};
-    auto used = c.query("UPDATE confirmations SET used_at = ? WHERE token_hash = ?", {t, hash});
-    if (!used) return used.error();
-    std::string user_id = found->text(0, 0);
-    auto confirmed = c.query(
-        "UPDATE users SET email_confirmed_at = ?, password_hash = ?, updated_at = ? "
-        "WHERE id = ? AND email_confirmed_at IS NULL",
-        {t, found->text(0, 2), t, user_id});
+    if (!*found) return {};
+    const users::Confirmation& pending = **found;
+    target = pending.redirect_to;
+    if (pending.expires_at <= now) return {};
+    auto confirmed = users::confirm(c, pending, now);
     if (!confirmed) return confirmed.error();
-    if (confirmed->affected != 1) return {};  // confirmed meanwhile by another way
-    if (!found->is_null(0, 1)) {
+    if (!*confirmed) return {};  // confirmed meanwhile by another way
+    if (pending.code_challenge) {
       code = random_uuid();
-      auto stored = c.query(
-          "INSERT INTO auth_codes (code_hash, user_id, provider, code_challenge, expires_at) "
-          "VALUES (?, ?, 'email', ?, ?)",
-          {sha256_hex(code), user_id, found->text(0, 1), std::to_string(now + kCodeLifetime)});
-      if (!stored) return stored.error();
+      if (auto stored = sessions_.add_code(
+              c, sha256_hex(code),
+              {pending.user_id, "email", *pending.code_challenge, now + kCodeLifetime});
+          !stored)
+        return stored;
     }
     ok = true;
     return {};
@@ -771,9 +705,7 @@ Response AuthService::verify(const Request& request) {
 
 Result<SessionGrant> AuthService::sign_in(store::Connection& c, const std::string& user_id,
                                           const std::string& provider, std::int64_t now) {
-  auto touched =
-      c.query("UPDATE users SET last_sign_in_at = ? WHERE id = ?", {std::to_string(now), user_id});
-  if (!touched) return touched.error();
+  if (auto touched = users::record_sign_in(c, user_id, now); !touched) return touched.error();
   return sessions_.create(c, user_id, provider, now);
 }
 

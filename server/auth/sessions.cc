@@ -27,6 +27,35 @@ Result<SessionGrant> SessionStore::create(store::Connection& c, const std::strin
   return grant;
 }
 
+Status SessionStore::add_code(store::Connection& c, const std::string& code_hash,
+                              const Code& code) {
+  auto r = c.query(
+      "INSERT INTO auth_codes (code_hash, user_id, provider, code_challenge, expires_at) "
+      "VALUES (?, ?, ?, ?, ?)",
+      {code_hash, code.user_id, code.provider, code.code_challenge,
+       std::to_string(code.expires_at)});
+  if (!r) return r.error();
+  return {};
+}
+
+Result<std::optional<SessionStore::Code>> SessionStore::claim_code(store::Connection& c,
+                                                                   const std::string& code_hash,
+                                                                   std::int64_t now) {
+  auto found = c.query(
+      "SELECT user_id, provider, code_challenge, expires_at, used_at FROM auth_codes "
+      "WHERE code_hash = ?",
+      {code_hash});
+  if (!found) return found.error();
+  if (found->empty() || !found->is_null(0, 4)) return std::optional<Code>();
+  auto claimed =
+      c.query("UPDATE auth_codes SET used_at = ? WHERE code_hash = ? AND used_at IS NULL",
+              {std::to_string(now), code_hash});
+  if (!claimed) return claimed.error();
+  if (claimed->affected != 1) return std::optional<Code>();
+  return std::optional<Code>(
+      Code{found->text(0, 0), found->text(0, 1), found->text(0, 2), found->integer(0, 3)});
+}
+
 Result<SessionGrant> SessionStore::rotate(const std::string& refresh_token, std::int64_t now) {
   std::optional<Error> refused;
   SessionGrant grant;

@@ -1,4 +1,4 @@
-// Sessions and their refresh tokens, in the database.
+// Sessions, their refresh tokens and the one-time codes that open them, in the database.
 //
 // A refresh token is 256 random bits, stored only as its SHA-256. Each use rotates it:
 // the used token is marked and a new one issued. Presenting a token that was already
@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "store/database.h"
@@ -29,6 +30,20 @@ class SessionStore {
   // Creates a session inside the caller's transaction.
   Result<SessionGrant> create(store::Connection& c, const std::string& user_id,
                               const std::string& provider, std::int64_t now);
+
+  // A one-time code that opens a session for whoever shows the verifier of its PKCE
+  // challenge; stored only as its hash, inside the caller's transaction.
+  struct Code {
+    std::string user_id;
+    std::string provider;
+    std::string code_challenge;
+    std::int64_t expires_at = 0;
+  };
+  Status add_code(store::Connection& c, const std::string& code_hash, const Code& code);
+  // Uses the code up, expired or not, so that a wrong verifier cannot be retried; nullopt
+  // when there is no such code or it was used before (also by a concurrent claim).
+  Result<std::optional<Code>> claim_code(store::Connection& c, const std::string& code_hash,
+                                         std::int64_t now);
   Result<SessionGrant> rotate(const std::string& refresh_token, std::int64_t now);
   // True when the session exists, belongs to `user_id` and has not been revoked: a token
   // counts only together with a session of its own subject.

@@ -530,9 +530,11 @@ for (const engine of engines) {
   describe(`mail confirmation and code exchange on ${engine.name}`, { skip }, () => {
     let server;
     let sink;
+    let google;
 
     before(async () => {
       sink = await startSmtpSink();
+      google = await startGoogle(googleClientId);
       server = await startServer({
         args: [
           ...engine.args,
@@ -542,6 +544,10 @@ for (const engine of engines) {
           "no-reply@bilvaro.test",
           "--site-url",
           siteOrigin,
+          "--google-client-id",
+          googleClientId,
+          "--google-jwks-url",
+          google.jwksUrl,
         ],
       });
     });
@@ -549,6 +555,7 @@ for (const engine of engines) {
       await server.stop();
       server.cleanup();
       await sink.close();
+      await google.close();
     });
 
     const linkFor = (email) => {
@@ -617,6 +624,38 @@ for (const engine of engines) {
       assert.ok(
         (await makeClient(server).client.signInWithPassword({ email, password: "other-pw-2" }))
           .error,
+      );
+    });
+
+    test("Google sign-in for an address still to be confirmed takes it, voiding the pending password and link", async () => {
+      const email = uniqueEmail("pending");
+      const pending = await makeClient(server).client.signUp({ email, password: "pending-pw" });
+      assert.equal(pending.error, null);
+      const link = linkFor(email);
+
+      const rawNonce = randomUUID();
+      const viaGoogle = await makeClient(server).client.signInWithIdToken({
+        provider: "google",
+        token: google.idToken({ email, sub: `g-${randomUUID()}`, rawNonce }),
+        nonce: rawNonce,
+      });
+      assert.equal(viaGoogle.error, null);
+      assert.equal(viaGoogle.data.user.id, pending.data.user.id);
+      assert.ok(viaGoogle.data.user.email_confirmed_at);
+      assert.deepEqual(viaGoogle.data.user.app_metadata.providers, ["google"]);
+
+      const withPending = await makeClient(server).client.signInWithPassword({
+        email,
+        password: "pending-pw",
+      });
+      assert.equal(withPending.error?.code, "invalid_credentials");
+      const followed = await fetch(link, { redirect: "manual" });
+      assert.match(followed.headers.get("location"), /error_code=otp_expired/);
+      assert.equal(
+        (await makeClient(server).client.signInWithPassword({ email, password: "pending-pw" }))
+          .error?.code,
+        "invalid_credentials",
+        "the dead link set no password",
       );
     });
 
