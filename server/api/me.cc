@@ -11,6 +11,8 @@ namespace accounts = ledger::accounts;
 
 namespace {
 
+constexpr std::size_t kMaxDisplayName = 40;
+
 json::object prefs_json(const accounts::Profile& p) {
   json::object prefs;
   for (std::size_t i = 0; i < 4; ++i) prefs[accounts::kPrefKeys[i]] = p.notify[i];
@@ -42,8 +44,17 @@ Response patch_me(Call& call) {
   auto body = parse_object(call.request.body);
   if (!body) return fail(body.error());
   Problems problems;
-  refuse_unknown(*body, {"locale", "timezone"}, problems);
+  refuse_unknown(*body, {"locale", "timezone", "name"}, problems);
   accounts::Change change;
+  // The display name the partner sees; trimmed, never empty.
+  if (auto* v = body->if_contains("name")) {
+    std::string name = v->is_string() ? trim(v->get_string()) : "";
+    if (name.empty() || !http::valid_utf8(name) || code_points(name) > kMaxDisplayName) {
+      problems.add("name must be 1 to " + std::to_string(kMaxDisplayName) + " characters");
+    } else {
+      change.name = std::move(name);
+    }
+  }
   if (auto* v = body->if_contains("locale"))
     change.locale = read_choice(*v, "locale", {"ko", "en"}, problems);
   if (auto* v = body->if_contains("timezone")) {

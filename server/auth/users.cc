@@ -170,7 +170,8 @@ Status update(store::Database& db, const std::string& id, const Change& change, 
   };
   if (change.locale) column("locale", *change.locale);
   if (change.timezone) column("timezone", *change.timezone);
-  if (change.locale || change.timezone) column("updated_at", std::to_string(now));
+  if (change.name) column("name", *change.name);
+  if (change.locale || change.timezone || change.name) column("updated_at", std::to_string(now));
   for (std::size_t i = 0; i < 4; ++i) {
     // The column comes from the fixed list of keys, never from the request.
     if (change.notify[i])

@@ -97,7 +97,7 @@ inline constexpr const char* kPrefKeys[] = {"partner", "fixed", "budget", "brief
 Result<std::optional<Profile>> profile(store::Database& db, const std::string& id);
 
 struct Change {
-  std::optional<std::string> locale, timezone;
+  std::optional<std::string> locale, timezone, name;
   std::optional<bool> notify[4];  // by kPrefKeys
 };
 // Writes only the columns given.

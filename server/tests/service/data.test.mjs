@@ -890,6 +890,15 @@ for (const engine of engines) {
       // Every member has a name: without one from a provider, the address's local part.
       assert.equal(me.me.name, me.me.email.split("@")[0]);
       for (const m of me.household.members) assert.ok(m.name.length > 0, m.id);
+      // The name can be changed; the partner sees the new one, and an empty one is refused.
+      const renamed = ok(await a.api("PATCH", "/me", { name: "  민지 " }));
+      assert.equal(renamed.me.name, "민지");
+      const seen = ok(await partner.api("GET", "/me")).household.members;
+      assert.equal(seen.find((m) => m.id === renamed.me.id).name, "민지");
+      for (const bad of ["   ", 7, "가".repeat(41)]) {
+        refused(await a.api("PATCH", "/me", { name: bad }), 400, "VALIDATION_FAILED");
+      }
+      assert.equal(ok(await a.api("GET", "/me")).me.name, "민지");
 
       // A clientId posted again answers its entry, also once that entry has been deleted,
       // and neither restores nor duplicates it.
