@@ -1,15 +1,13 @@
 #include "auth/users.h"
 
+#include "store/statement.h"
 #include "util/text.h"
 
 namespace bilvaro::auth::users {
 
 namespace {
 
-template <typename T>
-Status status_of(const Result<T>& r) {
-  return r ? Status() : Status(r.error());
-}
+using store::status_of;
 
 std::optional<std::int64_t> time_or_none(const store::Rows& rows, std::size_t r, std::size_t c) {
   if (rows.is_null(r, c)) return std::nullopt;
@@ -161,25 +159,19 @@ Result<std::optional<Profile>> profile(store::Database& db, const std::string& i
 }
 
 Status update(store::Database& db, const std::string& id, const Change& change, std::int64_t now) {
-  std::string set;
-  store::Params params;
-  auto column = [&](const std::string& name, store::Value v) {
-    set += set.empty() ? "" : ", ";
-    set += name + " = ?";
-    params.push_back(std::move(v));
-  };
-  if (change.locale) column("locale", *change.locale);
-  if (change.timezone) column("timezone", *change.timezone);
-  if (change.name) column("name", *change.name);
-  if (change.locale || change.timezone || change.name) column("updated_at", std::to_string(now));
+  store::SetList set;
+  if (change.locale) set.add("locale", *change.locale);
+  if (change.timezone) set.add("timezone", *change.timezone);
+  if (change.name) set.add("name", *change.name);
+  if (change.locale || change.timezone || change.name) set.add("updated_at", std::to_string(now));
   for (std::size_t i = 0; i < 4; ++i) {
     // The column comes from the fixed list of keys, never from the request.
     if (change.notify[i])
-      column(std::string("notify_") + kPrefKeys[i], *change.notify[i] ? "1" : "0");
+      set.add(std::string("notify_") + kPrefKeys[i], *change.notify[i] ? "1" : "0");
   }
   if (set.empty()) return {};
-  params.push_back(id);
-  return status_of(db.query("UPDATE users SET " + set + " WHERE id = ?", params));
+  set.params.push_back(id);
+  return status_of(db.query("UPDATE users SET " + set.sql + " WHERE id = ?", set.params));
 }
 
 Status ensure(store::Database& db, const std::string& id, const std::string& email,

@@ -9,6 +9,7 @@
 #include "fx/money.h"
 #include "fx/rates.h"
 #include "store/database.h"
+#include "store/statement.h"
 #include "util/result.h"
 
 namespace bilvaro::ledger {
@@ -22,23 +23,8 @@ inline Error not_found(std::string what) { return {404, "NOT_FOUND", std::move(w
 // "?, ?, ?" for n placeholders.
 std::string placeholders(std::size_t n);
 
-// Status of a statement's result.
-template <typename T>
-Status status_of(const Result<T>& r) {
-  return r ? Status() : Status(r.error());
-}
-
-// The "a = ?, b = ?" list of an UPDATE that writes only the columns given.
-struct SetList {
-  std::string sql;
-  store::Params params;
-  void add(const std::string& column, store::Value v) {
-    sql += sql.empty() ? "" : ", ";
-    sql += column + " = ?";
-    params.push_back(std::move(v));
-  }
-  bool empty() const { return sql.empty(); }
-};
+using store::SetList;
+using store::status_of;
 
 // One derived amount column recomputed from its typed amount and currency, row by row:
 // `select` reads (id, typed amount, typed currency[, date]) for one parameter, the household
