@@ -352,10 +352,15 @@ def main():
         wait_for(lambda: after in window.seen[start:], 30)
         wait_for(lambda: window.current_uri() == after, 5)
         pages = window.seen[start:]
-        if callback not in pages:
-            raise Failure(f"the window never showed {callback}; pages since {launched_by}: "
-                          f"{pages}")
-        if window.current_uri() != after or after not in pages[pages.index(callback) + 1:]:
+        # The callback page of a code link is the only way to "/login?error=oauth"
+        # (a lost link leaves the window on "/login" or "/app"), so ending there
+        # proves the link reached it. The page itself leaves within milliseconds
+        # once it finds no sign-in under way, and on a fast machine it can come
+        # and go between two accessibility events; it is reported when seen.
+        if after not in pages or window.current_uri() != after:
+            raise Failure(f"the window did not end on {after} after {launched_by}, so the "
+                          f"link never reached {callback}; pages: {pages}")
+        if callback in pages and after not in pages[pages.index(callback) + 1:]:
             raise Failure(f"the callback page did not end on {after}; pages: {pages}")
         if not wait_for(lambda: OAUTH_FAILED in window.alerts(), 30):
             raise Failure(f"{after} does not say {OAUTH_FAILED!r}; alerts: {window.alerts()}")
