@@ -99,7 +99,11 @@ export function AppShell({ children, quickAddSheet, desktopBridge }: AppShellPro
             />
           </Suspense>
         )}
-        {desktop && Bridge && <Bridge />}
+        {desktop && Bridge && (
+          <Suspense fallback={null}>
+            <Bridge />
+          </Suspense>
+        )}
       </div>
     </DisplayContext.Provider>
   );
