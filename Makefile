@@ -12,7 +12,7 @@ export npm_config_nodedir := $(NODE_DIR)
 BUILD_DIR ?= build
 CPP_SOURCES = $(shell git ls-files --cached --others --exclude-standard -- '*.cc' '*.h' '*.hh' '*.cpp' 2>/dev/null)
 
-.PHONY: run test bootstrap build build-web build-cpp lint format typecheck test-web test-cpp \
+.PHONY: run test bootstrap build build-web build-cpp lint format typecheck test-web test-bundles test-cpp \
 	test-service test-contract test-e2e test-desktop test-desktop-e2e run-desktop install bench-server bench-data \
 	bench-desktop bench clean
 
@@ -22,7 +22,7 @@ run: bootstrap
 
 ## test: install what is missing, build everything, check formatting, lint and types, run every suite
 test: bootstrap
-	@scripts/run-suites build lint typecheck test-web test-cpp test-service test-contract test-e2e \
+	@scripts/run-suites build lint typecheck test-web test-bundles test-cpp test-service test-contract test-e2e \
 	  test-desktop test-desktop-e2e
 
 ## bootstrap: install missing Debian packages, the pinned Node.js and the web dependencies
@@ -54,6 +54,11 @@ typecheck:
 
 test-web:
 	npx vitest run
+
+## test-bundles: each exported page's first-load JavaScript against web/bundle-budgets.json
+## (measures the out/ that build-web left; run that first)
+test-bundles:
+	scripts/check-bundles
 
 # The server's storage tests also run on a throwaway PostgreSQL 15 (scripts/with-postgres).
 test-cpp: build-cpp

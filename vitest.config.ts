@@ -7,7 +7,7 @@ export default defineConfig({
   test: {
     globals: true,
     environment: "happy-dom",
-    include: ["app/**/*.test.{ts,tsx}", "web/**/*.test.{ts,tsx}"],
+    include: ["app/**/*.test.{ts,tsx}", "web/**/*.test.{ts,tsx}", "scripts/**/*.test.ts"],
     setupFiles: ["web/test/setup.ts"],
     restoreMocks: true,
   },

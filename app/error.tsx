@@ -1,7 +1,12 @@
 "use client";
 
+import dynamic from "next/dynamic";
 import { useEffect } from "react";
-import { ErrorBlock } from "@/web/ui/frame/ErrorBlock";
+
+// The block's code loads when a page fails, not with every page: this boundary
+// sits in the root layout, so whatever it imports statically is in every page's
+// first load.
+const ErrorBlock = dynamic(() => import("@/web/ui/frame/ErrorBlock").then((m) => m.ErrorBlock));
 
 /** A render error below the root outside the signed-in frame: the error block, whose retry renders again. */
 export default function ErrorPage({ error, reset }: { error: Error; reset: () => void }) {

@@ -1,12 +1,12 @@
 import type { Metadata } from "next";
 import type { ReactNode } from "react";
-import { AppProviders } from "@/web/ui/frame/AppProviders";
+import { SignInProviders } from "@/web/ui/frame/SignInProviders";
 
 export const metadata: Metadata = {
   robots: { index: false, follow: false },
 };
 
-/** The sign-in hand-over pages run inside the shared providers, without the session provider. */
+/** The sign-in hand-over pages run inside the sign-in providers, without the session provider or the query cache. */
 export default function AuthLayout({ children }: { children: ReactNode }) {
-  return <AppProviders>{children}</AppProviders>;
+  return <SignInProviders>{children}</SignInProviders>;
 }

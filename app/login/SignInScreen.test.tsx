@@ -1,5 +1,6 @@
 import { render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
+import { AUTH_STORAGE_KEY } from "@/web/data/auth/storedSession";
 import { SignInScreen } from "./SignInScreen";
 
 /** The authentication client's e-mail operations, scripted per test. */
@@ -30,6 +31,7 @@ beforeEach(() => {
 
 afterEach(() => {
   sessionStorage.clear();
+  localStorage.clear();
   vi.clearAllMocks();
 });
 
@@ -161,6 +163,11 @@ describe("sign-in screen", () => {
 
   it("goes straight on when a session already exists, unless a sign-in is pending", async () => {
     auth.getSession.mockResolvedValue({ data: { session }, error: null } as never);
+    // Nothing stored in this browser: no session to look for.
+    render(<SignInScreen />).unmount();
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(auth.getSession).not.toHaveBeenCalled();
+    localStorage.setItem(AUTH_STORAGE_KEY, "{}");
     const { unmount } = render(<SignInScreen pending />);
     await new Promise((resolve) => setTimeout(resolve, 20));
     expect(replaced).toEqual([]);

@@ -2,7 +2,6 @@
 
 import type { AuthError } from "@supabase/auth-js";
 import { type FormEvent, type ReactNode, useEffect, useRef, useState } from "react";
-import { authClient } from "@/web/data/auth/authClient";
 import { isDesktop, siteOrigin } from "@/web/data/auth/environment";
 import { finishSignIn } from "@/web/data/auth/finishSignIn";
 import { startDesktopGoogleSignIn } from "@/web/data/auth/google/desktopSignIn";
@@ -11,6 +10,7 @@ import { promptOneTap } from "@/web/data/auth/google/oneTap";
 import { listenGoogleResult } from "@/web/data/auth/google/result";
 import { startWebGoogleSignIn } from "@/web/data/auth/google/webSignIn";
 import { rememberNext, takeNext } from "@/web/data/auth/returnPath";
+import { hasStoredSession, loadAuthClient } from "@/web/data/auth/storedSession";
 import { DATA_SOURCE, GOOGLE_CLIENT_ID } from "@/web/data/buildSettings";
 import { TextField } from "@/web/ui/elements/TextField";
 import { Button } from "@/web/ui/frame/Button";
@@ -71,10 +71,12 @@ export function SignInScreen({ pending = false, error = null }: SignInScreenProp
   }, []);
 
   useEffect(() => {
-    if (pending) return;
+    // Without a stored session there is nothing to find, and the client's code
+    // waits until a sign-in starts.
+    if (pending || !hasStoredSession()) return;
     let active = true;
-    authClient()
-      .getSession()
+    loadAuthClient()
+      .then((client) => client.getSession())
       .then(({ data }) => {
         if (active && data.session) replacePage(takeNext());
       })
@@ -151,6 +153,7 @@ export function SignInScreen({ pending = false, error = null }: SignInScreenProp
       );
       return;
     }
+    void loadAuthClient().catch(() => {}); // for the answer the pop-up sends back
     try {
       const { state } = await startWebGoogleSignIn();
       awaited.current = state;
@@ -164,6 +167,7 @@ export function SignInScreen({ pending = false, error = null }: SignInScreenProp
     event.preventDefault();
     if (!fieldsOpen) {
       setFieldsOpen(true);
+      if (!isDemo()) void loadAuthClient().catch(() => {}); // ready by the time the form is sent
       return;
     }
     setMessage(null);
@@ -179,7 +183,7 @@ export function SignInScreen({ pending = false, error = null }: SignInScreenProp
     }
     setEmailBusy(true);
     try {
-      const { error: refusal } = await authClient().signInWithPassword({
+      const { error: refusal } = await (await loadAuthClient()).signInWithPassword({
         email: trimmed,
         password,
       });
@@ -207,7 +211,7 @@ export function SignInScreen({ pending = false, error = null }: SignInScreenProp
     }
     setEmailBusy(true);
     try {
-      const { data, error: refusal } = await authClient().signUp({
+      const { data, error: refusal } = await (await loadAuthClient()).signUp({
         email: email.trim(),
         password,
         options: { emailRedirectTo: `${siteOrigin()}/auth/callback` },

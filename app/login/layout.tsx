@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
-import { AppProviders } from "@/web/ui/frame/AppProviders";
+import { SignInProviders } from "@/web/ui/frame/SignInProviders";
 
 export default function LoginLayout({ children }: { children: ReactNode }) {
-  return <AppProviders>{children}</AppProviders>;
+  return <SignInProviders>{children}</SignInProviders>;
 }

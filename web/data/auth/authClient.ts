@@ -1,12 +1,8 @@
 import { GoTrueClient } from "@supabase/auth-js";
 import { AUTH_PUBLISHABLE_KEY, AUTH_SERVICE_URL } from "../buildSettings";
+import { AUTH_STORAGE_KEY } from "./storedSession";
 
-/**
- * Where the client keeps the session in local storage. The public home page
- * looks for a key of the form sb-…-auth-token to send a returning visitor on to
- * the app, so the name must keep that form.
- */
-export const AUTH_STORAGE_KEY = "sb-bilvaro-auth-token";
+export { AUTH_STORAGE_KEY };
 
 let client: GoTrueClient | null = null;
 

@@ -1,7 +1,7 @@
 import { apiRequest } from "../apiRequest";
 import type { WireAccountPayload } from "../wire";
-import { authClient } from "./authClient";
 import { takeNext } from "./returnPath";
+import { loadAuthClient } from "./storedSession";
 
 /** Moves to a page, replacing the current history entry. */
 export type Navigate = (path: string) => void;
@@ -13,7 +13,7 @@ export type Navigate = (path: string) => void;
  * be read.
  */
 export async function finishSignIn(navigate: Navigate): Promise<void> {
-  const { data } = await authClient().getSession();
+  const { data } = await (await loadAuthClient()).getSession();
   const session = data.session;
   if (!session) throw new Error("No session after sign-in");
   const { data: payload } = await apiRequest<WireAccountPayload>("GET", "/me", {

@@ -3,19 +3,16 @@
 import { QueryClientProvider } from "@tanstack/react-query";
 import { type ReactNode, useEffect, useState } from "react";
 import { isDesktop } from "@/web/data/auth/environment";
-import { DeepLinkReceiver } from "@/web/data/desktop/DeepLinkReceiver";
-import { ExternalLinkHandler } from "@/web/data/desktop/ExternalLinkHandler";
 import { setLeaveHooks } from "@/web/data/live/leaveHooks";
 import { createQueryClient } from "@/web/data/queryClient";
-import { TextProvider } from "@/web/ui/text/TextProvider";
+import { SignInProviders } from "./SignInProviders";
 import { closeSheetsForGood } from "./sheetHistory";
 import { ToastRegion } from "./ToastRegion";
 
 /**
- * The providers every interactive page shares: one query cache per mount, the
- * text provider around the page, the toast region after it, and in the desktop
- * application the deep-link receiver and external-link handling (both do
- * nothing in a browser). Sign-out closes the sheets for good through the leave
+ * The providers of every page that reads household data: one query cache per
+ * mount around the sign-in pages' providers (text, and in the desktop
+ * application deep links and external links), and the toast region after them. Sign-out closes the sheets for good through the leave
  * hooks installed here.
  */
 export function AppProviders({ children }: { children: ReactNode }) {
@@ -30,9 +27,7 @@ export function AppProviders({ children }: { children: ReactNode }) {
 
   return (
     <QueryClientProvider client={queryClient}>
-      <DeepLinkReceiver />
-      <ExternalLinkHandler />
-      <TextProvider>{children}</TextProvider>
+      <SignInProviders>{children}</SignInProviders>
       <ToastRegion />
     </QueryClientProvider>
   );

@@ -1,8 +1,9 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
+import { type ComponentType, lazy } from "react";
 import type { Loadable } from "@/web/data/dataSource";
 import type { Household, Notice } from "@/web/data/records";
-import { AppShell } from "./AppShell";
+import { AppShell, type QuickAddSheetProps } from "./AppShell";
 import { resetSheetHistoryForTests } from "./sheetHistory";
 import { resetUiFlags, setUiFlags, useUiFlags } from "./uiFlags";
 import { useIsWide } from "./useIsWide";
@@ -118,6 +119,40 @@ describe("AppShell shortcuts", () => {
     act(() => setUiFlags({ quickAddRequest: { editId: "e-1" } }));
     fireEvent.keyDown(document.body, { key: "K", ctrlKey: true });
     expect(useUiFlags.getState().quickAddRequest).toEqual({ editId: "e-1" });
+  });
+
+  it("loads a lazy quick-add sheet on the first opening while the frame keeps working", async () => {
+    let deliver: (sheet: { default: ComponentType<QuickAddSheetProps> }) => void = () => {};
+    const load = vi.fn(
+      () =>
+        new Promise<{ default: ComponentType<QuickAddSheetProps> }>((resolve) => {
+          deliver = resolve;
+        }),
+    );
+    const Sheet = lazy(load);
+    render(
+      <AppShell quickAddSheet={Sheet}>
+        <p>page</p>
+      </AppShell>,
+    );
+    expect(load).not.toHaveBeenCalled();
+    fireEvent.keyDown(document.body, { key: "k", metaKey: true });
+    expect(load).toHaveBeenCalledTimes(1);
+    // The frame keeps answering while the sheet's code is on its way.
+    act(() => setUiFlags({ navHidden: true }));
+    expect(screen.queryByRole("navigation", { name: "메뉴" })).toBeNull();
+    await act(async () =>
+      deliver({
+        default: ({ onClose }) => (
+          <button type="button" onClick={onClose}>
+            sheet
+          </button>
+        ),
+      }),
+    );
+    fireEvent.click(await screen.findByRole("button", { name: "sheet" }));
+    expect(useUiFlags.getState().quickAddRequest).toBeNull();
+    expect(screen.getByText("page")).toBeTruthy();
   });
 
   it("'/' in a text field is typed; elsewhere on the sorting inbox it goes to the ledger's search", async () => {

@@ -2,7 +2,7 @@
 
 import Link from "next/link";
 import { usePathname, useRouter } from "next/navigation";
-import { type ComponentType, type ReactNode, useEffect, useMemo, useState } from "react";
+import { type ComponentType, type ReactNode, Suspense, useEffect, useMemo, useState } from "react";
 import { isDesktopHost } from "@/web/data/desktop/bridge";
 import { Icon } from "@/web/ui/icons/Icon";
 import { DisplayContext } from "@/web/ui/money/DisplayContext";
@@ -91,12 +91,19 @@ export function AppShell({ children, quickAddSheet, desktopBridge }: AppShellPro
           : !navHidden && showsTabBar(pathname) && <TabBar active={active} />}
         <NotificationsPanel />
         {quickAddRequest !== null && (
-          <QuickAdd
-            request={quickAddRequest}
-            onClose={() => setUiFlags({ quickAddRequest: null })}
-          />
+          // The sheet may be a lazy component whose code loads on the first opening.
+          <Suspense fallback={null}>
+            <QuickAdd
+              request={quickAddRequest}
+              onClose={() => setUiFlags({ quickAddRequest: null })}
+            />
+          </Suspense>
         )}
-        {desktop && Bridge && <Bridge />}
+        {desktop && Bridge && (
+          <Suspense fallback={null}>
+            <Bridge />
+          </Suspense>
+        )}
       </div>
     </DisplayContext.Provider>
   );

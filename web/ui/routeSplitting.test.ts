@@ -1,0 +1,42 @@
+import { join, relative, sep } from "node:path";
+import { ROOT, reachable, routeFiles } from "@/web/test/importGraph";
+
+/**
+ * Each page loads the code of its own screen. A screen lives in its own folder
+ * web/ui/<screen>/ and is imported statically only on its route; what the shared
+ * frame opens on demand (a sheet, a panel) it imports with next/dynamic or
+ * React.lazy. The folders below are the shared parts, not screens.
+ */
+const SHARED = new Set(["elements", "frame", "icons", "money", "text"]);
+const UI = join(ROOT, "web/ui");
+
+function screenOf(file: string): string | null {
+  const parts = relative(UI, file).split(sep);
+  if (parts[0] === ".." || parts.length < 2) return null;
+  return SHARED.has(parts[0] as string) ? null : (parts[0] as string);
+}
+
+const describeReach = (entries: string[], unwanted: (file: string) => boolean) =>
+  [...reachable(entries)]
+    .filter(([file]) => unwanted(file))
+    .map(([file, by]) => `${relative(ROOT, file)} (from ${relative(ROOT, by)})`);
+
+describe("route-level splitting", () => {
+  it("keeps the signed-in frame, its pages and their screens out of the sign-in pages", () => {
+    const signIn = ["login", "auth", "invite", "onboarding"].flatMap((route) =>
+      routeFiles(join(ROOT, "app", route)),
+    );
+    expect(signIn.length).toBeGreaterThan(4);
+    const signedIn = (file: string) =>
+      file.startsWith(join(ROOT, "app/app") + sep) ||
+      file === join(UI, "frame/AppShell.tsx") ||
+      (screenOf(file) ?? "onboarding") !== "onboarding";
+    expect(describeReach(signIn, signedIn)).toEqual([]);
+  });
+
+  it("lets the signed-in frame reach no screen through a static import", () => {
+    const frame = [join(ROOT, "app/app/layout.tsx")];
+    expect(reachable(frame).has(join(UI, "frame/AppShell.tsx"))).toBe(true);
+    expect(describeReach(frame, (file) => screenOf(file) !== null)).toEqual([]);
+  });
+});
