@@ -62,8 +62,9 @@ def uri_of(node):
 class Window:
     """The program's accessible tree, and every page address it showed, in order."""
 
-    def __init__(self, pid):
+    def __init__(self, pid, name=APP_NAME):
         self.pid = pid
+        self.name = name
         self.seen = []
         self._listener = Atspi.EventListener.new(self._on_event)
         # A page that leaves at once is still caught: these fire while it loads.
@@ -86,7 +87,7 @@ class Window:
         for i in range(desktop.get_child_count()):
             app = desktop.get_child_at_index(i)
             try:
-                if app is not None and app.get_name() == APP_NAME:
+                if app is not None and app.get_name() == self.name:
                     apps.append(app)
             except GLib.Error:
                 pass
