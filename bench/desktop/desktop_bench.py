@@ -18,13 +18,16 @@ start is a returning person's, with the web storage and caches of one earlier
 use (with --cold-cache, the web storage only).
 
 Figures of one start:
-  time:   from just before the program is spawned to the first check that
-          finds the signed-in frame on "/app": the document's address is
-          "/app" and its accessibility tree holds the shell's home heading.
-          The tree is built from the laid-out page, so that is the frame
-          React committed after the sign-in guard let it through, laid out;
-          it is painted in the next frame. Checks run on every accessibility
-          event of the program (and every 50 ms without one).
+  time:   from just before the program is spawned to the answer of the
+          first check that finds the signed-in frame on "/app": the
+          document's address is "/app" and its accessibility tree holds the
+          shell's home heading (the frame the sign-in guard lets through).
+          WebKit builds that tree from the laid-out page, so the frame is
+          committed and laid out, and paints in the same rendering update.
+          Checks follow each other 5 ms apart, a few calls each; the page's
+          process answers them between its own tasks, so a check asked
+          while the page is busy is answered in its first pause: the time
+          is that of the first pause in which the frame exists.
   memory: after SETTLE seconds more (the start-up animation ends within
           about 3 s), the proportional set size (PSS, shared pages divided
           among the processes that map them) summed over the program and
@@ -82,24 +85,6 @@ class Side:
         return env
 
 
-class TimedWindow(Window):
-    """The e2e reader of the program's tree, counting its events."""
-
-    KINDS = ("document:load-complete", "object:state-changed:busy", "object:children-changed")
-
-    def __init__(self, pid, name):
-        self.events = 0
-        super().__init__(pid, name)
-
-    def _on_event(self, event):
-        self.events += 1
-        super()._on_event(event)
-
-    def close(self):
-        for kind in self.KINDS:
-            self._listener.deregister(kind)
-
-
 def api(method, path, body=None, token=None):
     request = urllib.request.Request(BASE + path, method=method,
                                      data=None if body is None else json.dumps(body).encode())
@@ -126,11 +111,35 @@ def path_of(uri):
     return urllib.parse.urlsplit(uri).path.rstrip("/") if uri else None
 
 
-def home_shown(window):
+# Every heading of a document, found by the page's process in one call.
+HEADINGS = Atspi.MatchRule.new(Atspi.StateSet.new([]), Atspi.CollectionMatchType.ALL, {},
+                               Atspi.CollectionMatchType.ALL, [Atspi.Role.HEADING],
+                               Atspi.CollectionMatchType.ANY, [], Atspi.CollectionMatchType.ALL,
+                               False)
+
+
+class QuietWindow(Window):
+    """The e2e reader of the program's tree, without its event listener: that asks the page
+    about every change while it loads, which would load the page it measures."""
+
+    EVENTS = ()
+
+
+def home_shown(window, pages=None):
+    """Whether the window shows "/app" with the signed-in frame's home heading. pages, when
+    given, collects each address the checks saw."""
     document = window.document()
-    if path_of(uri_of(document)) != "/app":
+    uri = uri_of(document)
+    if pages is not None and uri and (not pages or pages[-1] != uri):
+        pages.append(uri)
+    if path_of(uri) != "/app":
         return False
-    return bool(window.find(Atspi.Role.HEADING, HOME_HEADING))
+    try:
+        headings = Atspi.Collection.get_matches(document, HEADINGS,
+                                                Atspi.CollectionSortOrder.CANONICAL, 0, True)
+        return any(heading.get_name() == HOME_HEADING for heading in headings)
+    except GLib.Error:  # the document went away while we asked
+        return False
 
 
 def descendants(pid):
@@ -252,7 +261,7 @@ def type_into(window, field, text):
 def sign_in(side, home, log, email, password):
     """Signs in through the page of a fresh window and leaves the session in its storage."""
     process, _ = launch(side, home, log, "/login")
-    window = TimedWindow(process.pid, side.app_name)
+    window = QuietWindow(process.pid, side.app_name)
     try:
         def button():
             if path_of(window.current_uri()) != "/login":
@@ -297,32 +306,31 @@ def measure(side, template, work, log, settle, cold_cache):
     shutil.copytree(template, home, symlinks=True,
                     ignore=lambda folder, names: skip if folder == template else [])
     process, started = launch(side, home, log)
-    window = TimedWindow(process.pid, side.app_name)
-    state = {"seen_events": -1, "checked": 0.0, "at": None, "took": None}
+    window = QuietWindow(process.pid, side.app_name)
+    state = {"at": None, "took": None}
+    pages = []
 
     def check():
-        now = time.monotonic()
-        if window.events == state["seen_events"] and now - state["checked"] < 0.05:
-            return False
-        state["seen_events"], state["checked"] = window.events, now
-        if home_shown(window):
-            state["at"], state["took"] = now, time.monotonic() - now
+        asked = time.monotonic()
+        if home_shown(window, pages):
+            state["at"] = time.monotonic()
+            state["took"] = state["at"] - asked
             return True
         return False
 
     try:
         wait_for(check, PAGE_TIMEOUT)
         if state["at"] is None:
-            raise Failure(f"{side.name}: the home never showed; pages: {window.seen}; "
+            raise Failure(f"{side.name}: the home never showed; pages: {pages}; "
                           f"log: {read(log)[-2000:]}")
-        if any(path_of(uri) == "/login" for uri in window.seen):
-            raise Failure(f"{side.name}: the start went through sign-in; pages: {window.seen}")
+        if any(path_of(uri) == "/login" for uri in pages):
+            raise Failure(f"{side.name}: the start went through sign-in; pages: {pages}")
         elapsed = state["at"] - started
         wait_for(lambda: False, settle)
         if process.poll() is not None:
             raise Failure(f"{side.name}: the program ended ({process.returncode})")
         pss, rss, names = memory(process.pid)
-        return elapsed, state["took"], pss, rss, names, list(window.seen)
+        return elapsed, state["took"], pss, rss, names, pages
     finally:
         window.close()
         stop(process)

@@ -62,15 +62,21 @@ def uri_of(node):
 class Window:
     """The program's accessible tree, and every page address it showed, in order."""
 
+    # A page that leaves at once is still caught: these fire while it loads.
+    EVENTS = ("document:load-complete", "object:state-changed:busy", "object:children-changed")
+
     def __init__(self, pid, name=APP_NAME):
         self.pid = pid
         self.name = name
         self.seen = []
         self._listener = Atspi.EventListener.new(self._on_event)
-        # A page that leaves at once is still caught: these fire while it loads.
-        for kind in ("document:load-complete", "object:state-changed:busy",
-                     "object:children-changed"):
+        for kind in self.EVENTS:
             self._listener.register(kind)
+
+    def close(self):
+        """Stops listening (the listener is process-wide: it hears every program)."""
+        for kind in self.EVENTS:
+            self._listener.deregister(kind)
 
     def _note(self, uri):
         if uri and (not self.seen or self.seen[-1] != uri):
