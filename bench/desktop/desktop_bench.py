@@ -15,7 +15,7 @@ would, so the session sits in that side's web storage under its data folder;
 the folders left by that sign-in are the template of every measured start.
 Each measured start gets a fresh copy of them, the two sides alternating: every
 start is a returning person's, with the web storage and caches of one earlier
-use (with --cold-cache, the web storage only).
+use (with --cold-cache, an empty web engine cache).
 
 Figures of one start:
   time:   from just before the program is spawned to the answer of the
@@ -69,9 +69,10 @@ class Failure(Exception):
 class Side:
     """One of the two windows: how to start it and what it is called on the bus."""
 
-    def __init__(self, name, app_name, command):
+    def __init__(self, name, app_name, cache_name, command):
         self.name = name
         self.app_name = app_name
+        self.cache_name = cache_name  # its web engine's folder in the cache home
         self.command = command  # function(home, page) -> argv; page: "/" or "/login"
 
     def env(self, home):
@@ -162,23 +163,25 @@ def descendants(pid):
 
 
 def memory(pid):
-    """(PSS kB, RSS kB, [process names]) summed over pid and its descendants."""
+    """(PSS kB, RSS kB, ["name PSS" of each process]) summed over pid and its descendants."""
     pss = rss = 0
-    names = []
+    parts = []
     for p in descendants(pid):
         try:
+            one = {}
             with open(f"/proc/{p}/smaps_rollup") as f:
                 for line in f:
                     key, value = line.split(":", 1)
-                    if key == "Pss":
-                        pss += int(value.split()[0])
-                    elif key == "Rss":
-                        rss += int(value.split()[0])
+                    if key in ("Pss", "Rss"):
+                        one[key] = int(value.split()[0])
             with open(f"/proc/{p}/comm") as f:
-                names.append(f.read().strip())
+                name = f.read().strip()
         except (OSError, ValueError):
-            pass
-    return pss, rss, names
+            continue  # ended meanwhile
+        pss += one.get("Pss", 0)
+        rss += one.get("Rss", 0)
+        parts.append(f"{name} {one.get('Pss', 0) / 1024:.0f}")
+    return pss, rss, parts
 
 
 def bus_name_released():
@@ -301,10 +304,13 @@ def measure(side, template, work, log, settle, cold_cache):
     found it took, and the memory after settle."""
     home = os.path.join(work, f"run-{side.name}")
     shutil.rmtree(home, ignore_errors=True)
-    # The runtime folder holds the last run's sockets, not state.
-    skip = ["run", "cache"] if cold_cache else ["run"]
-    shutil.copytree(template, home, symlinks=True,
-                    ignore=lambda folder, names: skip if folder == template else [])
+    # The runtime folder holds the last run's sockets, not state. A cold start empties the
+    # web engine's cache folder only: the rest of the cache home (fonts, shaders) belongs
+    # to the machine, not to the program.
+    engine_cache = os.path.join(template, "cache", side.cache_name)
+    shutil.copytree(template, home, symlinks=True, ignore=lambda folder, names: (
+        ["run"] if folder == template else
+        names if cold_cache and folder == engine_cache else []))
     process, started = launch(side, home, log)
     window = QuietWindow(process.pid, side.app_name)
     state = {"at": None, "took": None}
@@ -347,7 +353,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--settle", type=float, default=5.0)
     parser.add_argument("--cold-cache", action="store_true",
-                        help="start each run with empty cache folders (web storage kept)")
+                        help="start each run with an empty web engine cache (storage kept)")
     parser.add_argument("--results", help="file for the figures, one 'name value unit' a line")
     args = parser.parse_args()
 
@@ -364,8 +370,8 @@ def main():
     sides = [
         # The host always opens on its start page, which sends a signed-out person on
         # to sign-in; a browser's start page shows the public home instead.
-        Side("host", APP_NAME, lambda home, page: [args.program]),
-        Side("anchor", ANCHOR_NAME, lambda home, page: [
+        Side("host", APP_NAME, APP_NAME, lambda home, page: [args.program]),
+        Side("anchor", ANCHOR_NAME, ANCHOR_NAME, lambda home, page: [
             args.anchor, "--data", os.path.join(home, "data", ANCHOR_NAME),
             "--cache", os.path.join(home, "cache", ANCHOR_NAME), BASE + page]),
     ]
@@ -387,7 +393,9 @@ def main():
             templates[side.name] = os.path.join(args.work, f"template-{side.name}")
             sign_in(side, templates[side.name], os.path.join(args.work, f"{side.name}.log"),
                     email, password)
-            print(f"{side.name}: signed in through the page; session stored", flush=True)
+            cache_home = os.path.join(templates[side.name], "cache")
+            print(f"{side.name}: signed in through the page; session stored; cache home: "
+                  f"{sorted(os.listdir(cache_home))}", flush=True)
 
         figures = {side.name: [] for side in sides}
         for i in range(args.runs):
@@ -398,7 +406,7 @@ def main():
                 figures[side.name].append((elapsed, pss, rss))
                 print(f"run {i + 1} {side.name:6s} {elapsed * 1000:7.0f} ms to the home "
                       f"(its check took {took * 1000:.0f} ms), PSS {pss / 1024:6.1f} MiB, "
-                      f"RSS {rss / 1024:6.1f} MiB ({', '.join(names)}); "
+                      f"RSS {rss / 1024:6.1f} MiB (PSS: {', '.join(names)}); "
                       f"pages: {[path_of(p) or '/' for p in pages]}", flush=True)
     except Failure as failure:
         print(f"desktop bench: {failure}", file=sys.stderr)
@@ -416,7 +424,7 @@ def main():
                for name, runs in figures.items()}
     host, anchor = medians["host"], medians["anchor"]
     print(f"\nmedian of {args.runs} starts each, {'empty' if args.cold_cache else 'warm'} "
-          f"cache folders; {os.cpu_count()} cores; "
+          f"web engine cache; {os.cpu_count()} cores; "
           f"{time.strftime('%Y-%m-%dT%H:%MZ', time.gmtime())}")
     print(f"{'':32s} {'host':>10s} {'anchor':>10s} {'host/anchor':>12s}")
     rows = [("start to signed-in home (ms)", 0, 1000.0), ("memory, PSS (MiB)", 1, 1 / 1024),
