@@ -50,9 +50,9 @@ import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "e2e", "desktop"))
-from desktop_e2e import (APP_NAME, SERVER_PORT, Window, port_in_use, read,  # noqa: E402
-                         uri_of, wait_for)
-from gi.repository import Atspi, Gio, GLib  # noqa: E402
+from desktop_e2e import (APP_NAME, SERVER_PORT, Window, bus_name_released, end,  # noqa: E402
+                         port_in_use, read, uri_of, wait_for)
+from gi.repository import Atspi, GLib  # noqa: E402
 
 BASE = f"http://127.0.0.1:{SERVER_PORT}"
 ANCHOR_NAME = "bilvaro-bench-desktop-anchor"
@@ -184,23 +184,10 @@ def memory(pid):
     return pss, rss, parts
 
 
-def bus_name_released():
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                          "NameHasOwner", GLib.Variant("(s)", (APP_NAME,)),
-                          GLib.VariantType("(b)"), Gio.DBusCallFlags.NONE, 5000, None)
-    return not reply.unpack()[0]
-
-
 def stop(process):
     """Ends the program and every process it started, and waits until they are gone."""
     family = descendants(process.pid)
-    process.send_signal(signal.SIGTERM)
-    try:
-        process.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
+    end(process)
 
     def gone():
         return not any(os.path.exists(f"/proc/{p}") and not zombie(p) for p in family)
@@ -350,7 +337,7 @@ def main():
     parser.add_argument("--server", required=True)
     parser.add_argument("--site", required=True)
     parser.add_argument("--work", required=True)
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--settle", type=float, default=5.0)
     parser.add_argument("--cold-cache", action="store_true",
                         help="start each run with an empty web engine cache (storage kept)")
@@ -413,12 +400,7 @@ def main():
         return 1
     finally:
         if server is not None and server.poll() is None:
-            server.send_signal(signal.SIGTERM)
-            try:
-                server.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                server.kill()
-                server.wait()
+            end(server)
 
     medians = {name: [statistics.median(column) for column in zip(*runs)]
                for name, runs in figures.items()}

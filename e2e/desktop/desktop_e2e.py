@@ -248,6 +248,25 @@ def screenshot(window, path):
         raise Failure(f"could not save a screenshot to {path}")
 
 
+def bus_name_released():
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                          "org.freedesktop.DBus", "NameHasOwner",
+                          GLib.Variant("(s)", (APP_NAME,)), GLib.VariantType("(b)"),
+                          Gio.DBusCallFlags.NONE, 5000, None)
+    return not reply.unpack()[0]
+
+
+def end(process):
+    """SIGTERM, and SIGKILL when the process has not ended 10 s later."""
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 def port_in_use(port):
     with socket.socket() as probe:
         return probe.connect_ex(("127.0.0.1", port)) == 0
@@ -383,14 +402,6 @@ def main():
         callback_then_sign_in_failure(code, start, "the second launch")
         screenshot(window, os.path.join(args.artifacts, "after-callback-link.png"))
 
-    def bus_name_released():
-        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-        reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                              "org.freedesktop.DBus", "NameHasOwner",
-                              GLib.Variant("(s)", (APP_NAME,)), GLib.VariantType("(b)"),
-                              Gio.DBusCallFlags.NONE, 5000, None)
-        return not reply.unpack()[0]
-
     def cold_start_by_link_reaches_callback():
         nonlocal first, window
         first.send_signal(signal.SIGTERM)
@@ -434,14 +445,8 @@ def main():
         print(f"FAIL start\n     {failure}", flush=True)
     finally:
         for process in (first, server):
-            if process is None or process.poll() is not None:
-                continue
-            process.send_signal(signal.SIGTERM)
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+            if process is not None and process.poll() is None:
+                end(process)
         os.makedirs(args.artifacts, exist_ok=True)
         for log in (server_log, stderr_first, stderr_second, stderr_cold):
             if os.path.exists(log):
