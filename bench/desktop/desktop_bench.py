@@ -33,6 +33,9 @@ Figures of one start:
           among the processes that map them) summed over the program and
           every process it started (WebKit's web and network processes);
           the resident set size (RSS) summed likewise, for reference.
+  CPU:    user and system CPU time of the same processes from the start to
+          the home (read when the check finds it): the work the start costs,
+          which the machine's other load moves far less than the time.
 """
 
 import argparse
@@ -160,6 +163,19 @@ def descendants(pid):
         found.append(p)
         queue.extend(children.get(p, []))
     return found
+
+
+def cpu_seconds(pid):
+    """User and system CPU time spent so far by pid and its descendants, in seconds."""
+    ticks = 0
+    for p in descendants(pid):
+        try:
+            with open(f"/proc/{p}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            ticks += int(fields[11]) + int(fields[12])  # utime, stime
+        except (OSError, IndexError, ValueError):
+            pass  # ended meanwhile
+    return ticks / os.sysconf("SC_CLK_TCK")
 
 
 def memory(pid):
@@ -300,13 +316,14 @@ def measure(side, template, work, log, settle, cold_cache):
         names if cold_cache and folder == engine_cache else []))
     process, started = launch(side, home, log)
     window = QuietWindow(process.pid, side.app_name)
-    state = {"at": None, "took": None}
+    state = {"at": None, "took": None, "cpu": None}
     pages = []
 
     def check():
         asked = time.monotonic()
         if home_shown(window, pages):
             state["at"] = time.monotonic()
+            state["cpu"] = cpu_seconds(process.pid)
             state["took"] = state["at"] - asked
             return True
         return False
@@ -323,7 +340,7 @@ def measure(side, template, work, log, settle, cold_cache):
         if process.poll() is not None:
             raise Failure(f"{side.name}: the program ended ({process.returncode})")
         pss, rss, names = memory(process.pid)
-        return elapsed, state["took"], pss, rss, names, pages
+        return elapsed, state["cpu"], state["took"], pss, rss, names, pages
     finally:
         window.close()
         stop(process)
@@ -387,12 +404,13 @@ def main():
         figures = {side.name: [] for side in sides}
         for i in range(args.runs):
             for side in sides if i % 2 == 0 else reversed(sides):
-                elapsed, took, pss, rss, names, pages = measure(
+                elapsed, cpu, took, pss, rss, names, pages = measure(
                     side, templates[side.name], args.work,
                     os.path.join(args.work, f"{side.name}.log"), args.settle, args.cold_cache)
-                figures[side.name].append((elapsed, pss, rss))
+                figures[side.name].append((elapsed, pss, rss, cpu))
                 print(f"run {i + 1} {side.name:6s} {elapsed * 1000:7.0f} ms to the home "
-                      f"(its check took {took * 1000:.0f} ms), PSS {pss / 1024:6.1f} MiB, "
+                      f"(its check took {took * 1000:.0f} ms; CPU {cpu * 1000:.0f} ms), "
+                      f"PSS {pss / 1024:6.1f} MiB, "
                       f"RSS {rss / 1024:6.1f} MiB (PSS: {', '.join(names)}); "
                       f"pages: {[path_of(p) or '/' for p in pages]}", flush=True)
     except Failure as failure:
@@ -409,8 +427,8 @@ def main():
           f"web engine cache; {os.cpu_count()} cores; "
           f"{time.strftime('%Y-%m-%dT%H:%MZ', time.gmtime())}")
     print(f"{'':32s} {'host':>10s} {'anchor':>10s} {'host/anchor':>12s}")
-    rows = [("start to signed-in home (ms)", 0, 1000.0), ("memory, PSS (MiB)", 1, 1 / 1024),
-            ("memory, RSS (MiB)", 2, 1 / 1024)]
+    rows = [("start to signed-in home (ms)", 0, 1000.0), ("CPU time to the home (ms)", 3, 1000.0),
+            ("memory, PSS (MiB)", 1, 1 / 1024), ("memory, RSS (MiB)", 2, 1 / 1024)]
     for label, column, scale in rows:
         print(f"{label:32s} {host[column] * scale:10.1f} {anchor[column] * scale:10.1f} "
               f"{host[column] / anchor[column]:11.2f}x")
@@ -420,6 +438,7 @@ def main():
             out.write(f"cold-cache {int(args.cold_cache)} flag\n")
             for name, values in medians.items():
                 out.write(f"{name}-start {values[0] * 1000:.0f} ms\n")
+                out.write(f"{name}-cpu {values[3] * 1000:.0f} ms\n")
                 out.write(f"{name}-pss {values[1] / 1024:.1f} MiB\n")
                 out.write(f"{name}-rss {values[2] / 1024:.1f} MiB\n")
     return 0
