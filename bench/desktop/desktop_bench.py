@@ -36,6 +36,11 @@ Figures of one start:
   CPU:    user and system CPU time of the same processes from the start to
           the home (read when the check finds it): the work the start costs,
           which the machine's other load moves far less than the time.
+
+Reported: the median of each figure per side, and for the time also the median
+of the rounds' own host/anchor ratios (a round is one start of each side, back
+to back, the first side alternating), which follows the machine's changing
+load less than the ratio of the medians does.
 """
 
 import argparse
@@ -423,6 +428,9 @@ def main():
     medians = {name: [statistics.median(column) for column in zip(*runs)]
                for name, runs in figures.items()}
     host, anchor = medians["host"], medians["anchor"]
+    # The two starts of a round ran back to back, under much the same load from the rest
+    # of the machine: their ratio drifts less with that load than the medians do.
+    paired = statistics.median(h[0] / a[0] for h, a in zip(figures["host"], figures["anchor"]))
     print(f"\nmedian of {args.runs} starts each, {'empty' if args.cold_cache else 'warm'} "
           f"web engine cache; {os.cpu_count()} cores; "
           f"{time.strftime('%Y-%m-%dT%H:%MZ', time.gmtime())}")
@@ -432,10 +440,13 @@ def main():
     for label, column, scale in rows:
         print(f"{label:32s} {host[column] * scale:10.1f} {anchor[column] * scale:10.1f} "
               f"{host[column] / anchor[column]:11.2f}x")
+    print(f"start to the home, median of the {args.runs} rounds' own host/anchor ratios: "
+          f"{paired:.2f}x")
     if args.results:
         with open(args.results, "w") as out:
             out.write(f"runs {args.runs} starts\n")
             out.write(f"cold-cache {int(args.cold_cache)} flag\n")
+            out.write(f"start-paired-ratio {paired:.3f} x\n")
             for name, values in medians.items():
                 out.write(f"{name}-start {values[0] * 1000:.0f} ms\n")
                 out.write(f"{name}-cpu {values[3] * 1000:.0f} ms\n")
