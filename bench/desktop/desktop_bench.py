@@ -28,7 +28,7 @@ Figures of one start:
           process answers them between its own tasks, so a check asked
           while the page is busy is answered in its first pause: the time
           is that of the first pause in which the frame exists.
-  memory: after SETTLE seconds more (the start-up animation ends within
+  memory: --settle seconds later (5; the start-up animation ends within
           about 3 s), the proportional set size (PSS, shared pages divided
           among the processes that map them) summed over the program and
           every process it started (WebKit's web and network processes);
