@@ -78,8 +78,10 @@ test-contract: build-cpp
 test-e2e: build-cpp
 	BILVARO_SERVER=$(abspath $(BUILD_DIR))/server/bilvaro-server e2e/run
 
-## bench: every benchmark, each beside its anchor (figures recorded in bench/README.md)
+## bench: every benchmark, each beside its anchor, then one table of them all (bench/summary;
+## figures recorded in bench/README.md)
 bench: bench-server bench-data bench-desktop
+	bench/summary $(BUILD_DIR)/bench
 
 ## bench-server: wrk against the server beside a bare Beast handler (figures in bench/README.md)
 bench-server: build-cpp
@@ -107,10 +109,14 @@ run-desktop: build
 	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then $(BUILD_DIR)/host/bilvaro-desktop; \
 	else echo "run-desktop: no display (DISPLAY or WAYLAND_DISPLAY); bilvaro-desktop not started" >&2; fi
 
-## bench-desktop: the embedded site's serving path beside page-cache reads (bench/README.md)
+## bench-desktop: the embedded site's serving path beside page-cache reads, and the desktop
+## window's start-up and memory beside a bare WebKitGTK window over HTTP (needs 127.0.0.1:8080)
 bench-desktop: build
-	cmake --build $(BUILD_DIR) --target host_site_bench
-	$(BUILD_DIR)/host/host_site_bench --site out
+	cmake --build $(BUILD_DIR) --target host_site_bench bilvaro-bench-desktop-anchor
+	mkdir -p $(BUILD_DIR)/bench
+	$(BUILD_DIR)/host/host_site_bench --site out \
+	  --benchmark_out=$(BUILD_DIR)/bench/host-site.json --benchmark_out_format=json
+	BUILD_DIR=$(BUILD_DIR) bench/desktop/run
 
 ## install: bilvaro-desktop, its launcher entry (the bilvaro: link handler) and icons under PREFIX
 PREFIX ?= $(HOME)/.local

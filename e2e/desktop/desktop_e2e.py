@@ -62,14 +62,21 @@ def uri_of(node):
 class Window:
     """The program's accessible tree, and every page address it showed, in order."""
 
-    def __init__(self, pid):
+    # A page that leaves at once is still caught: these fire while it loads.
+    EVENTS = ("document:load-complete", "object:state-changed:busy", "object:children-changed")
+
+    def __init__(self, pid, name=APP_NAME):
         self.pid = pid
+        self.name = name
         self.seen = []
         self._listener = Atspi.EventListener.new(self._on_event)
-        # A page that leaves at once is still caught: these fire while it loads.
-        for kind in ("document:load-complete", "object:state-changed:busy",
-                     "object:children-changed"):
+        for kind in self.EVENTS:
             self._listener.register(kind)
+
+    def close(self):
+        """Stops listening (the listener is process-wide: it hears every program)."""
+        for kind in self.EVENTS:
+            self._listener.deregister(kind)
 
     def _note(self, uri):
         if uri and (not self.seen or self.seen[-1] != uri):
@@ -86,7 +93,7 @@ class Window:
         for i in range(desktop.get_child_count()):
             app = desktop.get_child_at_index(i)
             try:
-                if app is not None and app.get_name() == APP_NAME:
+                if app is not None and app.get_name() == self.name:
                     apps.append(app)
             except GLib.Error:
                 pass
@@ -241,6 +248,25 @@ def screenshot(window, path):
         raise Failure(f"could not save a screenshot to {path}")
 
 
+def bus_name_released():
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                          "org.freedesktop.DBus", "NameHasOwner",
+                          GLib.Variant("(s)", (APP_NAME,)), GLib.VariantType("(b)"),
+                          Gio.DBusCallFlags.NONE, 5000, None)
+    return not reply.unpack()[0]
+
+
+def end(process):
+    """SIGTERM, and SIGKILL when the process has not ended 10 s later."""
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 def port_in_use(port):
     with socket.socket() as probe:
         return probe.connect_ex(("127.0.0.1", port)) == 0
@@ -376,14 +402,6 @@ def main():
         callback_then_sign_in_failure(code, start, "the second launch")
         screenshot(window, os.path.join(args.artifacts, "after-callback-link.png"))
 
-    def bus_name_released():
-        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-        reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                              "org.freedesktop.DBus", "NameHasOwner",
-                              GLib.Variant("(s)", (APP_NAME,)), GLib.VariantType("(b)"),
-                              Gio.DBusCallFlags.NONE, 5000, None)
-        return not reply.unpack()[0]
-
     def cold_start_by_link_reaches_callback():
         nonlocal first, window
         first.send_signal(signal.SIGTERM)
@@ -427,14 +445,8 @@ def main():
         print(f"FAIL start\n     {failure}", flush=True)
     finally:
         for process in (first, server):
-            if process is None or process.poll() is not None:
-                continue
-            process.send_signal(signal.SIGTERM)
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+            if process is not None and process.poll() is None:
+                end(process)
         os.makedirs(args.artifacts, exist_ok=True)
         for log in (server_log, stderr_first, stderr_second, stderr_cold):
             if os.path.exists(log):
