@@ -1,5 +1,6 @@
 "use client";
 
+import dynamic from "next/dynamic";
 import type { ReactNode } from "react";
 import { AuthProvider } from "@/web/data/auth/AuthProvider";
 import { AppProviders } from "@/web/ui/frame/AppProviders";
@@ -8,11 +9,14 @@ import { AuthGuard } from "@/web/ui/frame/AuthGuard";
 import { IntroMotion } from "@/web/ui/frame/IntroMotion";
 import { PageErrorBoundary } from "@/web/ui/frame/PageErrorBoundary";
 
+// Loaded the first time a quick-add request is set, so it is not part of the first load.
+const QuickAddSheet = dynamic(() => import("@/web/ui/quickadd/QuickAddSheet"), { ssr: false });
+
 /**
  * The signed-in frame around every "/app" page: shared providers, the start-up
  * animation, the session, the guard, the shell and an error boundary. The
- * quick-add sheet and the menu-bar bridge are passed to the shell here (lazily
- * loaded) once they exist.
+ * quick-add sheet is passed to the shell here, lazily loaded; the menu-bar
+ * bridge joins it the same way once it exists.
  */
 export function AppFrame({ children }: { children: ReactNode }) {
   return (
@@ -20,7 +24,7 @@ export function AppFrame({ children }: { children: ReactNode }) {
       <IntroMotion />
       <AuthProvider>
         <AuthGuard>
-          <AppShell>
+          <AppShell quickAddSheet={QuickAddSheet}>
             <PageErrorBoundary>{children}</PageErrorBoundary>
           </AppShell>
         </AuthGuard>

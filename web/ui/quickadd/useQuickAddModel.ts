@@ -1,0 +1,180 @@
+"use client";
+
+import { useMemo, useRef, useState } from "react";
+import type { EntryInput } from "@/web/data/dataSource";
+import { newClientId } from "@/web/data/live/actions/provisionalEntry";
+import type { Category, Entry, EntryKind } from "@/web/data/records";
+import {
+  currentMonthKey,
+  dayKeyOf,
+  now,
+  shiftMonth,
+  useActions,
+  useCategories,
+  useEntries,
+  usePresets,
+} from "@/web/data/source";
+import { useToast } from "@/web/ui/frame/toasts";
+import { currencyOf } from "@/web/ui/money/currencies";
+import { useDisplayContext } from "@/web/ui/money/DisplayContext";
+import { formatMoney } from "@/web/ui/money/formatMoney";
+import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
+import { type CategoryHint, type ParsedLine, parseLine } from "./parseLine";
+import {
+  categoriesOf,
+  categoryFits,
+  type EntryValues,
+  type FrequentItem,
+  frequentItems,
+  KIND_LABELS,
+  objectParticle,
+  ownAmountOf,
+  savedName,
+} from "./quickAddRules";
+
+export interface QuickAddModel {
+  today: string;
+  /** Of the household currency. */
+  decimals: number;
+  currency: string;
+  partnerName: string | null;
+  editing: Entry | null;
+  editPending: boolean;
+  editMissing: boolean;
+  editLoadFailed: boolean;
+  saving: boolean;
+  categoriesOf(kind: EntryKind): Category[];
+  categoryFits(kind: EntryKind, id: string | null): boolean;
+  categoryName(id: string | null): string | undefined;
+  presetsOf(kind: EntryKind): FrequentItem[];
+  parse(line: string, kind: EntryKind, currency: string): ParsedLine;
+  /** Writes the values; `after` runs on success (also after a retry from the toast). */
+  save(values: EntryValues, after: () => void): Promise<boolean>;
+}
+
+function byDateNewestFirst(lists: readonly (Entry[] | undefined)[]): Entry[] {
+  // Array sort is stable, so entries of one date keep their list order.
+  return lists
+    .flatMap((list) => list ?? [])
+    .sort((a, b) => (a.date < b.date ? 1 : a.date > b.date ? -1 : 0));
+}
+
+/** Everything one open quick-add sheet reads and writes, for either layout. */
+export function useQuickAddModel(editId: string | undefined): QuickAddModel {
+  const { t } = useTextAccessor();
+  const showToast = useToast();
+  const display = useDisplayContext();
+  const actions = useActions();
+  const [today] = useState(() => dayKeyOf(now()));
+  const month = currentMonthKey();
+  const current = useEntries(month);
+  const previous = useEntries(shiftMonth(month, -1));
+  const before = useEntries(shiftMonth(month, -2));
+  const categories = useCategories().data ?? [];
+  const presets = usePresets().data ?? [];
+  const [saving, setSaving] = useState(false);
+  const savingRef = useRef(false);
+  // One client id per set of values, so a repeat of a failed add cannot record it twice.
+  const draft = useRef<{ key: string; clientId: string } | null>(null);
+
+  const months = [current, previous, before];
+  const history = useMemo(
+    () => byDateNewestFirst([current.data, previous.data, before.data]),
+    [current.data, previous.data, before.data],
+  );
+  const editing = editId ? (history.find((entry) => entry.id === editId) ?? null) : null;
+  const anyLoading = months.some((m) => m.loading);
+  const editPending = editId !== undefined && editing === null && anyLoading;
+  const editMissing = editId !== undefined && editing === null && !anyLoading;
+  const editLoadFailed = months.some((m) => m.error);
+
+  const hints: CategoryHint[] = useMemo(
+    () => [...history, ...presets].map(({ name, categoryId }) => ({ name, categoryId })),
+    [history, presets],
+  );
+
+  const model: Omit<QuickAddModel, "save"> = {
+    today,
+    decimals: currencyOf(display.currency).decimals,
+    currency: display.currency,
+    partnerName: display.partnerName,
+    editing,
+    editPending,
+    editMissing,
+    editLoadFailed,
+    saving,
+    categoriesOf: (kind) => categoriesOf(categories, kind),
+    categoryFits: (kind, id) => categoryFits(categories, kind, id),
+    categoryName: (id) => categories.find((c) => c.id === id)?.name,
+    presetsOf: (kind) =>
+      frequentItems(kind, presets, history, categories).map((item) => ({ ...item })),
+    parse: (line, kind, currency) =>
+      parseLine(line, {
+        today,
+        decimals: currencyOf(currency).decimals,
+        partnerName: display.partnerName,
+        categories: categoriesOf(categories, kind),
+        hints,
+      }),
+  };
+
+  function clientIdFor(input: EntryInput): string {
+    const key = JSON.stringify(input);
+    if (draft.current?.key !== key) draft.current = { key, clientId: newClientId() };
+    return draft.current.clientId;
+  }
+
+  async function save(values: EntryValues, after: () => void): Promise<boolean> {
+    if (savingRef.current || !(values.amount > 0)) return false;
+    const name = savedName(
+      values.name,
+      model.categoryName(values.categoryId),
+      t(KIND_LABELS[values.kind]),
+    );
+    const currency = values.currency || display.currency;
+    const input: EntryInput = {
+      kind: values.kind,
+      name,
+      amount: values.amount,
+      currency,
+      categoryId: values.categoryId,
+      who: values.who,
+      date: values.date,
+    };
+    savingRef.current = true;
+    setSaving(true);
+    try {
+      if (editing) {
+        const own = ownAmountOf(editing, display.currency);
+        const patch: Partial<EntryInput> = { ...input };
+        if (own.amount === values.amount && own.currency === currency) {
+          delete patch.amount;
+          delete patch.currency;
+        }
+        await actions.updateEntry(editing.id, patch);
+        showToast(t("고쳤어요"), "success");
+      } else {
+        await actions.addEntry({ ...input, clientId: clientIdFor(input) });
+        draft.current = null;
+        const amount = formatMoney(values.amount, currency);
+        const key =
+          objectParticle(amount) === "를"
+            ? "{name} {amount}를 적었어요"
+            : "{name} {amount}을 적었어요";
+        showToast(t(key, { name, amount }), "success");
+      }
+      after();
+      return true;
+    } catch {
+      showToast(t("저장하지 못했어요"), "error", {
+        action: { label: t("다시 하기"), run: () => void save(values, after) },
+      });
+      return false;
+    } finally {
+      savingRef.current = false;
+      setSaving(false);
+    }
+  }
+
+  return { ...model, save };
+}
