@@ -9,6 +9,16 @@ import { AuthGuard } from "@/web/ui/frame/AuthGuard";
 import { IntroMotion } from "@/web/ui/frame/IntroMotion";
 import { PageErrorBoundary } from "@/web/ui/frame/PageErrorBoundary";
 
+/**
+ * A demo build has no sign-in: its sample member is signed in from the start.
+ * Read by the constant condition so that a live build never carries it.
+ */
+const SessionProvider: typeof AuthProvider =
+  process.env.NEXT_PUBLIC_DATA_SOURCE === "fixture"
+    ? (require("@/web/data/demo/DemoSession") as typeof import("@/web/data/demo/DemoSession"))
+        .DemoSession
+    : AuthProvider;
+
 // Loaded the first time a quick-add request is set, so it is not part of the first load.
 const QuickAddSheet = dynamic(() => import("@/web/ui/quickadd/QuickAddSheet"), { ssr: false });
 
@@ -22,13 +32,13 @@ export function AppFrame({ children }: { children: ReactNode }) {
   return (
     <AppProviders>
       <IntroMotion />
-      <AuthProvider>
+      <SessionProvider>
         <AuthGuard>
           <AppShell quickAddSheet={QuickAddSheet}>
             <PageErrorBoundary>{children}</PageErrorBoundary>
           </AppShell>
         </AuthGuard>
-      </AuthProvider>
+      </SessionProvider>
     </AppProviders>
   );
 }
