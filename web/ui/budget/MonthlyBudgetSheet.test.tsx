@@ -17,6 +17,7 @@ vi.mock("@/web/data/source", async () => {
   return {
     ...calendar,
     // November 2026 has 30 days.
+    now: () => new Date(2026, 10, 14, 19, 30),
     currentMonthKey: () => "2026-11",
     useHousehold: () => ({ data: household, loading: false, error: false, retry() {} }),
     useMonthSpent: (month: string) => (month === "2026-10" ? lastMonth : { data: undefined }),

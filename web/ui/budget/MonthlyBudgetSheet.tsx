@@ -1,16 +1,12 @@
 "use client";
 
 import { useEffect, useRef, useState } from "react";
-import {
-  currentMonthKey,
-  daysInMonth,
-  shiftMonth,
-  useHousehold,
-  useMonthSpent,
-} from "@/web/data/source";
+import { currentMonthKey, shiftMonth, useHousehold, useMonthSpent } from "@/web/data/source";
+import { daysInMonth, monthKeyOf } from "@/web/ledger/calendar";
 import { computeDailyLimit } from "@/web/ledger/monthPace";
 import { Button } from "@/web/ui/frame/Button";
 import { isTextEntry } from "@/web/ui/frame/domChecks";
+import { now } from "@/web/ui/frame/frameSource";
 import { Overlay } from "@/web/ui/frame/Overlay";
 import { useIsWide } from "@/web/ui/frame/useIsWide";
 import { Icon } from "@/web/ui/icons/Icon";
@@ -39,18 +35,30 @@ export interface MonthlyBudgetSheetProps {
  * (or, on wide windows, the keyboard), its share per day, four quick picks and
  * "저장". Nothing is stored until a save succeeds; a failed save keeps the text.
  */
-export function MonthlyBudgetSheet(props: MonthlyBudgetSheetProps) {
-  if (props.onSubmit || props.initial !== undefined) {
-    return <BudgetSheet {...props} start={props.initial ?? null} />;
+export function MonthlyBudgetSheet({ onClose, initial, onSubmit }: MonthlyBudgetSheetProps) {
+  if (onSubmit) {
+    return <BudgetSheet onClose={onClose} start={initial ?? null} submit={onSubmit} />;
   }
-  return <HouseholdBudgetSheet {...props} />;
+  return <HouseholdBudgetSheet onClose={onClose} initial={initial} />;
 }
 
-function HouseholdBudgetSheet(props: MonthlyBudgetSheetProps) {
+/** The built-in save: the household's budget, closing the sheet once it is stored. */
+function HouseholdBudgetSheet({ onClose, initial }: Omit<MonthlyBudgetSheetProps, "onSubmit">) {
   const household = useHousehold();
+  const { setMonthly } = useBudgetActions();
+  const start = initial !== undefined ? initial : household.data?.monthlyBudget;
   // The frame has the household before any sheet can open; wait for it otherwise.
-  if (!household.data) return null;
-  return <BudgetSheet {...props} start={household.data.monthlyBudget} />;
+  if (start === undefined) return null;
+  return (
+    <BudgetSheet
+      onClose={onClose}
+      start={start}
+      lastMonth
+      submit={async (amount) => {
+        if (await setMonthly(amount)) onClose();
+      }}
+    />
+  );
 }
 
 function LastMonthLine({ currency }: { currency: string }) {
@@ -64,29 +72,32 @@ function LastMonthLine({ currency }: { currency: string }) {
   );
 }
 
-function BudgetSheet({
-  onClose,
-  onSubmit,
-  start,
-}: MonthlyBudgetSheetProps & { start: number | null }) {
+interface BudgetSheetProps {
+  onClose: () => void;
+  start: number | null;
+  /** Settles when the save has ended, stored or not. */
+  submit: (amount: number) => Promise<void>;
+  /** Shows last month's spending beside the title. */
+  lastMonth?: boolean;
+}
+
+function BudgetSheet({ onClose, start, submit, lastMonth = false }: BudgetSheetProps) {
   const { t } = useTextAccessor();
   const wide = useIsWide();
   const { currency } = useDisplayContext();
-  const { setMonthly } = useBudgetActions();
   const { decimals } = currencyOf(currency);
   const [text, setText] = useState(() => amountText(start));
   const [saving, setSaving] = useState(false);
   const savingRef = useRef(false);
   const amount = parseAmountInput(text) ?? 0;
-  const daily = computeDailyLimit(amount, daysInMonth(currentMonthKey()), currency);
+  const daily = computeDailyLimit(amount, daysInMonth(monthKeyOf(now())), currency);
 
   async function save() {
     if (amount <= 0 || savingRef.current) return;
     savingRef.current = true;
     setSaving(true);
     try {
-      if (onSubmit) await onSubmit(amount);
-      else if (await setMonthly(amount)) onClose();
+      await submit(amount);
     } finally {
       savingRef.current = false;
       setSaving(false);
@@ -127,7 +138,7 @@ function BudgetSheet({
         <header className={styles.head}>
           <div className={styles.titles}>
             <h2 className={styles.title}>{t("한 달 예산")}</h2>
-            {!onSubmit && <LastMonthLine currency={currency} />}
+            {lastMonth && <LastMonthLine currency={currency} />}
           </div>
           <button type="button" className={styles.close} aria-label={t("닫기")} onClick={onClose}>
             <Icon name="x" size={22} />
