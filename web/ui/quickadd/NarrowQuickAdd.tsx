@@ -5,7 +5,6 @@ import type { DayKey, EntryKind, Who } from "@/web/data/records";
 import { monthDayOf } from "@/web/ledger/calendar";
 import { useOwnerLabel } from "@/web/ui/elements/useOwnerLabel";
 import { Button } from "@/web/ui/frame/Button";
-import { ChoiceMenu } from "@/web/ui/frame/ChoiceMenu";
 import { isTextEntry } from "@/web/ui/frame/domChecks";
 import { Overlay } from "@/web/ui/frame/Overlay";
 import { Icon } from "@/web/ui/icons/Icon";
@@ -17,6 +16,8 @@ import { formatMoney, formatNumber } from "@/web/ui/money/formatMoney";
 import { categoryLabel } from "@/web/ui/text/categoryLabel";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
 import { DateMenu } from "./DateMenu";
+import { FrequentChips } from "./FrequentChips";
+import { MenuButton } from "./MenuButton";
 import styles from "./QuickAdd.module.css";
 import {
   cutFraction,
@@ -145,20 +146,10 @@ export function NarrowQuickAdd({ model, onClose }: { model: QuickAddModel; onClo
   const { prefix, suffix } = currencyOf(form.currency);
   const [whole = "", fraction] = form.text.split(".");
   const categoryName = model.categoryName(form.categoryId);
+  const shownCategory = categoryName ? categoryLabel(categoryName, locale) : t("정리 필요");
   const presets = model.presetsOf(form.kind);
   const foreign = form.currency !== model.currency;
   const currencyTitle = t("통화 {cur}, 눌러서 바꾸기", { cur: form.currency });
-  const whoOptions = (
-    model.partnerName ? (["both", "me", "partner"] as Who[]) : (["both", "me"] as Who[])
-  ).map((who) => ({ value: who, label: owner(who) }));
-  const categoryOptions = [
-    ...model.categoriesOf(form.kind).map((c) => ({
-      value: c.id,
-      label: categoryLabel(c.name, locale),
-      icon: c.icon,
-    })),
-    { value: NO_CATEGORY, label: t("정리 필요") },
-  ];
 
   return (
     <Overlay mode="page" label={t("기록하기")} onClose={onClose}>
@@ -173,25 +164,17 @@ export function NarrowQuickAdd({ model, onClose }: { model: QuickAddModel; onClo
             <Icon name="x" size={22} />
           </button>
           <h2 className={styles.srOnly}>{t("기록하기")}</h2>
-          <ChoiceMenu
+          <MenuButton
             label={t("종류")}
             options={KINDS.map((kind) => ({ value: kind, label: t(KIND_LABELS[kind]) }))}
             value={form.kind}
             onSelect={changeKind}
-            trigger={({ toggle, props, ref }) => (
-              <button
-                type="button"
-                ref={ref}
-                {...props}
-                aria-label={`${t("종류")}: ${t(KIND_LABELS[form.kind])}`}
-                className={styles.pill}
-                onClick={toggle}
-              >
-                {t(KIND_LABELS[form.kind])}
-                <Icon name="chevDown" size={16} />
-              </button>
-            )}
-          />
+            name={`${t("종류")}: ${t(KIND_LABELS[form.kind])}`}
+            className={styles.pill}
+          >
+            {t(KIND_LABELS[form.kind])}
+            <Icon name="chevDown" size={16} />
+          </MenuButton>
           <DateMenu
             value={form.date}
             today={model.today}
@@ -206,26 +189,18 @@ export function NarrowQuickAdd({ model, onClose }: { model: QuickAddModel; onClo
         </header>
 
         <div className={styles.amountBlock}>
-          <ChoiceMenu
+          <MenuButton
             label={t("통화")}
             options={currencyOptions(model.currency, t("가계부 통화"))}
             value={form.currency as ReturnType<typeof currencyOptions>[number]["value"]}
             onSelect={changeCurrency}
-            trigger={({ toggle, props, ref }) => (
-              <button
-                type="button"
-                ref={ref}
-                {...props}
-                title={currencyTitle}
-                aria-label={currencyTitle}
-                className={`${styles.pill} ${foreign ? styles.highlight : ""}`}
-                onClick={toggle}
-              >
-                {form.currency}
-                <Icon name="chevDown" size={16} />
-              </button>
-            )}
-          />
+            name={currencyTitle}
+            title={currencyTitle}
+            className={`${styles.pill} ${foreign ? styles.highlight : ""}`}
+          >
+            {form.currency}
+            <Icon name="chevDown" size={16} />
+          </MenuButton>
           <output
             className={styles.bigAmount}
             aria-live="polite"
@@ -243,50 +218,31 @@ export function NarrowQuickAdd({ model, onClose }: { model: QuickAddModel; onClo
         <div className={styles.card}>
           <div className={styles.row}>
             <span className={styles.rowLabel}>{t("누구")}</span>
-            <ChoiceMenu
+            <MenuButton
               label={t("누구")}
-              options={whoOptions}
+              options={model.whoOptions}
               value={form.who}
               onSelect={(who) => set({ who })}
               align="end"
-              trigger={({ toggle, props, ref }) => (
-                <button
-                  type="button"
-                  ref={ref}
-                  {...props}
-                  aria-label={`${t("누구")}: ${owner(form.who)}`}
-                  className={styles.rowValue}
-                  onClick={toggle}
-                >
-                  {owner(form.who)}
-                </button>
-              )}
-            />
+              name={`${t("누구")}: ${owner(form.who)}`}
+              className={styles.rowValue}
+            >
+              {owner(form.who)}
+            </MenuButton>
           </div>
           <div className={styles.row}>
             <span className={styles.rowLabel}>{t("카테고리")}</span>
-            <ChoiceMenu
+            <MenuButton
               label={t("카테고리")}
-              options={categoryOptions}
+              options={model.categoryOptions(form.kind)}
               value={form.categoryId ?? NO_CATEGORY}
               onSelect={(id) => set({ categoryId: id === NO_CATEGORY ? null : id })}
               align="end"
-              trigger={({ toggle, props, ref }) => {
-                const shown = categoryName ? categoryLabel(categoryName, locale) : t("정리 필요");
-                return (
-                  <button
-                    type="button"
-                    ref={ref}
-                    {...props}
-                    aria-label={`${t("카테고리")}: ${shown}`}
-                    className={`${styles.rowValue} ${categoryName ? "" : styles.muted}`}
-                    onClick={toggle}
-                  >
-                    {shown}
-                  </button>
-                );
-              }}
-            />
+              name={`${t("카테고리")}: ${shownCategory}`}
+              className={`${styles.rowValue} ${categoryName ? "" : styles.muted}`}
+            >
+              {shownCategory}
+            </MenuButton>
           </div>
           <label className={styles.row}>
             <span className={styles.rowLabel}>{t("메모")}</span>
@@ -300,29 +256,13 @@ export function NarrowQuickAdd({ model, onClose }: { model: QuickAddModel; onClo
           </label>
         </div>
 
-        {presets.length > 0 && (
-          <fieldset aria-label={t("자주 쓰는 내역")} className={styles.narrowChips}>
-            <Icon name="clock" size={16} />
-            {presets.map((item) => {
-              const own = ownAmountOf(item, model.currency);
-              return (
-                <button
-                  key={item.name}
-                  type="button"
-                  className={styles.chip}
-                  onClick={() => choosePreset(item)}
-                >
-                  <span>{item.name}</span>
-                  <span className={styles.chipAmount}>
-                    {own.currency === model.currency
-                      ? formatNumber(own.amount, own.currency)
-                      : formatMoney(own.amount, own.currency)}
-                  </span>
-                </button>
-              );
-            })}
-          </fieldset>
-        )}
+        <FrequentChips
+          items={presets}
+          currency={model.currency}
+          onChoose={choosePreset}
+          className={styles.narrowChips}
+          clock
+        />
 
         <div className={styles.narrowFoot}>
           <AmountKeypad

@@ -100,7 +100,7 @@ describe("quick add, wide", () => {
     expect(document.activeElement).toBe(line);
     expect(screen.getByRole("button", { name: /저장/ }).hasAttribute("disabled")).toBe(true);
     await user.type(line, "점심 12000 공동");
-    expect(screen.getByText("추천")).toBeTruthy();
+    expect(screen.getByRole("button", { name: "카테고리 식비 (추천)" })).toBeTruthy();
     await user.keyboard("{Enter}");
     await waitFor(() => expect(onClose).toHaveBeenCalled());
     expect(actions.addEntry).toHaveBeenCalledWith({
@@ -172,7 +172,7 @@ describe("quick add, wide", () => {
     expect(line.value).toBe("Lunch 12.5");
     expect(screen.getByRole("button", { name: "통화 USD, 눌러서 바꾸기" })).toBeTruthy();
     expect(screen.getByText("tab")).toBeTruthy();
-    await user.click(screen.getByRole("button", { name: "나" }));
+    await user.click(screen.getByRole("button", { name: "누구 나" }));
     await user.click(screen.getByRole("menuitemradio", { name: "공동" }));
     await user.click(line);
     await user.keyboard("{Control>}{Enter}{/Control}");
@@ -230,7 +230,7 @@ describe("quick add, wide", () => {
     const user = userEvent.setup();
     renderSheet(undefined, null);
     await user.type(screen.getByRole("textbox", { name: "한 줄 기록" }), "도윤 5000");
-    await user.click(screen.getByRole("button", { name: "공동" }));
+    await user.click(screen.getByRole("button", { name: "누구 공동" }));
     const menu = screen.getByRole("menu", { name: "누구" });
     expect(
       within(menu)

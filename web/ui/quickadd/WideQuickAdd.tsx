@@ -1,18 +1,19 @@
 "use client";
 
 import { type KeyboardEvent, useRef, useState } from "react";
-import type { EntryKind, Who } from "@/web/data/records";
+import type { EntryKind } from "@/web/data/records";
 import { useOwnerLabel } from "@/web/ui/elements/useOwnerLabel";
 import { Button } from "@/web/ui/frame/Button";
-import { ChoiceMenu } from "@/web/ui/frame/ChoiceMenu";
 import { Overlay } from "@/web/ui/frame/Overlay";
 import { parseAmountLoose } from "@/web/ui/money/amountText";
 import { currencyOf } from "@/web/ui/money/currencies";
 import { currencyOptions } from "@/web/ui/money/currencyOptions";
-import { formatMoney, formatNumber } from "@/web/ui/money/formatMoney";
+import { formatNumber } from "@/web/ui/money/formatMoney";
 import { categoryLabel } from "@/web/ui/text/categoryLabel";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
 import { DateMenu, relativeDayLabel } from "./DateMenu";
+import { FrequentChips } from "./FrequentChips";
+import { MenuButton } from "./MenuButton";
 import { roundToDecimals } from "./parseLine";
 import styles from "./QuickAdd.module.css";
 import {
@@ -177,17 +178,7 @@ export function WideQuickAdd({ model, onClose }: { model: QuickAddModel; onClose
 
   const categoryName = model.categoryName(values.categoryId);
   const suggestion = parsed.suggested && overrides.categoryId === undefined && categoryName;
-  const categoryOptions = [
-    ...model.categoriesOf(kind).map((c) => ({
-      value: c.id,
-      label: categoryLabel(c.name, locale),
-      icon: c.icon,
-    })),
-    { value: NO_CATEGORY, label: t("정리 필요") },
-  ];
-  const whoOptions = (
-    model.partnerName ? (["both", "me", "partner"] as Who[]) : (["both", "me"] as Who[])
-  ).map((who) => ({ value: who, label: owner(who) }));
+  const shownCategory = categoryName ? categoryLabel(categoryName, locale) : t("정리 필요");
   const foreign = currency !== model.currency;
   const currencyTitle = t("통화 {cur}, 눌러서 바꾸기", { cur: currency });
 
@@ -273,70 +264,48 @@ export function WideQuickAdd({ model, onClose }: { model: QuickAddModel; onClose
 
           <div className={styles.cell}>
             <span className={styles.cellLabel}>{t("통화")}</span>
-            <ChoiceMenu
+            <MenuButton
               label={t("통화")}
               options={currencyOptions(model.currency, t("가계부 통화"))}
               value={currency as ReturnType<typeof currencyOptions>[number]["value"]}
               onSelect={chooseCurrency}
-              trigger={({ toggle, props, ref }) => (
-                <button
-                  type="button"
-                  ref={ref}
-                  {...props}
-                  title={currencyTitle}
-                  aria-label={currencyTitle}
-                  className={`${styles.cellValue} ${foreign ? styles.highlight : ""}`}
-                  onClick={toggle}
-                >
-                  {currency}
-                </button>
-              )}
-            />
+              name={currencyTitle}
+              title={currencyTitle}
+              className={`${styles.cellValue} ${foreign ? styles.highlight : ""}`}
+            >
+              {currency}
+            </MenuButton>
           </div>
 
           <div className={styles.cell}>
             <span className={styles.cellLabel}>{t("카테고리")}</span>
-            <ChoiceMenu
+            <MenuButton
               label={t("카테고리")}
-              options={categoryOptions}
+              options={model.categoryOptions(kind)}
               value={values.categoryId ?? NO_CATEGORY}
               onSelect={(id) =>
                 setOverrides((base) => ({ ...base, categoryId: id === NO_CATEGORY ? null : id }))
               }
-              trigger={({ toggle, props, ref }) => (
-                <button
-                  type="button"
-                  ref={ref}
-                  {...props}
-                  className={`${styles.cellValue} ${categoryName ? "" : styles.muted}`}
-                  onClick={toggle}
-                >
-                  {categoryName ? categoryLabel(categoryName, locale) : t("정리 필요")}
-                  {suggestion && <span className={styles.badge}>{t("추천")}</span>}
-                </button>
-              )}
-            />
+              name={`${t("카테고리")} ${shownCategory}${suggestion ? ` (${t("추천")})` : ""}`}
+              className={`${styles.cellValue} ${categoryName ? "" : styles.muted}`}
+            >
+              {shownCategory}
+              {suggestion && <span className={styles.badge}>{t("추천")}</span>}
+            </MenuButton>
           </div>
 
           <div className={styles.cell}>
             <span className={styles.cellLabel}>{t("누구")}</span>
-            <ChoiceMenu
+            <MenuButton
               label={t("누구")}
-              options={whoOptions}
+              options={model.whoOptions}
               value={values.who}
               onSelect={(who) => setOverrides((base) => ({ ...base, who }))}
-              trigger={({ toggle, props, ref }) => (
-                <button
-                  type="button"
-                  ref={ref}
-                  {...props}
-                  className={styles.cellValue}
-                  onClick={toggle}
-                >
-                  {owner(values.who)}
-                </button>
-              )}
-            />
+              name={`${t("누구")} ${owner(values.who)}`}
+              className={styles.cellValue}
+            >
+              {owner(values.who)}
+            </MenuButton>
           </div>
 
           <div className={styles.cell}>
@@ -350,6 +319,7 @@ export function WideQuickAdd({ model, onClose }: { model: QuickAddModel; onClose
                   type="button"
                   ref={ref}
                   {...props}
+                  aria-label={`${t("날짜")} ${relativeDayLabel(values.date, model.today, t)}`}
                   className={styles.cellValue}
                   onClick={toggle}
                 >
@@ -389,28 +359,12 @@ export function WideQuickAdd({ model, onClose }: { model: QuickAddModel; onClose
           </div>
         </div>
 
-        {presets.length > 0 && (
-          <fieldset aria-label={t("자주 쓰는 내역")} className={styles.chips}>
-            {presets.map((item) => {
-              const own = ownAmountOf(item, model.currency);
-              const shown =
-                own.currency === model.currency
-                  ? formatNumber(own.amount, own.currency)
-                  : formatMoney(own.amount, own.currency);
-              return (
-                <button
-                  key={item.name}
-                  type="button"
-                  className={styles.chip}
-                  onClick={() => choosePreset(item)}
-                >
-                  <span>{item.name}</span>
-                  <span className={styles.chipAmount}>{shown}</span>
-                </button>
-              );
-            })}
-          </fieldset>
-        )}
+        <FrequentChips
+          items={presets}
+          currency={model.currency}
+          onChoose={choosePreset}
+          className={styles.chips}
+        />
 
         <footer className={styles.wideFoot}>
           <span className={styles.hint}>{editing ? "tab" : t("tab · ⌘↵ 하나 더")}</span>

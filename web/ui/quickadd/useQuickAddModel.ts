@@ -3,7 +3,7 @@
 import { useMemo, useRef, useState } from "react";
 import type { EntryInput } from "@/web/data/dataSource";
 import { newClientId } from "@/web/data/live/actions/provisionalEntry";
-import type { Category, Entry, EntryKind } from "@/web/data/records";
+import type { Category, Entry, EntryKind, Who } from "@/web/data/records";
 import {
   currentMonthKey,
   dayKeyOf,
@@ -14,10 +14,13 @@ import {
   useEntries,
   usePresets,
 } from "@/web/data/source";
+import { ownerLabel } from "@/web/ui/elements/ownerLabel";
+import type { ChoiceOption } from "@/web/ui/frame/ChoiceMenu";
 import { useToast } from "@/web/ui/frame/toasts";
 import { currencyOf } from "@/web/ui/money/currencies";
 import { useDisplayContext } from "@/web/ui/money/DisplayContext";
 import { formatMoney } from "@/web/ui/money/formatMoney";
+import { categoryLabel } from "@/web/ui/text/categoryLabel";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
 import { type CategoryHint, type ParsedLine, parseLine } from "./parseLine";
 import {
@@ -27,6 +30,7 @@ import {
   type FrequentItem,
   frequentItems,
   KIND_LABELS,
+  NO_CATEGORY,
   objectParticle,
   ownAmountOf,
   savedName,
@@ -46,6 +50,10 @@ export interface QuickAddModel {
   categoriesOf(kind: EntryKind): Category[];
   categoryFits(kind: EntryKind, id: string | null): boolean;
   categoryName(id: string | null): string | undefined;
+  /** The kind's categories, then "__none" for no category. */
+  categoryOptions(kind: EntryKind): ChoiceOption[];
+  /** Shared and me, and the partner when the household has one. */
+  whoOptions: ChoiceOption<Who>[];
   presetsOf(kind: EntryKind): FrequentItem[];
   parse(line: string, kind: EntryKind, currency: string): ParsedLine;
   /** Writes the values; `after` runs on success (also after a retry from the toast). */
@@ -61,7 +69,7 @@ function byDateNewestFirst(lists: readonly (Entry[] | undefined)[]): Entry[] {
 
 /** Everything one open quick-add sheet reads and writes, for either layout. */
 export function useQuickAddModel(editId: string | undefined): QuickAddModel {
-  const { t } = useTextAccessor();
+  const { t, locale } = useTextAccessor();
   const showToast = useToast();
   const display = useDisplayContext();
   const actions = useActions();
@@ -106,6 +114,18 @@ export function useQuickAddModel(editId: string | undefined): QuickAddModel {
     categoriesOf: (kind) => categoriesOf(categories, kind),
     categoryFits: (kind, id) => categoryFits(categories, kind, id),
     categoryName: (id) => categories.find((c) => c.id === id)?.name,
+    categoryOptions: (kind) => [
+      ...categoriesOf(categories, kind).map((c) => ({
+        value: c.id,
+        label: categoryLabel(c.name, locale),
+        icon: c.icon,
+      })),
+      { value: NO_CATEGORY, label: t("정리 필요") },
+    ],
+    whoOptions: (display.partnerName
+      ? (["both", "me", "partner"] as const)
+      : (["both", "me"] as const)
+    ).map((who) => ({ value: who, label: ownerLabel(who, display.partnerName, t) })),
     presetsOf: (kind) =>
       frequentItems(kind, presets, history, categories).map((item) => ({ ...item })),
     parse: (line, kind, currency) =>
