@@ -183,7 +183,13 @@ export function WideQuickAdd({ model, onClose }: { model: QuickAddModel; onClose
   const currencyTitle = t("통화 {cur}, 눌러서 바꾸기", { cur: currency });
 
   return (
-    <Overlay mode="modal" width={760} label={t("기록하기")} onClose={onClose}>
+    <Overlay
+      mode="modal"
+      width={760}
+      label={t("기록하기")}
+      onClose={onClose}
+      className={styles.wideCard}
+    >
       {/* biome-ignore lint/a11y/noStaticElementInteractions: Enter anywhere in the dialog saves; the controls inside are the keyboard targets */}
       <div className={styles.wide} onKeyDown={onDialogKey}>
         <header className={styles.wideHead}>
