@@ -14,6 +14,8 @@ export interface MenuButtonProps<V extends string> {
   onSelect(value: V): void;
   className?: string;
   align?: "start" | "end";
+  /** Opens above the button (wide screens). */
+  up?: boolean;
   children: ReactNode;
 }
 
@@ -27,6 +29,7 @@ export function MenuButton<V extends string>({
   onSelect,
   className,
   align,
+  up,
   children,
 }: MenuButtonProps<V>) {
   return (
@@ -36,6 +39,7 @@ export function MenuButton<V extends string>({
       value={value}
       onSelect={onSelect}
       align={align}
+      up={up}
       trigger={({ toggle, props, ref }) => (
         <button
           type="button"

@@ -271,6 +271,7 @@ export function WideQuickAdd({ model, onClose }: { model: QuickAddModel; onClose
           <div className={styles.cell}>
             <span className={styles.cellLabel}>{t("통화")}</span>
             <MenuButton
+              up
               label={t("통화")}
               options={currencyOptions(model.currency, t("가계부 통화"))}
               value={currency as ReturnType<typeof currencyOptions>[number]["value"]}
@@ -286,6 +287,7 @@ export function WideQuickAdd({ model, onClose }: { model: QuickAddModel; onClose
           <div className={styles.cell}>
             <span className={styles.cellLabel}>{t("카테고리")}</span>
             <MenuButton
+              up
               label={t("카테고리")}
               options={model.categoryOptions(kind)}
               value={values.categoryId ?? NO_CATEGORY}
@@ -303,6 +305,7 @@ export function WideQuickAdd({ model, onClose }: { model: QuickAddModel; onClose
           <div className={styles.cell}>
             <span className={styles.cellLabel}>{t("누구")}</span>
             <MenuButton
+              up
               label={t("누구")}
               options={model.whoOptions}
               value={values.who}
