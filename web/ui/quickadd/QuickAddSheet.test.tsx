@@ -134,6 +134,21 @@ describe("quick add, wide", () => {
     expect(second).toMatchObject({ date: "2026-03-09", who: "me", amount: 15000, name: "택시" });
   });
 
+  it("a retry from the toast after the same line was saved again repeats that add's client id", async () => {
+    const user = userEvent.setup();
+    actions.addEntry.mockRejectedValueOnce(new Error("NETWORK"));
+    const onClose = renderSheet();
+    await user.type(screen.getByRole("textbox", { name: "한 줄 기록" }), "커피 4500{Enter}");
+    await waitFor(() => expect(toasts()).toContainEqual(["저장하지 못했어요", "error"]));
+    const stale = useUiFlags.getState().toasts[0];
+    await user.keyboard("{Enter}");
+    await waitFor(() => expect(onClose).toHaveBeenCalled());
+    await act(async () => stale?.action?.run());
+    await waitFor(() => expect(actions.addEntry).toHaveBeenCalledTimes(3));
+    const sent = new Set(actions.addEntry.mock.calls.map(([input]) => input.clientId));
+    expect(sent.size).toBe(1);
+  });
+
   it("with Control-Enter saves, clears the line and stays for the next entry", async () => {
     const user = userEvent.setup();
     const onClose = renderSheet();

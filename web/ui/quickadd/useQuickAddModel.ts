@@ -144,8 +144,8 @@ export function useQuickAddModel(editId: string | undefined): QuickAddModel {
     return draft.current.clientId;
   }
 
-  async function save(values: EntryValues, after: () => void): Promise<boolean> {
-    if (savingRef.current || !(values.amount > 0)) return false;
+  function save(values: EntryValues, after: () => void): Promise<boolean> {
+    if (savingRef.current || !(values.amount > 0)) return Promise.resolve(false);
     const name = savedName(
       values.name,
       model.categoryName(values.categoryId),
@@ -161,9 +161,11 @@ export function useQuickAddModel(editId: string | undefined): QuickAddModel {
       who: values.who,
       date: values.date,
     };
-    savingRef.current = true;
-    setSaving(true);
-    try {
+    // Fixed here, so the toast's retry repeats this very add even after the
+    // sheet has moved on: the backend answers a repeated id with the same entry.
+    const clientId = editing ? undefined : clientIdFor(input);
+
+    async function write(): Promise<void> {
       if (editing) {
         const own = ownAmountOf(editing, display.currency);
         const patch: Partial<EntryInput> = { ...input };
@@ -173,27 +175,38 @@ export function useQuickAddModel(editId: string | undefined): QuickAddModel {
         }
         await actions.updateEntry(editing.id, patch);
         showToast(t("고쳤어요"), "success");
-      } else {
-        await actions.addEntry({ ...input, clientId: clientIdFor(input) });
-        draft.current = null;
-        const amount = formatMoney(values.amount, currency);
-        const key =
-          objectParticle(amount) === "를"
-            ? "{name} {amount}를 적었어요"
-            : "{name} {amount}을 적었어요";
-        showToast(t(key, { name, amount }), "success");
+        return;
       }
-      after();
-      return true;
-    } catch {
-      showToast(t("저장하지 못했어요"), "error", {
-        action: { label: t("다시 하기"), run: () => void save(values, after) },
-      });
-      return false;
-    } finally {
-      savingRef.current = false;
-      setSaving(false);
+      await actions.addEntry({ ...input, clientId });
+      if (draft.current?.clientId === clientId) draft.current = null;
+      const amount = formatMoney(values.amount, currency);
+      const key =
+        objectParticle(amount) === "를"
+          ? "{name} {amount}를 적었어요"
+          : "{name} {amount}을 적었어요";
+      showToast(t(key, { name, amount }), "success");
     }
+
+    async function attempt(): Promise<boolean> {
+      if (savingRef.current) return false;
+      savingRef.current = true;
+      setSaving(true);
+      try {
+        await write();
+        after();
+        return true;
+      } catch {
+        showToast(t("저장하지 못했어요"), "error", {
+          action: { label: t("다시 하기"), run: () => void attempt() },
+        });
+        return false;
+      } finally {
+        savingRef.current = false;
+        setSaving(false);
+      }
+    }
+
+    return attempt();
   }
 
   return { ...model, save };
