@@ -21,6 +21,7 @@ import { MenuButton } from "./MenuButton";
 import styles from "./QuickAdd.module.css";
 import {
   cutFraction,
+  type EntryValues,
   type FrequentItem,
   KIND_LABELS,
   KINDS,
@@ -28,7 +29,7 @@ import {
   ownAmountOf,
   ownAmountText,
 } from "./quickAddRules";
-import type { QuickAddModel } from "./useQuickAddModel";
+import type { QuickAddFormProps, QuickAddModel } from "./useQuickAddModel";
 
 const MAX_WHOLE_DIGITS = 10;
 const TYPED_KEYS = new Set(["0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "."]);
@@ -43,7 +44,13 @@ interface NarrowForm {
   name: string;
 }
 
-function startOf(model: QuickAddModel): NarrowForm {
+function startOf(model: QuickAddModel, carried: EntryValues | null): NarrowForm {
+  if (carried) {
+    return {
+      ...carried,
+      text: ownAmountText(carried.amount, currencyOf(carried.currency).decimals),
+    };
+  }
   const entry = model.editing;
   if (!entry) {
     return {
@@ -69,13 +76,16 @@ function startOf(model: QuickAddModel): NarrowForm {
 }
 
 /** The narrow quick-add page: keypad amount, kind, currency, owner, category, memo, frequent items. */
-export function NarrowQuickAdd({ model, onClose }: { model: QuickAddModel; onClose: () => void }) {
+export function NarrowQuickAdd({ model, onClose, carried, onValues }: QuickAddFormProps) {
   const { t, locale } = useTextAccessor();
   const owner = useOwnerLabel();
-  const [form, setForm] = useState<NarrowForm>(() => startOf(model));
+  const [form, setForm] = useState<NarrowForm>(() => startOf(model, carried));
   const decimals = currencyOf(form.currency).decimals;
   const amount = form.text === "" ? 0 : Number(form.text);
   const set = (change: Partial<NarrowForm>) => setForm((was) => ({ ...was, ...change }));
+  const { text: _text, ...fields } = form;
+  const values: EntryValues = { ...fields, amount };
+  useEffect(() => onValues(values));
 
   // Digits, "." and Backspace type into the amount while no text field has the focus.
   const latest = useRef({ decimals });
@@ -129,18 +139,7 @@ export function NarrowQuickAdd({ model, onClose }: { model: QuickAddModel; onClo
   }
 
   function save() {
-    void model.save(
-      {
-        kind: form.kind,
-        amount,
-        currency: form.currency,
-        categoryId: form.categoryId,
-        who: form.who,
-        date: form.date,
-        name: form.name,
-      },
-      onClose,
-    );
+    void model.save(values, onClose);
   }
 
   const { prefix, suffix } = currencyOf(form.currency);

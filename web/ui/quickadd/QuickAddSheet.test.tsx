@@ -63,13 +63,16 @@ vi.mock("@/web/ui/frame/useIsWide", () => ({ useIsWide: vi.fn(() => true) }));
 function renderSheet(editId?: string, partnerName: string | null = "도윤") {
   const onClose = vi.fn();
   const display = buildDisplayContext({ currency: "KRW", partnerName, korean: true, meText: "나" });
-  render(
+  const sheet = () => (
     <DisplayContext.Provider value={display}>
       <QuickAddSheet request={editId ? { editId } : {}} onClose={onClose} />
-    </DisplayContext.Provider>,
+    </DisplayContext.Provider>
   );
+  const { rerender } = render(sheet());
+  rerenderSheet = () => rerender(sheet());
   return onClose;
 }
+let rerenderSheet = () => {};
 
 const toasts = () => useUiFlags.getState().toasts.map(({ message, tone }) => [message, tone]);
 
@@ -253,6 +256,36 @@ describe("quick add, wide", () => {
         .map((item) => item.textContent),
     ).toEqual(["공동", "나"]);
     expect(screen.getByRole("button", { name: /메모 도윤/ })).toBeTruthy();
+  });
+});
+
+describe("quick add across the wide threshold", () => {
+  it("keeps what was typed when the window narrows and widens again", async () => {
+    const user = userEvent.setup();
+    const onClose = renderSheet();
+    await user.type(screen.getByRole("textbox", { name: "한 줄 기록" }), "어제 택시 15000");
+    await user.click(screen.getByRole("button", { name: "누구 공동" }));
+    await user.click(screen.getByRole("menuitemradio", { name: "나" }));
+
+    vi.mocked(useIsWide).mockReturnValue(false);
+    act(() => rerenderSheet());
+    const sheet = screen.getByRole("dialog", { name: "기록하기" });
+    expect(within(sheet).getByRole("status").textContent).toBe("15,000원");
+    expect((within(sheet).getByPlaceholderText("없음") as HTMLInputElement).value).toBe("택시");
+    expect(within(sheet).getByRole("button", { name: "누구: 나" })).toBeTruthy();
+    expect(within(sheet).getByText("3월 9일")).toBeTruthy();
+    await user.click(within(sheet).getByRole("button", { name: "지우기" }));
+
+    vi.mocked(useIsWide).mockReturnValue(true);
+    act(() => rerenderSheet());
+    const line = screen.getByRole("textbox", { name: "한 줄 기록" }) as HTMLInputElement;
+    expect(line.value).toBe("택시 1500");
+    await user.click(line);
+    await user.keyboard("{Enter}");
+    await waitFor(() => expect(onClose).toHaveBeenCalled());
+    expect(actions.addEntry).toHaveBeenCalledWith(
+      expect.objectContaining({ name: "택시", amount: 1500, who: "me", date: "2026-03-09" }),
+    );
   });
 });
 

@@ -6,6 +6,7 @@ import type { QuickAddSheetProps } from "@/web/ui/frame/uiFlags";
 import { useIsWide } from "@/web/ui/frame/useIsWide";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
 import { NarrowQuickAdd } from "./NarrowQuickAdd";
+import type { EntryValues } from "./quickAddRules";
 import { useQuickAddModel } from "./useQuickAddModel";
 import { WideQuickAdd } from "./WideQuickAdd";
 
@@ -21,6 +22,8 @@ export default function QuickAddSheet({ request, onClose }: QuickAddSheetProps) 
   const { t } = useTextAccessor();
   const { editMissing, editLoadFailed } = model;
   const latestClose = useRef(onClose);
+  // What was typed survives the window crossing the wide threshold.
+  const carried = useRef<{ key: string; values: EntryValues } | null>(null);
   latestClose.current = onClose;
 
   useEffect(() => {
@@ -35,9 +38,13 @@ export default function QuickAddSheet({ request, onClose }: QuickAddSheetProps) 
   if (model.editPending || editMissing) return null;
   // A different entry, or a new one, starts a fresh form.
   const key = request.editId ?? "new";
-  return wide ? (
-    <WideQuickAdd key={key} model={model} onClose={onClose} />
-  ) : (
-    <NarrowQuickAdd key={key} model={model} onClose={onClose} />
-  );
+  const form = {
+    model,
+    onClose,
+    carried: carried.current?.key === key ? carried.current.values : null,
+    onValues: (values: EntryValues) => {
+      carried.current = { key, values };
+    },
+  };
+  return wide ? <WideQuickAdd key={key} {...form} /> : <NarrowQuickAdd key={key} {...form} />;
 }

@@ -1,6 +1,6 @@
 "use client";
 
-import { type KeyboardEvent, useRef, useState } from "react";
+import { type KeyboardEvent, useEffect, useRef, useState } from "react";
 import type { EntryKind } from "@/web/data/records";
 import { useOwnerLabel } from "@/web/ui/elements/useOwnerLabel";
 import { Button } from "@/web/ui/frame/Button";
@@ -26,9 +26,10 @@ import {
   type Overrides,
   ownAmountOf,
   plainNumber,
+  wideCarriedStart,
   wideEditStart,
 } from "./quickAddRules";
-import type { QuickAddModel } from "./useQuickAddModel";
+import type { QuickAddFormProps } from "./useQuickAddModel";
 
 type CellKey = "amount" | "name";
 
@@ -46,7 +47,7 @@ function onButtonOrLink(target: EventTarget | null): boolean {
 }
 
 /** The wide quick-add dialog: one typed line, cells that override what it says, frequent items. */
-export function WideQuickAdd({ model, onClose }: { model: QuickAddModel; onClose: () => void }) {
+export function WideQuickAdd({ model, onClose, carried, onValues }: QuickAddFormProps) {
   const { t, locale } = useTextAccessor();
   const owner = useOwnerLabel();
   const lineRef = useRef<HTMLInputElement>(null);
@@ -54,6 +55,14 @@ export function WideQuickAdd({ model, onClose }: { model: QuickAddModel; onClose
 
   // The sheet is keyed by the entry, so the form starts once per opened entry.
   const [start] = useState(() => {
+    if (carried) {
+      const begun = wideCarriedStart(
+        carried,
+        (line, currency) => model.parse(line, carried.kind, currency),
+        { currency: model.currency, today: model.today },
+      );
+      return { kind: carried.kind, ...begun };
+    }
     if (!editing) return { kind: "expense" as EntryKind, line: "", overrides: {} as Overrides };
     const own = ownAmountOf(editing, model.currency);
     const begun = wideEditStart(editing, own, (line, currency) =>
@@ -75,6 +84,7 @@ export function WideQuickAdd({ model, onClose }: { model: QuickAddModel; onClose
     today: model.today,
   });
   const presets = model.presetsOf(kind);
+  useEffect(() => onValues(values));
 
   function focusLine() {
     requestAnimationFrame(() => lineRef.current?.focus());

@@ -163,7 +163,7 @@ export function plainNumber(value: number): string {
  * line would read them otherwise.
  */
 export function wideEditStart(
-  entry: HistoryEntry,
+  entry: Pick<HistoryEntry, "name" | "categoryId" | "who" | "date">,
   own: OwnAmount,
   parse: (line: string, currency: string) => ParsedLine,
 ): { line: string; overrides: Overrides } {
@@ -177,6 +177,29 @@ export function wideEditStart(
   };
   if (parsed.amount !== own.amount) overrides.amount = own.amount;
   if (parsed.name !== entry.name) overrides.name = entry.name;
+  return { line, overrides };
+}
+
+/**
+ * The wide form's start from values another layout had (the window became
+ * wide): like an edit's start, but a value still at its default is left to
+ * the line, so typing an owner or a day word there still counts.
+ */
+export function wideCarriedStart(
+  values: EntryValues,
+  parse: (line: string, currency: string) => ParsedLine,
+  defaults: { currency: string; today: DayKey },
+): { line: string; overrides: Overrides } {
+  const amount = values.amount > 0 ? plainNumber(values.amount) : "";
+  const line = `${values.name} ${amount}`.trim();
+  const parsed = parse(line, values.currency);
+  const overrides: Overrides = {};
+  if (values.categoryId !== null) overrides.categoryId = values.categoryId;
+  if (values.who !== "both") overrides.who = values.who;
+  if (values.date !== defaults.today) overrides.date = values.date;
+  if (values.currency !== defaults.currency) overrides.currency = values.currency;
+  if (values.amount > 0 && parsed.amount !== values.amount) overrides.amount = values.amount;
+  if (parsed.name !== values.name) overrides.name = values.name;
   return { line, overrides };
 }
 

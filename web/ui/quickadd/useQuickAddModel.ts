@@ -60,6 +60,16 @@ export interface QuickAddModel {
   save(values: EntryValues, after: () => void): Promise<boolean>;
 }
 
+/** What either layout's form receives from the sheet. */
+export interface QuickAddFormProps {
+  model: QuickAddModel;
+  onClose: () => void;
+  /** The values the other layout had when the window crossed the wide threshold. */
+  carried: EntryValues | null;
+  /** Told the form's current values on every change. */
+  onValues(values: EntryValues): void;
+}
+
 function byDateNewestFirst(lists: readonly (Entry[] | undefined)[]): Entry[] {
   // Array sort is stable, so entries of one date keep their list order.
   return lists
