@@ -220,6 +220,33 @@ describe("quick add, wide", () => {
     });
   });
 
+  it("Escape in a cell editor or a menu closes only that; the arrow keys move between kinds", async () => {
+    const user = userEvent.setup();
+    const onClose = renderSheet();
+    await user.type(screen.getByRole("textbox", { name: "한 줄 기록" }), "월급 3000");
+    await user.click(screen.getByRole("button", { name: /^금액/ }));
+    await user.keyboard("9{Escape}");
+    expect(screen.getByRole("button", { name: "금액 3,000" })).toBeTruthy();
+    await user.click(screen.getByRole("button", { name: /^카테고리/ }));
+    await user.click(screen.getByRole("menuitemradio", { name: "카페" }));
+    await user.click(screen.getByRole("button", { name: "카테고리 카페" }));
+    await user.keyboard("{Escape}");
+    expect(screen.queryByRole("menu")).toBeNull();
+    expect(onClose).not.toHaveBeenCalled();
+
+    // An expense category does not fit an income: the line, read against the income
+    // categories, decides again.
+    screen.getByRole("tab", { name: "지출" }).focus();
+    await user.keyboard("{ArrowRight}");
+    expect(screen.getByRole("tab", { name: "수입" }).getAttribute("aria-selected")).toBe("true");
+    expect(document.activeElement).toBe(screen.getByRole("tab", { name: "수입" }));
+    expect(screen.getByRole("button", { name: "카테고리 월급" })).toBeTruthy();
+    await user.keyboard("{ArrowLeft}{ArrowLeft}");
+    expect(screen.getByRole("tab", { name: "저축" }).getAttribute("aria-selected")).toBe("true");
+    await user.keyboard("{Escape}");
+    expect(onClose).toHaveBeenCalled();
+  });
+
   it("says an entry outside the three months cannot be found, and closes", async () => {
     const onClose = renderSheet("e-404");
     await waitFor(() => expect(onClose).toHaveBeenCalled());
