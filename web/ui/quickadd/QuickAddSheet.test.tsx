@@ -68,8 +68,10 @@ function renderSheet(editId?: string, partnerName: string | null = "도윤") {
       <QuickAddSheet request={editId ? { editId } : {}} onClose={onClose} />
     </DisplayContext.Provider>
   );
-  const { rerender } = render(sheet());
+  const { rerender, unmount } = render(sheet());
   rerenderSheet = () => rerender(sheet());
+  // Closing clears the request, and the frame then unmounts the sheet.
+  onClose.mockImplementation(() => unmount());
   return onClose;
 }
 let rerenderSheet = () => {};
@@ -150,6 +152,8 @@ describe("quick add, wide", () => {
     await waitFor(() => expect(actions.addEntry).toHaveBeenCalledTimes(3));
     const sent = new Set(actions.addEntry.mock.calls.map(([input]) => input.clientId));
     expect(sent.size).toBe(1);
+    // The sheet that made the add has closed; its after-step closes nothing more.
+    expect(onClose).toHaveBeenCalledTimes(1);
   });
 
   it("with Control-Enter saves, clears the line and stays for the next entry", async () => {
@@ -203,6 +207,22 @@ describe("quick add, wide", () => {
       date: "2026-02-20",
     });
     expect(toasts()).toEqual([["고쳤어요", "success"]]);
+  });
+
+  it("a retry from an older refused edit does not put back what a later edit replaced", async () => {
+    const user = userEvent.setup();
+    actions.updateEntry.mockRejectedValueOnce(new Error("NETWORK"));
+    const onClose = renderSheet("e-2");
+    const line = screen.getByRole("textbox", { name: "한 줄 기록" });
+    await user.clear(line);
+    await user.type(line, "점심 13000{Enter}");
+    await waitFor(() => expect(toasts()).toContainEqual(["저장하지 못했어요", "error"]));
+    const stale = useUiFlags.getState().toasts[0];
+    await user.clear(line);
+    await user.type(line, "점심 14000{Enter}");
+    await waitFor(() => expect(onClose).toHaveBeenCalled());
+    await act(async () => stale?.action?.run());
+    expect(actions.updateEntry.mock.calls.map(([, patch]) => patch.amount)).toEqual([13000, 14000]);
   });
 
   it("sends a changed amount with its currency", async () => {

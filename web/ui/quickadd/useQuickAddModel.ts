@@ -1,6 +1,6 @@
 "use client";
 
-import { useMemo, useRef, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import type { EntryInput } from "@/web/data/dataSource";
 import { newClientId } from "@/web/data/live/actions/provisionalEntry";
 import type { Category, Entry, EntryKind, Who } from "@/web/data/records";
@@ -60,6 +60,12 @@ export interface QuickAddModel {
   save(values: EntryValues, after: () => void): Promise<boolean>;
 }
 
+/**
+ * Which save of an entry's edit went through last, page-wide: a retry offered
+ * by an older refused edit must not put back values a later edit replaced.
+ */
+const editOrder = { next: 0, stored: new Map<string, number>() };
+
 /** What either layout's form receives from the sheet. */
 export interface QuickAddFormProps {
   model: QuickAddModel;
@@ -94,6 +100,15 @@ export function useQuickAddModel(editId: string | undefined): QuickAddModel {
   const savingRef = useRef(false);
   // One client id per set of values, so a repeat of a failed add cannot record it twice.
   const draft = useRef<{ key: string; clientId: string } | null>(null);
+  // A retry from a toast may succeed after this sheet closed; its after-step then
+  // must not close or clear a sheet opened since.
+  const open = useRef(true);
+  useEffect(() => {
+    open.current = true;
+    return () => {
+      open.current = false;
+    };
+  }, []);
 
   const months = [current, previous, before];
   const history = useMemo(
@@ -174,9 +189,13 @@ export function useQuickAddModel(editId: string | undefined): QuickAddModel {
     // Fixed here, so the toast's retry repeats this very add even after the
     // sheet has moved on: the backend answers a repeated id with the same entry.
     const clientId = editing ? undefined : clientIdFor(input);
+    editOrder.next += 1;
+    const order = editOrder.next;
 
     async function write(): Promise<void> {
       if (editing) {
+        // A later edit of this entry already went through: nothing is left to repeat.
+        if ((editOrder.stored.get(editing.id) ?? 0) > order) return;
         const own = ownAmountOf(editing, display.currency);
         const patch: Partial<EntryInput> = { ...input };
         if (own.amount === values.amount && own.currency === currency) {
@@ -184,6 +203,7 @@ export function useQuickAddModel(editId: string | undefined): QuickAddModel {
           delete patch.currency;
         }
         await actions.updateEntry(editing.id, patch);
+        editOrder.stored.set(editing.id, Math.max(order, editOrder.stored.get(editing.id) ?? 0));
         showToast(t("고쳤어요"), "success");
         return;
       }
@@ -203,7 +223,7 @@ export function useQuickAddModel(editId: string | undefined): QuickAddModel {
       setSaving(true);
       try {
         await write();
-        after();
+        if (open.current) after();
         return true;
       } catch {
         showToast(t("저장하지 못했어요"), "error", {
