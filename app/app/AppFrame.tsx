@@ -1,5 +1,6 @@
 "use client";
 
+import dynamic from "next/dynamic";
 import type { ReactNode } from "react";
 import { AuthProvider } from "@/web/data/auth/AuthProvider";
 import { AppProviders } from "@/web/ui/frame/AppProviders";
@@ -7,24 +8,49 @@ import { AppShell } from "@/web/ui/frame/AppShell";
 import { AuthGuard } from "@/web/ui/frame/AuthGuard";
 import { IntroMotion } from "@/web/ui/frame/IntroMotion";
 import { PageErrorBoundary } from "@/web/ui/frame/PageErrorBoundary";
+import { type QuickAddRequest, setUiFlags } from "@/web/ui/frame/uiFlags";
+
+/**
+ * A demo build has no sign-in: its sample member is signed in from the start.
+ * Read by the constant condition so that a live build never carries it.
+ */
+const SessionProvider: typeof AuthProvider =
+  process.env.NEXT_PUBLIC_DATA_SOURCE === "fixture"
+    ? (require("@/web/data/demo/DemoSession") as typeof import("@/web/data/demo/DemoSession"))
+        .DemoSession
+    : AuthProvider;
+
+/**
+ * Browser-test builds (and only they: the condition is fixed when the site is
+ * built) let a test set the quick-add request, so an edit can be opened by its
+ * entry id the way the entry detail opens it.
+ */
+if (process.env.NEXT_PUBLIC_TEST_HOOKS === "1" && typeof window !== "undefined") {
+  Object.assign(window, {
+    bvQuickAdd: (request: QuickAddRequest) => setUiFlags({ quickAddRequest: request }),
+  });
+}
+
+// Loaded the first time a quick-add request is set, so it is not part of the first load.
+const QuickAddSheet = dynamic(() => import("@/web/ui/quickadd/QuickAddSheet"), { ssr: false });
 
 /**
  * The signed-in frame around every "/app" page: shared providers, the start-up
  * animation, the session, the guard, the shell and an error boundary. The
- * quick-add sheet and the menu-bar bridge are passed to the shell here (lazily
- * loaded) once they exist.
+ * quick-add sheet is passed to the shell here, lazily loaded; the menu-bar
+ * bridge joins it the same way once it exists.
  */
 export function AppFrame({ children }: { children: ReactNode }) {
   return (
     <AppProviders>
       <IntroMotion />
-      <AuthProvider>
+      <SessionProvider>
         <AuthGuard>
-          <AppShell>
+          <AppShell quickAddSheet={QuickAddSheet}>
             <PageErrorBoundary>{children}</PageErrorBoundary>
           </AppShell>
         </AuthGuard>
-      </AuthProvider>
+      </SessionProvider>
     </AppProviders>
   );
 }

@@ -37,6 +37,12 @@ export interface EntryInput {
   categoryId: string | null;
   who: Who;
   date: DayKey;
+  /**
+   * Names one new entry across repeats: a second add with the same id (a retry
+   * after a lost answer) gives back the entry the first one made. A fresh id is
+   * drawn when none is given; updates ignore it.
+   */
+  clientId?: string;
 }
 
 export interface EntriesPatch {

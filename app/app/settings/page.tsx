@@ -1,14 +1,16 @@
 import type { Metadata } from "next";
 import { NotBuiltYet } from "@/web/ui/frame/NotBuiltYet";
 import { textKey } from "@/web/ui/text/textKey";
+import { BudgetRow } from "./BudgetRow";
 import { SignOutRow } from "./SignOutRow";
 
 export const metadata: Metadata = { title: "설정" };
 
-/** Not built yet but for sign-out: the frame shows an honest notice in its place. */
+/** Not built yet but for the month's budget and sign-out: an honest notice stands in for the rest. */
 export default function SettingsPage() {
   return (
     <NotBuiltYet title={textKey("설정")}>
+      <BudgetRow />
       <SignOutRow />
     </NotBuiltYet>
   );

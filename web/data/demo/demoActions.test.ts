@@ -127,6 +127,16 @@ describe("entries", () => {
     expect((await settled(actions.addEntry({ ...lunch, memo: "회사 앞" }))).memo).toBe("회사 앞");
   });
 
+  it("addEntry repeated with the same client id gives back the first entry and adds nothing", async () => {
+    const { actions, state } = demo();
+    const first = await settled(actions.addEntry({ ...lunch, clientId: "draft-1" }));
+    const again = await settled(actions.addEntry({ ...lunch, clientId: "draft-1" }));
+    const other = await settled(actions.addEntry({ ...lunch, clientId: "draft-2" }));
+    expect(again).toBe(first);
+    expect(other.id).not.toBe(first.id);
+    expect(state().entries).toHaveLength(48);
+  });
+
   it("numbers new records of every kind from one counter starting at 1001", async () => {
     const { actions } = demo();
     const made = [

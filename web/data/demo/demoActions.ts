@@ -64,6 +64,7 @@ function leavePage(): Promise<void> {
 export function createDemoActions({ store, sample, now }: DemoActionsSetup): Actions {
   let lastId = 1000;
   const newId = (letter: string) => `${letter}-${++lastId}`;
+  const addedByClientId = new Map<string, Entry>();
 
   const mapEntries = (change: (entry: Entry) => Entry) =>
     store.update((state) => ({ entries: state.entries.map(change) }));
@@ -90,6 +91,10 @@ export function createDemoActions({ store, sample, now }: DemoActionsSetup): Act
   return {
     async addEntry(input) {
       await simulatedLatency();
+      // A repeat of an add that already went through gives back the same entry.
+      const earlier =
+        input.clientId === undefined ? undefined : addedByClientId.get(input.clientId);
+      if (earlier) return earlier;
       const { household } = store.getState();
       const entry: Entry = {
         id: newId("e"),
@@ -105,6 +110,7 @@ export function createDemoActions({ store, sample, now }: DemoActionsSetup): Act
         fixedId: null,
         original: originalOf(input.amount, input.currency, household),
       };
+      if (input.clientId !== undefined) addedByClientId.set(input.clientId, entry);
       store.update((state) => ({ entries: [entry, ...state.entries] }));
       return entry;
     },

@@ -3,9 +3,9 @@ import userEvent from "@testing-library/user-event";
 import { type ComponentType, lazy } from "react";
 import type { Loadable } from "@/web/data/dataSource";
 import type { Household, Notice } from "@/web/data/records";
-import { AppShell, type QuickAddSheetProps } from "./AppShell";
+import { AppShell } from "./AppShell";
 import { resetSheetHistoryForTests } from "./sheetHistory";
-import { resetUiFlags, setUiFlags, useUiFlags } from "./uiFlags";
+import { type QuickAddSheetProps, resetUiFlags, setUiFlags, useUiFlags } from "./uiFlags";
 import { useIsWide } from "./useIsWide";
 
 const router = { push: vi.fn(), replace: vi.fn() };
@@ -55,9 +55,21 @@ function loaded(list: Notice[]): Loadable<Notice[]> {
   return { data: list, loading: false, error: false, retry: vi.fn() };
 }
 
+/** Stands for the lazily loaded sheet: shows which request the shell passed on. */
+function RequestProbe({ request, onClose }: QuickAddSheetProps) {
+  return (
+    <div role="dialog" aria-label="기록하기">
+      {request.editId ?? "new"}
+      <button type="button" onClick={onClose}>
+        close
+      </button>
+    </div>
+  );
+}
+
 function renderShell() {
   return render(
-    <AppShell>
+    <AppShell quickAddSheet={RequestProbe}>
       <input aria-label="memo" />
       <p>page</p>
     </AppShell>,
@@ -119,6 +131,11 @@ describe("AppShell shortcuts", () => {
     act(() => setUiFlags({ quickAddRequest: { editId: "e-1" } }));
     fireEvent.keyDown(document.body, { key: "K", ctrlKey: true });
     expect(useUiFlags.getState().quickAddRequest).toEqual({ editId: "e-1" });
+    const sheet = screen.getByRole("dialog", { name: "기록하기" });
+    expect(sheet.textContent).toContain("e-1");
+    fireEvent.click(within(sheet).getByRole("button", { name: "close" }));
+    expect(useUiFlags.getState().quickAddRequest).toBeNull();
+    expect(screen.queryByRole("dialog", { name: "기록하기" })).toBeNull();
   });
 
   it("loads a lazy quick-add sheet on the first opening while the frame keeps working", async () => {

@@ -12,22 +12,18 @@ import styles from "./AppShell.module.css";
 import { useHousehold, useNotifs } from "./frameSource";
 import { Logo } from "./Logo";
 import { NotificationsPanel, PANEL_TOGGLE_ATTRIBUTE } from "./NotificationsPanel";
-import { QuickAddPlaceholder } from "./QuickAddPlaceholder";
 import { activeTab, showsTabBar, TABS } from "./tabs";
-import { openQuickAdd, type QuickAddRequest, setUiFlags, useUiFlags } from "./uiFlags";
+import { openQuickAdd, type QuickAddSheetProps, setUiFlags, useUiFlags } from "./uiFlags";
 import { useIsWide } from "./useIsWide";
 import { useShortcuts } from "./useShortcuts";
 
-export interface QuickAddSheetProps {
-  request: QuickAddRequest;
-  onClose: () => void;
-}
+export type { QuickAddSheetProps };
 
 export interface AppShellProps {
   children: ReactNode;
   /**
    * The quick-add sheet, drawn while a request is set; pass a lazily loaded
-   * component so it loads on first use. Until one is given a notice stands in.
+   * component so it loads on first use.
    */
   quickAddSheet?: ComponentType<QuickAddSheetProps>;
   /** The menu-bar bridge, mounted only in the desktop application (lazily loaded). */
@@ -72,7 +68,7 @@ export function AppShell({ children, quickAddSheet, desktopBridge }: AppShellPro
   );
 
   const active = activeTab(pathname);
-  const QuickAdd = quickAddSheet ?? QuickAddPlaceholder;
+  const QuickAdd = quickAddSheet;
   const Bridge = desktopBridge;
 
   return (
@@ -90,7 +86,7 @@ export function AppShell({ children, quickAddSheet, desktopBridge }: AppShellPro
           ? !navHidden && <Dock active={active} />
           : !navHidden && showsTabBar(pathname) && <TabBar active={active} />}
         <NotificationsPanel />
-        {quickAddRequest !== null && (
+        {QuickAdd && quickAddRequest !== null && (
           // The sheet may be a lazy component whose code loads on the first opening.
           <Suspense fallback={null}>
             <QuickAdd

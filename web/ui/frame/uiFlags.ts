@@ -8,6 +8,12 @@ export interface QuickAddRequest {
   editId?: string;
 }
 
+/** What the frame hands the quick-add sheet it mounts. */
+export interface QuickAddSheetProps {
+  request: QuickAddRequest;
+  onClose: () => void;
+}
+
 export type ToastTone = "default" | "success" | "error";
 
 export interface ToastAction {

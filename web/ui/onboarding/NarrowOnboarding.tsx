@@ -1,6 +1,7 @@
 "use client";
 
 import { type FormEvent, type ReactNode, useId, useState } from "react";
+import { MonthlyBudgetSheet } from "@/web/ui/budget/MonthlyBudgetSheet";
 import { Button } from "@/web/ui/frame/Button";
 import { Icon } from "@/web/ui/icons/Icon";
 import { IconCircle } from "@/web/ui/icons/IconCircle";
@@ -9,7 +10,6 @@ import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
 import { CodeCells } from "./CodeCells";
 import { isCompleteCode } from "./inviteCode";
 import styles from "./NarrowOnboarding.module.css";
-import { OnboardingBudgetSheet } from "./OnboardingBudgetSheet";
 import { useInviteSharing } from "./useInviteSharing";
 import type { OnboardingState } from "./useOnboarding";
 
@@ -107,7 +107,7 @@ export function NarrowOnboarding({ state }: { state: OnboardingState }) {
       {step === "invite" && <InviteCard state={state} />}
       {step === "join" && <JoinCard state={state} />}
       {sheetOpen && step === "budget" && (
-        <OnboardingBudgetSheet
+        <MonthlyBudgetSheet
           initial={state.budget}
           onClose={() => setSheetOpen(false)}
           onSubmit={submitBudget}

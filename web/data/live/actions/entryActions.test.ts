@@ -159,6 +159,25 @@ describe("addEntry", () => {
     expect(idsOf(client, queryKeys.unsorted)).toEqual(["u1"]);
   });
 
+  it("sends a given client id on every repeat, so the backend can answer a retry with the first entry", async () => {
+    const client = ledgerClient();
+    let answers = 0;
+    const backend = fakeBackend({
+      "POST /entries": () => (++answers === 1 ? fail(503) : ok(wireEntry("e-new", "2026-03-09"))),
+    });
+    const actions = createLiveActions(client);
+    const input = { ...coffee, clientId: "draft-7" };
+
+    await expect(actions.addEntry(input)).rejects.toMatchObject({ code: "HTTP_503" });
+    expect(idsOf(client, MARCH)).toEqual(["e3", "e2", "e2b", "u1", "e1"]);
+    await actions.addEntry(input);
+
+    expect(
+      backend.requests.map((request) => (request.body as { clientId: string }).clientId),
+    ).toEqual(["draft-7", "draft-7"]);
+    expect(idsOf(client, MARCH)).toEqual(["e3", "e-new", "e2", "e2b", "u1", "e1"]);
+  });
+
   it("cancels a month load in flight so its older answer cannot undo the change", async () => {
     const client = ledgerClient();
     const staleAnswer = gate();

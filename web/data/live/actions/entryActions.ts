@@ -45,7 +45,7 @@ function atOnceFields(patch: Partial<EntryInput>, context: HouseholdContext): Pa
 export function createEntryActions(client: QueryClient): EntryActions {
   async function addEntry(input: EntryInput): Promise<Entry> {
     const context = await loadHouseholdContext(client);
-    const clientId = newClientId();
+    const clientId = input.clientId ?? newClientId();
     const body: Record<string, unknown> = { ...entryWriteBody(input, context), clientId };
     if (input.categoryId === null) delete body.categoryId;
     const provisional = provisionalEntry(input, clientId, context.ids.me, new Date());

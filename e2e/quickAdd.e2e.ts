@@ -1,0 +1,219 @@
+import { join } from "node:path";
+import type { Browser, Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { freshEmail, launchChromium, NARROW, snapshot, WIDE } from "./support/browser";
+import { e2e } from "./support/environment";
+import { type RunningServer, startServer } from "./support/server";
+import { signUpByEmail, storedAccessToken } from "./support/signInForm";
+
+let server: RunningServer;
+let browser: Browser;
+
+beforeAll(async () => {
+  server = await startServer({ program: e2e.server, port: e2e.port, site: e2e.site });
+  browser = await launchChromium();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+interface ApiEntry {
+  id: string;
+  kind: string;
+  name: string;
+  amount: number;
+  categoryId: string | null;
+  ownerId: string | null;
+  date: string;
+  original?: { amount: number; currency: string } | null;
+}
+
+const pad = (n: number) => String(n).padStart(2, "0");
+const today = new Date();
+const month = `${today.getFullYear()}-${pad(today.getMonth() + 1)}`;
+
+/** Calls the API as the person signed in on the page. */
+async function api<T>(page: Page, method: string, path: string, body?: unknown): Promise<T> {
+  const response = await fetch(`${server.origin}/api/v2${path}`, {
+    method,
+    headers: {
+      Authorization: `Bearer ${await storedAccessToken(page)}`,
+      "Content-Type": "application/json",
+    },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const text = await response.text();
+  if (!response.ok) throw new Error(`${method} ${path}: ${response.status} ${text}`);
+  return text ? JSON.parse(text).data : (undefined as T);
+}
+
+const entriesOf = (page: Page) => api<ApiEntry[]>(page, "GET", `/entries?month=${month}`);
+
+const monthlyBudgetOf = async (page: Page) =>
+  (await api<{ household: { monthlyBudget: number } }>(page, "GET", "/me")).household.monthlyBudget;
+
+/** The budget's share per day this month, as the sheet writes it (rounded down to 100 won). */
+function perDay(budget: number): string {
+  const days = new Date(today.getFullYear(), today.getMonth() + 1, 0).getDate();
+  return `${(Math.floor(budget / days / 100) * 100).toLocaleString("en-US")}원`;
+}
+
+/** A new person with a household of their own (made through the API), on the signed-in home. */
+async function householder(viewport: typeof WIDE, label: string, locale = "ko"): Promise<Page> {
+  const context = await browser.newContext({
+    viewport,
+    locale: "ko-KR",
+    colorScheme: locale === "en" ? "dark" : "light",
+  });
+  const page = await context.newPage();
+  await signUpByEmail(page, server.origin, freshEmail(label), "correct-horse-7");
+  await api(page, "POST", "/household", { name: "우리집", monthlyBudget: 2_000_000 });
+  // The interface language the person chose, as the language switch stores it.
+  if (locale === "en") await page.evaluate(() => localStorage.setItem("bv:locale", "en"));
+  await page.goto(`${server.origin}/app`);
+  await page.getByRole("heading", { name: locale === "en" ? "Home" : "홈" }).waitFor();
+  return page;
+}
+
+const sheetOf = (page: Page, name = "기록하기") => page.getByRole("dialog", { name });
+
+/** Waits until the success toast shows and the sheet has gone. */
+async function savedWith(page: Page, toast: string | RegExp): Promise<void> {
+  await page.getByRole("status").filter({ hasText: toast }).first().waitFor();
+  await sheetOf(page).waitFor({ state: "detached" });
+}
+
+async function openEdit(page: Page, editId: string): Promise<void> {
+  await page.evaluate((id) => {
+    (window as unknown as { bvQuickAdd(request: { editId: string }): void }).bvQuickAdd({
+      editId: id,
+    });
+  }, editId);
+  await sheetOf(page).waitFor();
+}
+
+describe("quick add on a wide window", () => {
+  it("records a line, keeps a refused save open with its input, edits through the sheet", async () => {
+    const page = await householder(WIDE, "quick-wide");
+    const shots = join(e2e.artifacts, "wide");
+
+    // Command-K or Control-K opens the one-line form; Enter saves it.
+    await page.keyboard.press("Control+k");
+    const line = sheetOf(page).getByRole("textbox", { name: "한 줄 기록" });
+    await line.fill("점심 12000 공동");
+    await snapshot(page, shots, "quick-add-line");
+    await line.press("Enter");
+    await savedWith(page, "점심 12,000원을 적었어요");
+    const [lunch] = await entriesOf(page);
+    expect(lunch).toMatchObject({ kind: "expense", name: "점심", amount: 12000, ownerId: null });
+
+    // A category deleted meanwhile makes the server refuse: the dialog keeps everything typed.
+    const categories = await api<{ id: string; name: string; kind: string }[]>(
+      page,
+      "GET",
+      "/categories",
+    );
+    const taxi = categories.find((c) => c.kind === "expense" && c.name === "교통");
+    expect(taxi).toBeDefined();
+    await page.getByRole("button", { name: /기록/ }).first().click();
+    await line.fill("택시 15000 나");
+    await sheetOf(page).getByRole("button", { name: "카테고리 정리 필요" }).click();
+    await page.getByRole("menuitemradio", { name: "교통" }).click();
+    await api(page, "DELETE", `/categories/${taxi?.id}`);
+    await line.press("Enter");
+    await page.getByRole("alert").filter({ hasText: "저장하지 못했어요" }).waitFor();
+    await snapshot(page, shots, "quick-add-refused");
+    expect(await line.inputValue()).toBe("택시 15000 나");
+    expect(await sheetOf(page).getByRole("button", { name: "카테고리 교통" }).count()).toBe(1);
+    expect((await entriesOf(page)).map((e) => e.name)).toEqual(["점심"]);
+    // Without the category the same input saves.
+    await sheetOf(page).getByRole("button", { name: "카테고리 교통" }).click();
+    await page.getByRole("menuitemradio", { name: "정리 필요" }).click();
+    await line.press("Enter");
+    await savedWith(page, "택시 15,000원을 적었어요");
+
+    // Editing: the line starts from the entry; a changed owner and amount are saved.
+    await openEdit(page, lunch?.id ?? "");
+    expect(await line.inputValue()).toBe("점심 12000");
+    // The owner, date and category start as the entry's and change in their cells.
+    await line.fill("점심 13000");
+    await sheetOf(page).getByRole("button", { name: "누구 공동" }).click();
+    await page.getByRole("menuitemradio", { name: "나" }).click();
+    await snapshot(page, shots, "quick-add-edit");
+    await line.press("Enter");
+    await savedWith(page, "고쳤어요");
+    const edited = (await entriesOf(page)).find((e) => e.id === lunch?.id);
+    expect(edited).toMatchObject({ name: "점심", amount: 13000 });
+    expect(edited?.ownerId).not.toBeNull();
+    expect(await entriesOf(page)).toHaveLength(2);
+  });
+
+  it("sets the month's budget by typing", async () => {
+    const page = await householder(WIDE, "budget-wide", "en");
+    await page.goto(`${server.origin}/app/settings`);
+    await page.getByRole("button", { name: /Monthly budget/ }).click();
+    const sheet = sheetOf(page, "Monthly budget");
+    await sheet.getByText(`${perDay(2_000_000)}/day`).waitFor();
+    for (let i = 0; i < 7; i += 1) await page.keyboard.press("Backspace");
+    await page.keyboard.type("2500000");
+    await sheet.getByText(`${perDay(2_500_000)}/day`).waitFor();
+    await snapshot(page, join(e2e.artifacts, "wide"), "budget-sheet-en-dark");
+    await page.keyboard.press("Enter");
+    await sheet.waitFor({ state: "detached" });
+    expect(await monthlyBudgetOf(page)).toBe(2_500_000);
+  });
+});
+
+describe("quick add on a narrow window", () => {
+  it("records a foreign-currency income on the keypad, edits it in its own currency, sets the budget", async () => {
+    const page = await householder(NARROW, "quick-narrow");
+    const shots = join(e2e.artifacts, "narrow");
+
+    await page.getByRole("button", { name: "기록하기" }).click();
+    const sheet = sheetOf(page);
+    await sheet.getByRole("button", { name: /^종류/ }).click();
+    await page.getByRole("menuitemradio", { name: "수입" }).click();
+    await sheet.getByRole("button", { name: "통화 KRW, 눌러서 바꾸기" }).click();
+    await page.getByRole("menuitemradio", { name: "USD" }).click();
+    for (const key of ["1", "2", "0", "소수점", "5"]) {
+      await sheet.getByRole("button", { name: key, exact: true }).click();
+    }
+    await sheet.getByPlaceholder("없음").fill("Bonus");
+    await sheet.getByRole("status").filter({ hasText: "$120.5" }).waitFor();
+    await snapshot(page, shots, "quick-add-keypad");
+    await sheet.getByRole("button", { name: "저장", exact: true }).click();
+    await savedWith(page, "Bonus $120.50을 적었어요");
+    const [bonus] = await entriesOf(page);
+    expect(bonus).toMatchObject({ kind: "income", name: "Bonus" });
+    expect(bonus?.original).toEqual({ amount: 120.5, currency: "USD" });
+    expect(bonus?.amount).toBeGreaterThan(120.5);
+
+    // The edit shows the entry in dollars; a changed dollar amount is sent with its currency.
+    await openEdit(page, bonus?.id ?? "");
+    await sheet.getByRole("status").filter({ hasText: "$120.50" }).waitFor();
+    await sheet.getByRole("button", { name: "지우기" }).click();
+    await sheet.getByRole("button", { name: "지우기" }).click();
+    await sheet.getByRole("button", { name: "지우기" }).click();
+    await sheet.getByRole("button", { name: "지우기" }).click();
+    await sheet.getByRole("button", { name: "9", exact: true }).click();
+    await sheet.getByRole("status").filter({ hasText: "$129" }).waitFor();
+    await snapshot(page, shots, "quick-add-edit");
+    await sheet.getByRole("button", { name: "저장", exact: true }).click();
+    await savedWith(page, "고쳤어요");
+    const [edited] = await entriesOf(page);
+    expect(edited?.original).toEqual({ amount: 129, currency: "USD" });
+
+    // The budget sheet, from the settings.
+    await page.goto(`${server.origin}/app/settings`);
+    await page.getByRole("button", { name: /한 달 예산/ }).click();
+    const budget = sheetOf(page, "한 달 예산");
+    await budget.getByRole("radio", { name: "250만" }).click();
+    await budget.getByText(`하루 ${perDay(2_500_000)}`).waitFor();
+    await snapshot(page, shots, "budget-sheet");
+    await budget.getByRole("button", { name: "저장" }).click();
+    await budget.waitFor({ state: "detached" });
+    expect(await monthlyBudgetOf(page)).toBe(2_500_000);
+  });
+});

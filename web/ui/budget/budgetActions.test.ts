@@ -1,0 +1,112 @@
+import { ApiError } from "@/web/data/apiError";
+import type { Category } from "@/web/data/records";
+import type { ShowToast } from "@/web/ui/frame/toasts";
+import { translate } from "@/web/ui/text/localeStore";
+import { createBudgetActions } from "./budgetActions";
+
+const category = (id: string, name: string): Category => ({
+  id,
+  name,
+  icon: "tag",
+  kind: "expense",
+  budget: null,
+  order: 0,
+});
+const cafe = category("c-cafe", "카페");
+const food = category("c-food", "식비");
+
+function setUp() {
+  const actions = {
+    setMonthlyBudget: vi.fn(async (_amount: number) => {}),
+    setCategoryBudget: vi.fn(async (_id: string, _amount: number | null) => {}),
+    renameCategory: vi.fn(async (_id: string, _name: string) => {}),
+    addCategory: vi.fn(async (input: { name: string }) => ({ ...cafe, ...input })),
+    reorderCategories: vi.fn(async (_ids: readonly string[]) => {}),
+    mergeCategory: vi.fn(async (_from: string, _into: string) => {}),
+    deleteCategory: vi.fn(async (_id: string) => {}),
+  };
+  const shown: Parameters<ShowToast>[] = [];
+  const showToast: ShowToast = (...args) => void shown.push(args);
+  const t = (key: string, params?: Record<string, string | number>) => translate(key, "ko", params);
+  return { actions, shown, budget: createBudgetActions(actions, showToast, t) };
+}
+
+type Setup = ReturnType<typeof setUp>;
+const operations: [
+  string,
+  keyof Setup["actions"],
+  (s: Setup) => Promise<boolean>,
+  unknown[],
+  string | null,
+][] = [
+  ["setMonthly", "setMonthlyBudget", (s) => s.budget.setMonthly(2_000_000), [2_000_000], null],
+  [
+    "setBudget",
+    "setCategoryBudget",
+    (s) => s.budget.setBudget("c-cafe", null),
+    ["c-cafe", null],
+    null,
+  ],
+  ["rename", "renameCategory", (s) => s.budget.rename("c-cafe", "커피"), ["c-cafe", "커피"], null],
+  [
+    "add",
+    "addCategory",
+    (s) => s.budget.add("간식", "cake"),
+    [{ name: "간식", icon: "cake", kind: "expense" }],
+    null,
+  ],
+  [
+    "reorder",
+    "reorderCategories",
+    (s) => s.budget.reorder(["c-food", "c-cafe"]),
+    [["c-food", "c-cafe"]],
+    null,
+  ],
+  [
+    "merge",
+    "mergeCategory",
+    (s) => s.budget.merge(cafe, food),
+    ["c-cafe", "c-food"],
+    "식비에 합쳤어요",
+  ],
+  ["remove", "deleteCategory", (s) => s.budget.remove(cafe), ["c-cafe"], "지웠어요"],
+];
+
+describe("budget save actions", () => {
+  it.each(operations)(
+    "%s runs %s and shows its success toast",
+    async (_, action, run, args, toast) => {
+      const setup = setUp();
+      await expect(run(setup)).resolves.toBe(true);
+      expect(setup.actions[action]).toHaveBeenCalledWith(...args);
+      expect(setup.shown).toEqual(toast ? [[toast, "success"]] : []);
+    },
+  );
+
+  it.each(operations)("%s refused as a duplicate name says only that", async (_, action, run) => {
+    const setup = setUp();
+    setup.actions[action].mockRejectedValueOnce(new ApiError(409, "DUPLICATE_NAME", "taken"));
+    await expect(run(setup)).resolves.toBe(false);
+    expect(setup.shown).toEqual([["같은 이름의 카테고리가 있어요", "error"]]);
+  });
+
+  it.each(operations)(
+    "%s failing otherwise offers a retry that repeats it",
+    async (_, action, run, args, toast) => {
+      const setup = setUp();
+      setup.actions[action].mockRejectedValueOnce(new TypeError("NETWORK"));
+      await expect(run(setup)).resolves.toBe(false);
+      const [message, tone, options] = setup.shown[0] ?? [];
+      expect([message, tone, options?.action?.label]).toEqual([
+        "저장하지 못했어요",
+        "error",
+        "다시 하기",
+      ]);
+      options?.action?.run();
+      await vi.waitFor(() => expect(setup.actions[action]).toHaveBeenCalledTimes(2));
+      expect(setup.actions[action]).toHaveBeenLastCalledWith(...args);
+      await vi.waitFor(() => expect(setup.shown).toHaveLength(toast ? 2 : 1));
+      if (toast) expect(setup.shown[1]).toEqual([toast, "success"]);
+    },
+  );
+});

@@ -1,0 +1,75 @@
+import { errorCodeOf } from "@/web/data/apiError";
+import type { Actions } from "@/web/data/dataSource";
+import type { Category } from "@/web/data/records";
+import type { ShowToast } from "@/web/ui/frame/toasts";
+import type { IconName } from "@/web/ui/icons/isIconName";
+
+type Translate = (key: string, params?: Record<string, string | number>) => string;
+
+/**
+ * The budget and category saves the budget sheet and the category, settings and
+ * briefing screens share. Each runs one action, shows its toast and answers
+ * true or false; none throws. A refused duplicate name says so; any other
+ * failure offers "다시 하기", which runs the same operation again.
+ */
+export interface BudgetActions {
+  setMonthly(amount: number): Promise<boolean>;
+  setBudget(categoryId: string, amount: number | null): Promise<boolean>;
+  rename(categoryId: string, name: string): Promise<boolean>;
+  add(name: string, icon: IconName): Promise<boolean>;
+  reorder(ids: readonly string[]): Promise<boolean>;
+  merge(from: Category, into: Category): Promise<boolean>;
+  remove(category: Category): Promise<boolean>;
+}
+
+type SaveActions = Pick<
+  Actions,
+  | "setMonthlyBudget"
+  | "setCategoryBudget"
+  | "renameCategory"
+  | "addCategory"
+  | "reorderCategories"
+  | "mergeCategory"
+  | "deleteCategory"
+>;
+
+export function createBudgetActions(
+  actions: SaveActions,
+  showToast: ShowToast,
+  t: Translate,
+): BudgetActions {
+  async function run(operation: () => Promise<unknown>, success?: () => string): Promise<boolean> {
+    try {
+      await operation();
+      if (success) showToast(success(), "success");
+      return true;
+    } catch (error) {
+      if (errorCodeOf(error) === "DUPLICATE_NAME") {
+        showToast(t("같은 이름의 카테고리가 있어요"), "error");
+      } else {
+        showToast(t("저장하지 못했어요"), "error", {
+          action: { label: t("다시 하기"), run: () => void run(operation, success) },
+        });
+      }
+      return false;
+    }
+  }
+
+  return {
+    setMonthly: (amount) => run(() => actions.setMonthlyBudget(amount)),
+    setBudget: (id, amount) => run(() => actions.setCategoryBudget(id, amount)),
+    rename: (id, name) => run(() => actions.renameCategory(id, name)),
+    add: (name, icon) => run(() => actions.addCategory({ name, icon, kind: "expense" })),
+    reorder: (ids) => run(() => actions.reorderCategories(ids)),
+    merge: (from, into) =>
+      run(
+        () => actions.mergeCategory(from.id, into.id),
+        () => t("{name}에 합쳤어요", { name: into.name }),
+      ),
+    remove: (category) =>
+      run(
+        () => actions.deleteCategory(category.id),
+        () => t("지웠어요"),
+      ),
+  };
+}

@@ -1,0 +1,50 @@
+"use client";
+
+import { useEffect, useRef } from "react";
+import { useToast } from "@/web/ui/frame/toasts";
+import type { QuickAddSheetProps } from "@/web/ui/frame/uiFlags";
+import { useIsWide } from "@/web/ui/frame/useIsWide";
+import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
+import { NarrowQuickAdd } from "./NarrowQuickAdd";
+import type { EntryValues } from "./quickAddRules";
+import { useQuickAddModel } from "./useQuickAddModel";
+import { WideQuickAdd } from "./WideQuickAdd";
+
+/**
+ * The quick-add sheet the frame mounts while a request is set: a new entry, or
+ * the entry named by `editId` once the three latest months have it. An edit of
+ * an entry those months do not hold says so and closes.
+ */
+export default function QuickAddSheet({ request, onClose }: QuickAddSheetProps) {
+  const model = useQuickAddModel(request.editId);
+  const wide = useIsWide();
+  const showToast = useToast();
+  const { t } = useTextAccessor();
+  const { editMissing, editLoadFailed } = model;
+  const latestClose = useRef(onClose);
+  // What was typed survives the window crossing the wide threshold.
+  const carried = useRef<{ key: string; values: EntryValues } | null>(null);
+  latestClose.current = onClose;
+
+  useEffect(() => {
+    if (!editMissing) return;
+    showToast(
+      editLoadFailed ? t("내역을 아직 불러오지 못했어요") : t("내역을 찾지 못했어요"),
+      "error",
+    );
+    latestClose.current();
+  }, [editMissing, editLoadFailed, showToast, t]);
+
+  if (model.editPending || editMissing) return null;
+  // A different entry, or a new one, starts a fresh form.
+  const key = request.editId ?? "new";
+  const form = {
+    model,
+    onClose,
+    carried: carried.current?.key === key ? carried.current.values : null,
+    onValues: (values: EntryValues) => {
+      carried.current = { key, values };
+    },
+  };
+  return wide ? <WideQuickAdd key={key} {...form} /> : <NarrowQuickAdd key={key} {...form} />;
+}
