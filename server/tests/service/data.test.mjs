@@ -610,6 +610,39 @@ for (const engine of engines) {
       }
     });
 
+    test("a remembered list is served only while its session lasts, also signed out elsewhere", async () => {
+      const second = await startServer({
+        data: server.data,
+        args: [...engine.args, "--jwt-issuer", `${server.url}/auth/v1`],
+      });
+      try {
+        const { a } = await household(server);
+        ok(await a.api("POST", "/entries", entry({ name: "기억" })));
+        const built = await a.api("GET", "/entries?month=2026-11");
+        const remembered = await a.api("GET", "/entries?month=2026-11");
+        assert.equal(remembered.status, 200);
+        assert.equal(remembered.text, built.text);
+        assert.equal(remembered.headers.get("cache-control"), "no-store");
+        assert.equal(remembered.headers.get("x-content-type-options"), "nosniff");
+        const head = await call(server, "/api/v2/entries?month=2026-11", {
+          method: "HEAD",
+          headers: { authorization: `Bearer ${a.token}` },
+        });
+        assert.equal(head.status, 200);
+        assert.equal(head.text, "");
+        assert.equal(Number(head.headers.get("content-length")), Buffer.byteLength(built.text));
+        // Signed out on the other server: the token still verifies, its session is over.
+        const out = await call(second, "/auth/v1/logout?scope=local", {
+          method: "POST",
+          headers: { authorization: `Bearer ${a.token}` },
+        });
+        assert.equal(out.status, 204, out.text);
+        refused(await a.api("GET", "/entries?month=2026-11"), 401, "UNAUTHORIZED");
+      } finally {
+        await second.stop();
+      }
+    });
+
     test("stored notices and briefings are read, marked read, rated and done", async () => {
       const { a, h } = await household(server);
       const partner = await account(server);
