@@ -255,7 +255,10 @@ Result<std::int64_t> to_household_amount(store::Connection& c, std::int64_t mino
                                          const std::string& from, const std::string& to,
                                          const std::string& date) {
   if (from == to) return minor;
-  return convert_with(fx::load_rates(c), minor, from, to, date);
+  auto v = fx::convert_on(c, minor, from, to, date);
+  if (!v) return v.error();
+  if (!*v) return Error::internal("no exchange rate for " + from + " or " + to);
+  return **v;
 }
 
 Result<std::int64_t> to_household_amount(store::Database& db, std::int64_t minor,
