@@ -99,11 +99,20 @@ Result<SessionGrant> SessionStore::rotate(const std::string& refresh_token, std:
     if (!inserted) return inserted.error();
     return c.query("UPDATE sessions SET refreshed_at = ? WHERE id = ?", {t, grant.session_id});
   };
-  // Batches of two servers on one PostgreSQL may wait for each other's rows; the database
-  // then fails one batch, and its rotations, which wrote nothing, simply run again.
-  auto written = rotations_.write(body);
+  auto run = [&]() -> Result<store::Rows> {
+    if (db_.engine() == store::Engine::kSqlite) return rotations_.write(body);
+    Result<store::Rows> rows = store::Rows{};
+    Status s = db_.transaction([&](store::Connection& c) -> Status {
+      rows = body(c);
+      return rows ? Status() : Status(rows.error());
+    });
+    if (!s) return s.error();
+    return rows;
+  };
+  // The database may fail a transaction to end a deadlock; it wrote nothing and runs again.
+  auto written = run();
   for (int retry = 0; retry < 3 && !written && written.error().code == "retry"; ++retry) {
-    written = rotations_.write(body);
+    written = run();
   }
   if (!written) return written.error();
   if (refused) return *refused;

@@ -4,10 +4,13 @@
 // the used token is marked and a new one issued. Presenting a token that was already
 // used means it was copied, so the whole session is revoked (reuse detection).
 //
-// Rotations go through a group commit: concurrent refreshes share one transaction and one
-// sync of the log, each in its own savepoint, and each is answered only once that
-// transaction has committed. Within the shared transaction they run one after another,
-// so of two uses of one token the second still finds it used and revokes the session.
+// On SQLite, rotations go through a group commit: concurrent refreshes share one
+// transaction and one sync of the log, each in its own savepoint, and each is answered only
+// once that transaction has committed. Within the shared transaction they run one after
+// another, so of two uses of one token the second still finds it used and revokes the
+// session. PostgreSQL runs each rotation in its own transaction: it runs them side by side
+// and already lets commits that wait at once share one flush of its log, so a batch here
+// would only queue them.
 #pragma once
 
 #include <cstdint>
@@ -59,7 +62,7 @@ class SessionStore {
 
  private:
   store::Database& db_;
-  store::BatchWriter rotations_;
+  store::BatchWriter rotations_;  // SQLite only
 };
 
 }  // namespace bilvaro::auth
