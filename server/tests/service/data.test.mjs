@@ -113,6 +113,13 @@ for (const engine of engines) {
       await server?.stop();
       server?.cleanup();
     });
+    // Another server on the same database, with the same key and token issuer: a token from
+    // one is good on the other.
+    const secondServer = () =>
+      startServer({
+        data: server.data,
+        args: [...engine.args, "--jwt-issuer", `${server.url}/auth/v1`],
+      });
 
     test("a couple shares one household; joining refuses what it must", async () => {
       const { a, h } = await household(server);
@@ -569,11 +576,7 @@ for (const engine of engines) {
     });
 
     test("two servers on one database never serve a stale list", async () => {
-      // Same key and same token issuer: a token from one server is good on the other.
-      const second = await startServer({
-        data: server.data,
-        args: [...engine.args, "--jwt-issuer", `${server.url}/auth/v1`],
-      });
+      const second = await secondServer();
       try {
         const { a } = await household(server);
         const on = (srv) => async (method, path, body) => {
@@ -611,10 +614,7 @@ for (const engine of engines) {
     });
 
     test("a remembered list is served only while its session lasts, also signed out elsewhere", async () => {
-      const second = await startServer({
-        data: server.data,
-        args: [...engine.args, "--jwt-issuer", `${server.url}/auth/v1`],
-      });
+      const second = await secondServer();
       try {
         const { a } = await household(server);
         ok(await a.api("POST", "/entries", entry({ name: "기억" })));
