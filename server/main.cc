@@ -60,6 +60,7 @@ struct Settings {
   std::vector<std::string> site_connect_sources;
   int timeout = 30;
   int threads = 0;
+  int workers = 0;
   int db_pool = 0;
   bool access_log = true;
   auth::RateLimitSettings limits;
@@ -217,6 +218,10 @@ int main(int argc, char** argv) {
   app.add_option("--threads", s.threads, "I/O threads (0: one per core)")
       ->envname("BILVARO_THREADS")
       ->check(CLI::Range(0, 256));
+  app.add_option("--workers", s.workers,
+                 "Threads that run handlers (0: eight per core, at least 64)")
+      ->envname("BILVARO_WORKERS")
+      ->check(CLI::Range(0, 1024));
   app.add_option("--db-pool", s.db_pool, "Database connections (0: 4 on SQLite, 8 on PostgreSQL)")
       ->envname("BILVARO_DB_POOL")
       ->check(CLI::Range(0, 256));
@@ -277,6 +282,7 @@ int main(int argc, char** argv) {
   options.address = host;
   options.port = static_cast<std::uint16_t>(port);
   options.io_threads = s.threads;
+  options.worker_threads = s.workers;
   options.body_limit = s.body_limit;
   options.read_timeout = std::chrono::seconds(s.timeout);
   options.write_timeout = std::chrono::seconds(s.timeout);
@@ -323,6 +329,7 @@ int main(int argc, char** argv) {
   // Bound only now: a one-shot command such as the rate import needs no port.
   // Requests wait in the listen queue until run(); by then `router` is set.
   Router* router = nullptr;
+  options.quick_handler = [&router](const http::Request& r) { return router->quick(r); };
   http::Server server(options, [&router](const http::Request& r) { return router->handle(r); });
   auto bound = server.listen();
   if (!bound) return fail(bound.error().message);
@@ -358,8 +365,8 @@ int main(int argc, char** argv) {
   auth::AuthSettings auth_settings{s.public_url, s.site_url, s.cors_origins, s.publishable_key,
                                    s.limits};
   auth::AuthService auth_service(auth_settings, **db, *tokens, google, mailer);
-  auto verifier = s.external_auth ? api::Verifier(*tokens, **db)
-                                  : api::Verifier(*tokens, auth_service.sessions());
+  api::Verifier verifier(*tokens, **db,
+                         s.external_auth ? api::Sessions::kExternal : api::Sessions::kOwn);
   api::Api api(**db, verifier, clock);
   for (const auto& source : s.site_connect_sources) {
     if (source.empty() || source.find_first_of(" ;,'\"") != std::string::npos) {

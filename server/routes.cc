@@ -25,13 +25,12 @@ Router::Router(store::Database& db, auth::AuthService* auth, api::Api& api, cons
     : db_(db), auth_(auth), api_(api), site_(site), cors_origins_(std::move(cors_origins)) {}
 
 Response Router::handle(const Request& request) {
-  auto origin = request.header("origin");
-  bool allowed = origin && std::find(cors_origins_.begin(), cors_origins_.end(), *origin) !=
-                               cors_origins_.end();
   Response response;
   if (request.method == "OPTIONS") {
     response.status = 204;
-    if (allowed) {
+    auto origin = request.header("origin");
+    if (origin &&
+        std::find(cors_origins_.begin(), cors_origins_.end(), *origin) != cors_origins_.end()) {
       response.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, PATCH, DELETE, OPTIONS");
       response.set_header("Access-Control-Allow-Headers",
                           "apikey, authorization, content-type, x-client-info, "
@@ -41,13 +40,27 @@ Response Router::handle(const Request& request) {
   } else {
     response = dispatch(request);
   }
+  finish(request, response);
+  return response;
+}
+
+std::optional<Response> Router::quick(const Request& request) {
+  if (!under(request.path, "/api/v2")) return std::nullopt;
+  auto response = api_.quick(request);
+  if (response) finish(request, *response);
+  return response;
+}
+
+void Router::finish(const Request& request, Response& response) const {
+  auto origin = request.header("origin");
+  bool allowed = origin && std::find(cors_origins_.begin(), cors_origins_.end(), *origin) !=
+                               cors_origins_.end();
   if (allowed) {
     response.set_header("Access-Control-Allow-Origin", std::string(*origin));
     response.set_header("Access-Control-Expose-Headers", "x-supabase-api-version");
   }
   response.set_header("Vary", "Origin");
   response.set_header("X-Content-Type-Options", "nosniff");
-  return response;
 }
 
 Response Router::dispatch(const Request& request) {

@@ -19,9 +19,14 @@ class Router {
   Router(store::Database& db, auth::AuthService* auth, api::Api& api, const http::Site& site,
          std::vector<std::string> cors_origins);
   http::Response handle(const http::Request& request);
+  // The answer when it can be given at once, on the I/O thread (see
+  // http::ServerOptions::quick_handler), with everything handle() adds to it.
+  std::optional<http::Response> quick(const http::Request& request);
 
  private:
   http::Response dispatch(const http::Request& request);
+  // The headers every answer gets: CORS for allowed origins, Vary, nosniff.
+  void finish(const http::Request& request, http::Response& response) const;
 
   store::Database& db_;
   auth::AuthService* auth_;

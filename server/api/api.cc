@@ -19,28 +19,50 @@ namespace {
 Error unauthorized(std::string message) { return {401, "UNAUTHORIZED", std::move(message)}; }
 }  // namespace
 
-Result<Caller> Verifier::verify(const Request& request) const {
+std::optional<std::string_view> Verifier::bearer(const Request& request) const {
   auto header = request.header("authorization");
-  if (!header) return unauthorized("A bearer token is required");
+  if (!header) return std::nullopt;
   std::string_view v = *header;
   std::string prefix(v.substr(0, 7));
   std::transform(prefix.begin(), prefix.end(), prefix.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (prefix != "bearer " || v.size() <= 7 || v.size() > 16 * 1024) {
-    return unauthorized("A bearer token is required");
-  }
-  auto claims = tokens_.verify(v.substr(7), static_cast<std::int64_t>(std::time(nullptr)));
+  if (prefix != "bearer " || v.size() <= 7 || v.size() > 16 * 1024) return std::nullopt;
+  return v.substr(7);
+}
+
+std::optional<Authorised> Verifier::verify_quickly(const Request& request) const {
+  if (sessions_ != Sessions::kOwn || db_.engine() != store::Engine::kSqlite) return std::nullopt;
+  auto token = bearer(request);
+  if (!token) return std::nullopt;
+  auto claims = tokens_.remembered(*token, static_cast<std::int64_t>(std::time(nullptr)));
+  if (!claims) return std::nullopt;
+  auto found = ledger::household_of_session(db_, claims->session_id, claims->user_id);
+  if (!found || !found->active) return std::nullopt;
+  return Authorised{Caller{claims->user_id, claims->email, claims->session_id, claims->provider},
+                    std::move(found->household)};
+}
+
+Result<Authorised> Verifier::verify(const Request& request) const {
+  auto token = bearer(request);
+  if (!token) return unauthorized("A bearer token is required");
+  auto claims = tokens_.verify(*token, static_cast<std::int64_t>(std::time(nullptr)));
   if (!claims) return unauthorized("The access token is invalid or has expired");
-  if (sessions_) {
-    auto active = sessions_->active(claims->session_id, claims->user_id);
-    if (!active) return active.error();
-    if (!*active) return unauthorized("The session has ended");
+  Authorised out{Caller{claims->user_id, claims->email, claims->session_id, claims->provider},
+                 std::nullopt};
+  if (sessions_ == Sessions::kOwn) {
+    auto found = ledger::household_of_session(db_, claims->session_id, claims->user_id);
+    if (!found) return found.error();
+    if (!found->active) return unauthorized("The session has ended");
+    out.household = std::move(found->household);
   } else {
-    auto created = ledger::accounts::ensure(*accounts_, claims->user_id, claims->email,
+    auto created = ledger::accounts::ensure(db_, claims->user_id, claims->email,
                                             static_cast<std::int64_t>(std::time(nullptr)));
     if (!created) return created.error();
+    auto household = ledger::household_of(db_, claims->user_id);
+    if (!household) return household.error();
+    out.household = std::move(*household);
   }
-  return Caller{claims->user_id, claims->email, claims->session_id, claims->provider};
+  return out;
 }
 
 Response envelope_error(const Error& error) {
@@ -70,10 +92,22 @@ Api::~Api() = default;
 Response Api::handle(const Request& request) {
   std::string_view path = request.path;
   path.remove_prefix(std::string_view("/api/v2").size());
-  auto caller = verifier_.verify(request);
-  Response response =
-      caller ? data_->handle(*caller, request, path) : envelope_error(caller.error());
+  auto authorised = verifier_.verify(request);
+  Response response = authorised ? data_->handle(authorised->caller,
+                                                 std::move(authorised->household), request, path)
+                                 : envelope_error(authorised.error());
   response.set_header("Cache-Control", "no-store");
+  return response;
+}
+
+std::optional<Response> Api::quick(const Request& request) {
+  std::string_view path = request.path;
+  path.remove_prefix(std::string_view("/api/v2").size());
+  if (!data_->quick_path(request, path)) return std::nullopt;
+  auto authorised = verifier_.verify_quickly(request);
+  if (!authorised) return std::nullopt;
+  auto response = data_->quick(authorised->caller, std::move(authorised->household), request);
+  if (response) response->set_header("Cache-Control", "no-store");
   return response;
 }
 

@@ -12,6 +12,7 @@
 #include "auth/sessions.h"
 #include "auth/tokens.h"
 #include "http/message.h"
+#include "ledger/household.h"
 #include "store/database.h"
 
 namespace bilvaro::api {
@@ -23,26 +24,43 @@ struct Caller {
   std::string provider;
 };
 
-// Checks the bearer token: signature and algorithm, expiry and issuer. Every failure is a
-// 401 with code "UNAUTHORIZED".
+// A verified caller with the household their account belongs to, read at the same time.
+struct Authorised {
+  Caller caller;
+  std::optional<ledger::Household> household;
+};
+
+// Where the sessions of the tokens live.
+enum class Sessions {
+  // This server's own authentication service: a token's session must also still be active
+  // (not signed out, not revoked by refresh-token reuse), checked on every request.
+  kOwn,
+  // An external authentication service that shares the HS256 secret: its sessions live
+  // there, so a token counts until it expires, and the account is created here on the
+  // first call that names a new `sub`.
+  kExternal,
+};
+
+// Checks the bearer token: signature and algorithm, expiry and issuer, and the session as
+// `sessions` says. Every failure is a 401 with code "UNAUTHORIZED".
 class Verifier {
  public:
-  // Tokens of this server's own authentication service: their session must also still
-  // be active (not signed out, not revoked by refresh-token reuse).
-  Verifier(const auth::TokenIssuer& tokens, auth::SessionStore& sessions)
-      : tokens_(tokens), sessions_(&sessions) {}
-  // Tokens of an external authentication service that shares the HS256 secret: its
-  // sessions live there, so a token counts until it expires, and the account is created
-  // here on the first call that names a new `sub`.
-  Verifier(const auth::TokenIssuer& tokens, store::Database& accounts)
-      : tokens_(tokens), accounts_(&accounts) {}
+  Verifier(const auth::TokenIssuer& tokens, store::Database& db, Sessions sessions)
+      : tokens_(tokens), db_(db), sessions_(sessions) {}
 
-  Result<Caller> verify(const http::Request& request) const;
+  Result<Authorised> verify(const http::Request& request) const;
+  // As verify(), but only for a token verified before, with its session kept here, read
+  // where the database is in this process: nullopt whenever anything more would be needed
+  // (a signature check, a round trip to a database server, an account to create) or the
+  // caller is refused (verify() then says why).
+  std::optional<Authorised> verify_quickly(const http::Request& request) const;
 
  private:
+  std::optional<std::string_view> bearer(const http::Request& request) const;
+
   const auth::TokenIssuer& tokens_;
-  auth::SessionStore* sessions_ = nullptr;
-  store::Database* accounts_ = nullptr;
+  store::Database& db_;
+  Sessions sessions_;
 };
 
 class DataApi;
@@ -55,6 +73,10 @@ class Api {
   ~Api();
   // Handles a request whose path begins with /api/v2.
   http::Response handle(const http::Request& request);
+  // The answer to a request whose path begins with /api/v2 when it can be given at once
+  // (see http::ServerOptions::quick_handler): a remembered list of a caller verified without
+  // a signature check. nullopt hands the request to handle().
+  std::optional<http::Response> quick(const http::Request& request);
 
  private:
   const Verifier& verifier_;

@@ -87,11 +87,20 @@ Response no_household() {
 
 }  // namespace
 
-Response DataApi::handle(const Caller& caller, const http::Request& request,
-                         std::string_view path) {
-  auto household = ledger::household_of(db_, caller.user_id);
-  if (!household) return fail(household.error());
-  Call call{db_, caller, request, clock_(), std::move(*household), writes_, lists_};
+bool DataApi::quick_path(const http::Request& request, std::string_view path) {
+  return request.method == "GET" && path == "/entries";
+}
+
+std::optional<Response> DataApi::quick(const Caller& caller, std::optional<Household> household,
+                                       const http::Request& request) {
+  if (!household) return std::nullopt;
+  Call call{db_, caller, request, clock_(), std::move(household), writes_, lists_};
+  return remembered_entries(call);
+}
+
+Response DataApi::handle(const Caller& caller, std::optional<Household> household,
+                         const http::Request& request, std::string_view path) {
+  Call call{db_, caller, request, clock_(), std::move(household), writes_, lists_};
   const std::string& m = request.method;
   auto segments = split(path);
   if (!segments) return no_such_endpoint();

@@ -53,8 +53,16 @@ std::string iso_time(std::int64_t micros);
 class DataApi {
  public:
   DataApi(store::Database& db, Clock clock);
-  // Handles an authorised request; `path` is the part after /api/v2.
-  http::Response handle(const Caller& caller, const http::Request& request, std::string_view path);
+  // Handles an authorised request; `household` is the caller's as read with their session,
+  // `path` the part after /api/v2.
+  http::Response handle(const Caller& caller, std::optional<Household> household,
+                        const http::Request& request, std::string_view path);
+  // Whether quick() may answer a request of this method and path: GET /entries, whose
+  // answers are remembered.
+  static bool quick_path(const http::Request& request, std::string_view path);
+  // The remembered answer to a request of a quick path, or nullopt (then handle() answers).
+  std::optional<http::Response> quick(const Caller& caller, std::optional<Household> household,
+                                      const http::Request& request);
 
  private:
   store::Database& db_;
@@ -75,6 +83,8 @@ http::Response join_household(Call& call, auth::RateLimiter& limit);
 http::Response patch_household(Call& call);
 
 http::Response list_entries(Call& call);
+// The remembered answer of list_entries, when there is one for the data as it stands.
+std::optional<http::Response> remembered_entries(Call& call);
 http::Response create_entry(Call& call);
 http::Response patch_entry(Call& call, const std::string& id);
 http::Response patch_entries(Call& call);

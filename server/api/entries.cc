@@ -194,10 +194,19 @@ void read_entry_fields(Call& call, const json::object& body, entries::Fields& f,
 
 }  // namespace
 
-Response list_entries(Call& call) {
-  const auto& req = call.request;
-  Problems problems;
+namespace {
+
+// A list request as parsed: the query, and the key its answer is remembered under.
+struct ListRequest {
   entries::ListQuery query;
+  std::string key;
+};
+
+// The parsed request, or nullopt with the reasons in `problems`.
+std::optional<ListRequest> parse_list_request(Call& call, Problems& problems) {
+  const auto& req = call.request;
+  ListRequest out;
+  entries::ListQuery& query = out.query;
   int& limit = query.limit;
   auto month = req.query_param("month");
   auto unsorted = req.query_param("unsorted");
@@ -246,7 +255,7 @@ Response list_entries(Call& call) {
       query.after = entries::ListQuery::After{key->day, key->created, key->id};
     }
   }
-  if (!problems.empty()) return invalid(problems);
+  if (!problems.empty()) return std::nullopt;
   // The key holds only what the parsed query means: the household, each filter and the page.
   store::Params parts{call.household->id, query.month, query.unsorted ? "unsorted" : "",
                       query.text};
@@ -254,9 +263,30 @@ Response list_entries(Call& call) {
     parts.insert(parts.end(),
                  {query.after->day, std::to_string(query.after->created), query.after->id});
   }
-  std::string key = list_key("entries", parts, limit);
+  out.key = list_key("entries", parts, limit);
+  return out;
+}
+
+}  // namespace
+
+std::optional<Response> remembered_entries(Call& call) {
+  Problems problems;
+  auto parsed = parse_list_request(call, problems);
+  if (!parsed) return std::nullopt;
+  auto hit = call.lists.get(parsed->key, call.household->data_version);
+  if (!hit) return std::nullopt;
+  return Response::json(200, std::move(hit));
+}
+
+Response list_entries(Call& call) {
+  Problems problems;
+  auto parsed = parse_list_request(call, problems);
+  if (!parsed) return invalid(problems);
+  const entries::ListQuery& query = parsed->query;
+  const int limit = query.limit;
+  const std::string& key = parsed->key;
   if (auto hit = call.lists.get(key, call.household->data_version)) {
-    return Response::json(200, std::move(*hit));
+    return Response::json(200, std::move(hit));
   }
   auto rows = entries::list(call.db, call.household->id, query);
   if (!rows) return fail(rows.error());
@@ -270,7 +300,10 @@ Response list_entries(Call& call) {
   auto text = entries_text(call, *rows);
   if (!text) return fail(text.error());
   Response response = ok_text(*text, next, true);
-  call.lists.put(key, call.household->data_version, response.body);
+  // Filed and answered as the same bytes.
+  response.shared_body = std::make_shared<const std::string>(std::move(response.body));
+  response.body.clear();
+  call.lists.put(key, call.household->data_version, response.shared_body);
   return response;
 }
 

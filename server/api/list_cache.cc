@@ -12,15 +12,16 @@ std::string list_key(std::string_view kind, const store::Params& params, int lim
   return key;
 }
 
-std::optional<std::string> ListCache::get(const std::string& key, std::int64_t version) {
+ListCache::Body ListCache::get(const std::string& key, std::int64_t version) {
   std::lock_guard lock(mutex_);
   auto it = items_.find(key);
-  if (it == items_.end() || it->second.version != version) return std::nullopt;
+  if (it == items_.end() || it->second.version != version) return nullptr;
   order_.splice(order_.begin(), order_, it->second.age);
   return it->second.body;
 }
 
-void ListCache::put(const std::string& key, std::int64_t version, std::string body) {
+void ListCache::put(const std::string& key, std::int64_t version, Body body) {
+  if (!body) return;
   std::lock_guard lock(mutex_);
   if (cost(key, body) > max_bytes_ / 4) return;
   auto it = items_.find(key);

@@ -6,6 +6,9 @@
 // the version before its data, so an answer can only ever be filed under an older version
 // than the data it holds.
 //
+// Answers are held as shared, immutable text: a hit hands out the very bytes, which the
+// server writes to the socket as they are, so serving one copies nothing.
+//
 // The memory held stays within the size given: keys and the bookkeeping of every entry
 // count towards it, not only the answers, so many small answers under distinct keys
 // cannot grow it either.
@@ -13,6 +16,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -34,10 +38,16 @@ class ListCache {
   // their allocations, rounded up.
   static constexpr std::size_t kEntryOverhead = 192;
 
+  using Body = std::shared_ptr<const std::string>;
+
   explicit ListCache(std::size_t max_bytes = 64 << 20) : max_bytes_(max_bytes) {}
 
-  std::optional<std::string> get(const std::string& key, std::int64_t version);
-  void put(const std::string& key, std::int64_t version, std::string body);
+  // The answer filed under `key` at `version`, or null.
+  Body get(const std::string& key, std::int64_t version);
+  void put(const std::string& key, std::int64_t version, Body body);
+  void put(const std::string& key, std::int64_t version, std::string body) {
+    put(key, version, std::make_shared<const std::string>(std::move(body)));
+  }
 
   std::size_t bytes() const;  // as counted against the size
   std::size_t size() const;   // entries
@@ -45,11 +55,11 @@ class ListCache {
  private:
   struct Item {
     std::int64_t version;
-    std::string body;
+    Body body;
     std::list<std::string>::iterator age;  // position in `order_`, newest first
   };
-  static std::size_t cost(const std::string& key, const std::string& body) {
-    return 2 * key.size() + body.size() + kEntryOverhead;  // the key is held twice
+  static std::size_t cost(const std::string& key, const Body& body) {
+    return 2 * key.size() + body->size() + kEntryOverhead;  // the key is held twice
   }
 
   mutable std::mutex mutex_;

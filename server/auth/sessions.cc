@@ -61,7 +61,8 @@ Result<SessionGrant> SessionStore::rotate(const std::string& refresh_token, std:
   SessionGrant grant;
   std::string hash = sha256_hex(refresh_token);
   std::string t = std::to_string(now);
-  Status s = db_.transaction([&](store::Connection& c) -> Status {
+  store::BatchWriter::Body body = [&](store::Connection& c) -> Result<store::Rows> {
+    refused.reset();
     auto found = c.query(
         "SELECT rt.session_id, rt.used_at, s.user_id, s.provider, s.revoked_at "
         "FROM refresh_tokens rt JOIN sessions s ON s.id = rt.session_id "
@@ -70,7 +71,7 @@ Result<SessionGrant> SessionStore::rotate(const std::string& refresh_token, std:
     if (!found) return found.error();
     if (found->empty() || !found->is_null(0, 4)) {
       refused = not_found();
-      return {};
+      return store::Rows{};
     }
     grant.session_id = found->text(0, 0);
     grant.user_id = found->text(0, 2);
@@ -89,19 +90,31 @@ Result<SessionGrant> SessionStore::rotate(const std::string& refresh_token, std:
       if (!revoked) return revoked.error();
       refused =
           Error::bad_request("refresh_token_already_used", "Invalid Refresh Token: Already Used");
-      return {};  // commit the revocation
+      return store::Rows{};  // commit the revocation
     }
     grant.refresh_token = random_token(32);
     auto inserted =
         c.query("INSERT INTO refresh_tokens (token_hash, session_id, created_at) VALUES (?, ?, ?)",
                 {sha256_hex(grant.refresh_token), grant.session_id, t});
     if (!inserted) return inserted.error();
-    auto touched =
-        c.query("UPDATE sessions SET refreshed_at = ? WHERE id = ?", {t, grant.session_id});
-    if (!touched) return touched.error();
-    return {};
-  });
-  if (!s) return s.error();
+    return c.query("UPDATE sessions SET refreshed_at = ? WHERE id = ?", {t, grant.session_id});
+  };
+  auto run = [&]() -> Result<store::Rows> {
+    if (db_.engine() == store::Engine::kSqlite) return rotations_.write(body);
+    Result<store::Rows> rows = store::Rows{};
+    Status s = db_.transaction([&](store::Connection& c) -> Status {
+      rows = body(c);
+      return rows ? Status() : Status(rows.error());
+    });
+    if (!s) return s.error();
+    return rows;
+  };
+  // The database may fail a transaction to end a deadlock; it wrote nothing and runs again.
+  auto written = run();
+  for (int retry = 0; retry < 3 && !written && written.error().code == "retry"; ++retry) {
+    written = run();
+  }
+  if (!written) return written.error();
   if (refused) return *refused;
   return grant;
 }

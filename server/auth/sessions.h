@@ -3,12 +3,21 @@
 // A refresh token is 256 random bits, stored only as its SHA-256. Each use rotates it:
 // the used token is marked and a new one issued. Presenting a token that was already
 // used means it was copied, so the whole session is revoked (reuse detection).
+//
+// On SQLite, rotations go through a group commit: concurrent refreshes share one
+// transaction and one sync of the log, each in its own savepoint, and each is answered only
+// once that transaction has committed. Within the shared transaction they run one after
+// another, so of two uses of one token the second still finds it used and revokes the
+// session. PostgreSQL runs each rotation in its own transaction: it runs them side by side
+// and already lets commits that wait at once share one flush of its log, so a batch here
+// would only queue them.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "store/batch_writer.h"
 #include "store/database.h"
 #include "util/result.h"
 
@@ -25,7 +34,7 @@ enum class LogoutScope { kLocal, kGlobal, kOthers };
 
 class SessionStore {
  public:
-  explicit SessionStore(store::Database& db) : db_(db) {}
+  explicit SessionStore(store::Database& db) : db_(db), rotations_(db) {}
 
   // Creates a session inside the caller's transaction.
   Result<SessionGrant> create(store::Connection& c, const std::string& user_id,
@@ -53,6 +62,7 @@ class SessionStore {
 
  private:
   store::Database& db_;
+  store::BatchWriter rotations_;  // SQLite only
 };
 
 }  // namespace bilvaro::auth

@@ -52,6 +52,14 @@ Result<AccessClaims> TokenIssuer::verify(std::string_view token, std::int64_t no
   return claims;
 }
 
+std::optional<AccessClaims> TokenIssuer::remembered(std::string_view token,
+                                                    std::int64_t now) const {
+  std::lock_guard lock(cache_mutex_);
+  auto it = verified_.find(std::string(token));
+  if (it == verified_.end() || now >= it->second.expires_at) return std::nullopt;
+  return it->second;
+}
+
 Result<AccessClaims> TokenIssuer::verify_uncached(std::string_view token, std::int64_t now) const {
   VerifyOptions options;
   options.alg = secret_.empty() ? "ES256" : "HS256";

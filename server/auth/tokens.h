@@ -5,6 +5,7 @@
 #include <boost/json/object.hpp>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,6 +37,9 @@ class TokenIssuer {
   // Tokens that verified are remembered until they expire (a bounded cache), so a token
   // used again costs a lookup instead of a signature check; expiry is checked every time.
   Result<AccessClaims> verify(std::string_view token, std::int64_t now) const;
+  // The claims of `token` when it verified before and has not expired since; nullopt
+  // otherwise, without checking its signature (so it costs a lookup, never a signature check).
+  std::optional<AccessClaims> remembered(std::string_view token, std::int64_t now) const;
   boost::json::object jwks() const;  // {"keys": [...]}; empty list under HS256
 
  private:

@@ -137,6 +137,45 @@ Result<std::vector<RateRow>> parse_rates_csv(std::string_view text) {
 }
 
 Result<RateTable> load_rates(store::Connection& c) { return from_rows(c.query(kSelect, {})); }
+
+namespace {
+
+// The rate of `currency` on `date` by RateTable::per_usd's rule: the latest row on or before
+// the date, else the earliest row.
+Result<std::optional<std::int64_t>> per_usd_on(store::Connection& c, std::string_view currency,
+                                               std::string_view date) {
+  if (currency == "USD") return std::optional<std::int64_t>(kRateScale);
+  std::string cur(currency);
+  auto at = c.query(
+      "SELECT per_usd FROM fx_rates WHERE currency = ? AND valid_on <= ? "
+      "ORDER BY valid_on DESC LIMIT 1",
+      {cur, std::string(date)});
+  if (!at) return at.error();
+  if (at->empty()) {
+    at =
+        c.query("SELECT per_usd FROM fx_rates WHERE currency = ? ORDER BY valid_on LIMIT 1", {cur});
+    if (!at) return at.error();
+  }
+  if (at->empty()) return std::optional<std::int64_t>();
+  return std::optional<std::int64_t>(at->integer(0, 0));
+}
+
+}  // namespace
+
+Result<std::optional<std::int64_t>> convert_on(store::Connection& c, std::int64_t minor,
+                                               std::string_view from, std::string_view to,
+                                               std::string_view date) {
+  auto cf = find_currency(from);
+  auto ct = find_currency(to);
+  if (!cf || !ct) return std::optional<std::int64_t>();
+  if (from == to) return std::optional<std::int64_t>(minor);
+  auto rf = per_usd_on(c, from, date);
+  if (!rf) return rf.error();
+  auto rt = per_usd_on(c, to, date);
+  if (!rt) return rt.error();
+  if (!*rf || !*rt) return std::optional<std::int64_t>();
+  return std::optional<std::int64_t>(fx::convert(minor, *cf, **rf, *ct, **rt));
+}
 Result<RateTable> load_rates(store::Database& db) { return from_rows(db.query(kSelect)); }
 
 Status replace_rates(store::Database& db, const std::vector<RateRow>& rows) {

@@ -48,6 +48,14 @@ Result<std::vector<RateRow>> parse_rates_csv(std::string_view text);
 Result<RateTable> load_rates(store::Connection& c);
 Result<RateTable> load_rates(store::Database& db);
 
+// `minor` of `from` in `to` at the rates of `date`, as RateTable::convert gives it, reading
+// only the two rates it needs (each one indexed lookup) inside the caller's transaction:
+// a conversion inside a serialised write costs two short reads, not the whole table.
+// nullopt when a rate is missing.
+Result<std::optional<std::int64_t>> convert_on(store::Connection& c, std::int64_t minor,
+                                               std::string_view from, std::string_view to,
+                                               std::string_view date);
+
 // Replaces the stored table in one transaction.
 Status replace_rates(store::Database& db, const std::vector<RateRow>& rows);
 // Stores the default table when none is stored yet (first start).

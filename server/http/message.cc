@@ -71,6 +71,14 @@ Response Response::json(int status, std::string body) {
   return r;
 }
 
+Response Response::json(int status, std::shared_ptr<const std::string> body) {
+  Response r;
+  r.status = status;
+  r.shared_body = std::move(body);
+  r.set_header("Content-Type", "application/json; charset=utf-8");
+  return r;
+}
+
 Response Response::text(int status, std::string body) {
   Response r;
   r.status = status;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,11 +36,16 @@ struct Response {
   int status = 200;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
+  // Instead of `body`: immutable bytes shared with others that hold them (a remembered
+  // answer), written to the socket as they are, never copied.
+  std::shared_ptr<const std::string> shared_body;
 
+  std::string_view content() const { return shared_body ? *shared_body : body; }
   void set_header(std::string name, std::string value);
   std::optional<std::string_view> header(std::string_view name) const;  // case-insensitive
 
   static Response json(int status, std::string body);
+  static Response json(int status, std::shared_ptr<const std::string> body);
   static Response text(int status, std::string body);
 };
 

@@ -24,6 +24,34 @@ using tcp = asio::ip::tcp;
 
 class Session;
 
+namespace {
+
+// A Beast body of immutable bytes held by a shared pointer: a remembered answer goes out
+// from where it is kept, and an answer built for one request is moved in, never copied.
+struct SharedTextBody {
+  using value_type = std::shared_ptr<const std::string>;
+
+  static std::uint64_t size(const value_type& body) { return body ? body->size() : 0; }
+
+  class writer {
+   public:
+    using const_buffers_type = asio::const_buffer;
+    template <bool isRequest, class Fields>
+    writer(const bhttp::header<isRequest, Fields>&, const value_type& body) : body_(body) {}
+    void init(beast::error_code& ec) { ec = {}; }
+    boost::optional<std::pair<const_buffers_type, bool>> get(beast::error_code& ec) {
+      ec = {};
+      if (!body_ || body_->empty()) return boost::none;
+      return {{const_buffers_type(body_->data(), body_->size()), false}};
+    }
+
+   private:
+    const value_type& body_;
+  };
+};
+
+}  // namespace
+
 struct Server::Impl {
   ServerOptions options;
   Handler handler;
@@ -225,6 +253,16 @@ class Session : public std::enable_shared_from_this<Session> {
     keep_alive_ = message.keep_alive();
     busy_ = true;
 
+    if (server_.options.quick_handler) {
+      std::optional<Response> quick;
+      try {
+        quick = server_.options.quick_handler(request);
+      } catch (const std::exception&) {
+        quick.reset();  // the pool answers it, or answers the failure
+      }
+      if (quick) return write(std::move(*quick));
+    }
+
     // The guard keeps the I/O threads running while the handler works on the pool: during
     // a graceful stop nothing else may be left for them to do, and the answer must still
     // be written.
@@ -254,11 +292,13 @@ class Session : public std::enable_shared_from_this<Session> {
     response_.version(11);
     response_.result(static_cast<unsigned>(response.status));
     for (auto& [name, value] : response.headers) response_.set(name, value);
-    response_.body() = std::move(response.body);
+    response_.body() = response.shared_body
+                           ? std::move(response.shared_body)
+                           : std::make_shared<const std::string>(std::move(response.body));
     response_.keep_alive(keep_alive_);
     response_.prepare_payload();
     status_ = response.status;
-    bytes_ = head_ ? 0 : response_.body().size();
+    bytes_ = head_ ? 0 : response_.body()->size();
     stream_.expires_after(server_.options.write_timeout);
     if (head_) {
       // The header says how long the GET's body is; the body itself is not sent.
@@ -295,8 +335,8 @@ class Session : public std::enable_shared_from_this<Session> {
   beast::flat_buffer buffer_;
   Server::Impl& server_;
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
-  bhttp::response<bhttp::string_body> response_;
-  std::optional<bhttp::response_serializer<bhttp::string_body>> serializer_;  // for HEAD
+  bhttp::response<SharedTextBody> response_;
+  std::optional<bhttp::response_serializer<SharedTextBody>> serializer_;  // for HEAD
   std::string remote_;
   std::string address_key_;
   std::string client_;  // the client as named by a trusted proxy, else the peer
@@ -395,7 +435,7 @@ void Server::run() {
   unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   int io_threads = impl.options.io_threads > 0 ? impl.options.io_threads : static_cast<int>(cores);
   int workers = impl.options.worker_threads > 0 ? impl.options.worker_threads
-                                                : std::max(8, static_cast<int>(cores) * 4);
+                                                : std::max(64, static_cast<int>(cores) * 8);
   impl.workers = std::make_unique<asio::thread_pool>(workers);
   if (impl.options.handle_signals) {
     impl.signals.add(SIGINT);

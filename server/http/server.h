@@ -1,6 +1,8 @@
 // The HTTP/1.1 server: Boost.Beast on Asio, one I/O thread per core, handlers on a separate
 // worker pool (they may block on the database or on password hashing).
 //
+// Some requests are answered on the I/O thread itself (ServerOptions::quick_handler).
+//
 // Every connection has a read timeout (also bounding idle keep-alive), a write timeout, a
 // header limit and a body limit. stop() stops accepting, lets requests in flight finish
 // and closes idle connections; run() returns once every connection is gone.
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +43,11 @@ struct ServerOptions {
   std::string address = "127.0.0.1";
   std::uint16_t port = 8080;  // 0 picks a free port
   int io_threads = 0;         // 0: one per core
-  int worker_threads = 0;     // 0: four per core, at least 8
+  // 0: eight per core, at least 64. Handlers block (on disk syncs, the database, password
+  // hashing), and writes that wait together share one commit: a group commit can only be
+  // as large as the number of handlers waiting at once, so the pool is sized for many
+  // connections writing at once rather than for the cores.
+  int worker_threads = 0;
   std::size_t body_limit = 64 * 1024;
   std::size_t header_limit = 16 * 1024;
   std::chrono::seconds read_timeout{30};
@@ -57,6 +64,12 @@ struct ServerOptions {
   // Builds the answer to a request the server refused before any handler saw it
   // (malformed, too large); `path` is the request's path when it was read.
   std::function<Response(std::string_view path, const Error&)> error_response;
+  // Tried on the I/O thread before a request goes to the worker pool: the answer when it
+  // is at hand without waiting (bytes in memory after at most a read of a database in this
+  // process), or nullopt to hand the request to the pool. Answering there saves the two
+  // thread hops a request otherwise costs, which for a remembered answer cost more than
+  // the rest of its work. A throw counts as nullopt.
+  std::function<std::optional<Response>(const Request&)> quick_handler;
 };
 
 class Server {

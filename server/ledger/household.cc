@@ -68,6 +68,23 @@ Result<std::optional<Household>> household_of(store::Database& db, const std::st
   return std::optional<Household>(household_at(*rows, 0));
 }
 
+Result<SessionHousehold> household_of_session(store::Database& db, const std::string& session_id,
+                                              const std::string& user_id) {
+  // The session's own conditions are those of auth::SessionStore::active.
+  auto rows = db.query(std::string("SELECT ") + kColumns +
+                           " FROM sessions s"
+                           " LEFT JOIN household_members m ON m.user_id = s.user_id"
+                           " LEFT JOIN households h ON h.id = m.household_id"
+                           " WHERE s.id = ? AND s.user_id = ? AND s.revoked_at IS NULL",
+                       {session_id, user_id});
+  if (!rows) return rows.error();
+  SessionHousehold out;
+  if (rows->empty()) return out;
+  out.active = true;
+  if (!rows->is_null(0, 0)) out.household = household_at(*rows, 0);
+  return out;
+}
+
 Result<std::vector<Member>> members(store::Database& db, const std::string& household_id) {
   auto rows = db.query(
       "SELECT u.id, u.name, m.joined_at FROM household_members m JOIN users u ON u.id = m.user_id "
@@ -238,7 +255,10 @@ Result<std::int64_t> to_household_amount(store::Connection& c, std::int64_t mino
                                          const std::string& from, const std::string& to,
                                          const std::string& date) {
   if (from == to) return minor;
-  return convert_with(fx::load_rates(c), minor, from, to, date);
+  auto v = fx::convert_on(c, minor, from, to, date);
+  if (!v) return v.error();
+  if (!*v) return Error::internal("no exchange rate for " + from + " or " + to);
+  return **v;
 }
 
 Result<std::int64_t> to_household_amount(store::Database& db, std::int64_t minor,

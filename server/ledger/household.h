@@ -42,6 +42,17 @@ struct Member {
 
 // The household `user_id` belongs to, if any.
 Result<std::optional<Household>> household_of(store::Database& db, const std::string& user_id);
+
+// What one read tells of a request's session and its account's household: whether the
+// session `session_id` exists, belongs to `user_id` and has not been revoked, and, when
+// it is, the household the account belongs to. One statement, so a request of a signed-in
+// member costs one database read before its handler.
+struct SessionHousehold {
+  bool active = false;
+  std::optional<Household> household;  // only when active
+};
+Result<SessionHousehold> household_of_session(store::Database& db, const std::string& session_id,
+                                              const std::string& user_id);
 Result<std::vector<Member>> members(store::Database& db, const std::string& household_id);
 
 // Inside a transaction: locks the household row until the transaction ends and reads it.

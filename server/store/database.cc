@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 
 namespace bilvaro::store {
@@ -77,19 +78,27 @@ class PooledDatabase : public Database {
   }
 
  private:
+  // First come, first served: a connection freed goes to the caller that has waited longest,
+  // so with many more threads than connections no caller waits behind later ones (the tail of
+  // every request that reads).
   struct Lease {
     explicit Lease(PooledDatabase& db) : db(db) {
       std::unique_lock lock(db.mutex_);
-      db.available_.wait(lock, [&] { return !db.free_.empty(); });
+      if (db.free_.empty() || !db.waiting_.empty()) {
+        std::condition_variable turn;
+        db.waiting_.push_back(&turn);
+        turn.wait(lock, [&] { return !db.free_.empty() && db.waiting_.front() == &turn; });
+        db.waiting_.pop_front();
+      }
       connection = db.free_.back();
       db.free_.pop_back();
+      // Several connections may have come free at once: the next in line need not wait.
+      if (!db.free_.empty() && !db.waiting_.empty()) db.waiting_.front()->notify_one();
     }
     ~Lease() {
-      {
-        std::lock_guard lock(db.mutex_);
-        db.free_.push_back(connection);
-      }
-      db.available_.notify_one();
+      std::lock_guard lock(db.mutex_);
+      db.free_.push_back(connection);
+      if (!db.waiting_.empty()) db.waiting_.front()->notify_one();
     }
     PooledDatabase& db;
     Connection* connection;
@@ -99,7 +108,7 @@ class PooledDatabase : public Database {
   std::vector<std::unique_ptr<Connection>> connections_;
   std::vector<Connection*> free_;
   std::mutex mutex_;
-  std::condition_variable available_;
+  std::deque<std::condition_variable*> waiting_;  // callers waiting for a connection, in order
   std::mutex write_mutex_;
 };
 

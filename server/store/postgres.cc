@@ -1,6 +1,16 @@
-// PostgreSQL connections through libpq. Parameters are sent separately from the SQL
-// (PQexecParams), in text form; the server infers their types from the statement.
+// PostgreSQL connections through libpq. Parameters are sent separately from the SQL, in
+// text form; the server infers their types from the statement.
+//
+// Each connection keeps the statements it runs prepared on the server, named, up to a bound
+// (keyed by the SQL text): the same few statements run on every request, and parsing and
+// planning one costs the database more than running it. A statement the cache has no room
+// for is evicted when the connection is not inside a failed transaction (where every
+// command fails), and otherwise simply runs unprepared.
 #include <libpq-fe.h>
+
+#include <cctype>
+#include <list>
+#include <unordered_map>
 
 #include "store/database.h"
 
@@ -32,22 +42,30 @@ std::string number_placeholders(std::string_view sql) {
 
 class PostgresConnection : public Connection {
  public:
+  static constexpr std::size_t kPreparedStatements = 128;
+
   explicit PostgresConnection(PGconn* conn) : conn_(conn) {}
   ~PostgresConnection() override { PQfinish(conn_); }
 
   bool reconnect_if_broken() override {
     if (PQstatus(conn_) == CONNECTION_OK) return false;
     PQreset(conn_);
+    // A new server session: nothing is prepared there.
+    prepared_.clear();
+    ages_.clear();
     return PQstatus(conn_) == CONNECTION_OK;
   }
 
   Result<Rows> query(std::string_view sql, const Params& params) override {
-    std::string text = number_placeholders(sql);
     std::vector<const char*> values;
     values.reserve(params.size());
     for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
-    PGresult* result = PQexecParams(conn_, text.c_str(), static_cast<int>(values.size()), nullptr,
-                                    values.data(), nullptr, nullptr, 0);
+    const std::string* name = prepare(sql);
+    PGresult* result = name ? PQexecPrepared(conn_, name->c_str(), static_cast<int>(values.size()),
+                                             values.data(), nullptr, nullptr, 0)
+                            : PQexecParams(conn_, number_placeholders(sql).c_str(),
+                                           static_cast<int>(values.size()), nullptr, values.data(),
+                                           nullptr, nullptr, 0);
     struct Clear {
       PGresult* r;
       ~Clear() { PQclear(r); }
@@ -96,7 +114,59 @@ class PostgresConnection : public Connection {
   }
 
  private:
+  struct Prepared {
+    std::string name;
+    std::list<std::string>::iterator age;  // position in `ages_`, most recent first
+  };
+
+  // The name `sql` is prepared under, preparing it now if need be; null when it is to run
+  // unprepared (not a plain data statement, no room, or the server refused to prepare it:
+  // running it unprepared then reports the reason).
+  const std::string* prepare(std::string_view sql) {
+    std::string key(sql);
+    if (auto it = prepared_.find(key); it != prepared_.end()) {
+      ages_.splice(ages_.begin(), ages_, it->second.age);
+      return &it->second.name;
+    }
+    if (!plain_data_statement(sql)) return nullptr;
+    if (prepared_.size() >= kPreparedStatements) {
+      if (PQtransactionStatus(conn_) == PQTRANS_INERROR) return nullptr;
+      auto oldest = prepared_.find(ages_.back());
+      PGresult* dropped = PQexec(conn_, ("DEALLOCATE " + oldest->second.name).c_str());
+      bool gone = PQresultStatus(dropped) == PGRES_COMMAND_OK;
+      PQclear(dropped);
+      if (!gone) return nullptr;
+      prepared_.erase(oldest);
+      ages_.pop_back();
+    }
+    std::string name = "bilvaro_" + std::to_string(++named_);
+    PGresult* made = PQprepare(conn_, name.c_str(), number_placeholders(sql).c_str(), 0, nullptr);
+    bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+    PQclear(made);
+    if (!ok) return nullptr;
+    ages_.push_front(key);
+    auto [it, added] = prepared_.emplace(std::move(key), Prepared{std::move(name), ages_.begin()});
+    return &it->second.name;
+  }
+
+  // SELECT, INSERT, UPDATE, DELETE or WITH: statements whose plans are worth keeping.
+  // Transaction control and the like run as they are.
+  static bool plain_data_statement(std::string_view sql) {
+    auto first = sql.find_first_not_of(" \t\n");
+    if (first == std::string_view::npos) return false;
+    std::string word;
+    for (std::size_t i = first; i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i]));
+         ++i) {
+      word.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i]))));
+    }
+    return word == "SELECT" || word == "INSERT" || word == "UPDATE" || word == "DELETE" ||
+           word == "WITH";
+  }
+
   PGconn* conn_;
+  std::unordered_map<std::string, Prepared> prepared_;
+  std::list<std::string> ages_;
+  std::uint64_t named_ = 0;
 };
 
 }  // namespace

@@ -3,7 +3,15 @@
 // - synchronous=FULL: every commit syncs the WAL before it is answered, so an answered
 //   write survives a process kill and a power loss (NORMAL would survive only the former).
 // - foreign_keys=ON, busy_timeout=5000 ms: writers queue instead of failing at once.
+//
+// Each connection keeps its most recently used statements prepared (a bounded cache keyed
+// by the SQL text): the same few statements run on every request, and compiling one costs
+// more than running it. A statement is reset as soon as its rows are read, so a cached
+// statement never holds a read snapshot open between queries.
 #include <sqlite3.h>
+
+#include <list>
+#include <unordered_map>
 
 #include "store/database.h"
 
@@ -13,19 +21,27 @@ namespace {
 
 class SqliteConnection : public Connection {
  public:
+  // Statements kept prepared per connection; enough for every fixed statement of a request
+  // path, while SQL built from a query's filters cannot grow the cache without bound.
+  static constexpr std::size_t kCachedStatements = 128;
+
   explicit SqliteConnection(sqlite3* db) : db_(db) {}
-  ~SqliteConnection() override { sqlite3_close_v2(db_); }
+  ~SqliteConnection() override {
+    for (auto& [sql, cached] : statements_) sqlite3_finalize(cached.stmt);
+    sqlite3_close_v2(db_);
+  }
 
   Result<Rows> query(std::string_view sql, const Params& params) override {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=
-        SQLITE_OK) {
-      return failure("prepare");
-    }
-    struct Finalizer {
+    sqlite3_stmt* stmt = prepared(sql);
+    if (!stmt) return failure("prepare");
+    // Reset before anything else can fail: the next use finds it unbound and at its start.
+    struct Reset {
       sqlite3_stmt* s;
-      ~Finalizer() { sqlite3_finalize(s); }
-    } finalizer{stmt};
+      ~Reset() {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+      }
+    } reset{stmt};
     for (std::size_t i = 0; i < params.size(); ++i) {
       int rc = params[i] ? sqlite3_bind_text(stmt, static_cast<int>(i + 1), params[i]->data(),
                                              static_cast<int>(params[i]->size()), SQLITE_STATIC)
@@ -66,6 +82,36 @@ class SqliteConnection : public Connection {
   }
 
  private:
+  struct Cached {
+    sqlite3_stmt* stmt;
+    std::list<std::string>::iterator age;  // position in `ages_`, most recent first
+  };
+
+  // The prepared statement for `sql`, from the cache or compiled now; null on failure.
+  sqlite3_stmt* prepared(std::string_view sql) {
+    std::string key(sql);
+    if (auto it = statements_.find(key); it != statements_.end()) {
+      ages_.splice(ages_.begin(), ages_, it->second.age);
+      return it->second.stmt;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                           &stmt, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(stmt);
+      return nullptr;
+    }
+    if (!stmt) return nullptr;  // only blanks or a comment: nothing to run
+    if (statements_.size() >= kCachedStatements) {
+      auto oldest = statements_.find(ages_.back());
+      sqlite3_finalize(oldest->second.stmt);
+      statements_.erase(oldest);
+      ages_.pop_back();
+    }
+    ages_.push_front(key);
+    statements_.emplace(std::move(key), Cached{stmt, ages_.begin()});
+    return stmt;
+  }
+
   Error failure(const char* step) {
     int code = sqlite3_extended_errcode(db_);
     Error e = Error::internal(std::string("sqlite ") + step + ": " + sqlite3_errmsg(db_));
@@ -74,6 +120,8 @@ class SqliteConnection : public Connection {
   }
 
   sqlite3* db_;
+  std::unordered_map<std::string, Cached> statements_;
+  std::list<std::string> ages_;
 };
 
 }  // namespace

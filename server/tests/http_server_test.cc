@@ -1,5 +1,6 @@
 // The HTTP server on loopback with a small recording handler: HEAD answers, refused
-// transfer codings, the per-address connection cap and the pause while descriptors run out.
+// transfer codings, the per-address connection cap, the pause while descriptors run out and
+// answers given on the I/O thread.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -9,7 +10,9 @@
 #include <atomic>
 #include <boost/asio.hpp>
 #include <chrono>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "http/server.h"
@@ -129,6 +132,37 @@ TEST(HttpServer, HeadAnswersTheHeadersOfGetWithoutTheBody) {
   EXPECT_EQ(header_of(head, "Content-Length"), header_of(get, "Content-Length"));
   EXPECT_EQ(head.substr(head.find("\r\n\r\n") + 4), "");  // no body follows
   EXPECT_EQ(server.seen(), (std::vector<std::string>{"GET /page ", "GET /page "}));
+}
+
+TEST(HttpServer, QuickAnswersGoOutAsTheyAreAndAnythingElseReachesTheHandler) {
+  // One body shared by every quick answer, as remembered answers are.
+  auto shared = std::make_shared<const std::string>(std::string(100'000, 'x') + "end");
+  ServerOptions options;
+  options.quick_handler = [shared](const Request& r) -> std::optional<Response> {
+    if (r.path == "/quick") return Response::json(200, shared);
+    if (r.path == "/throws") throw std::runtime_error("not at hand");
+    return std::nullopt;
+  };
+  Running server(options);
+  Client c(server.port());
+  const std::pair<const char*, std::string> cases[] = {
+      {"/quick", *shared},
+      {"/slow", "answer to /slow\n"},
+      {"/throws", "answer to /throws\n"},  // a throw hands the request to the pool
+      {"/quick", *shared},                 // the same bytes again, on the same connection
+  };
+  for (const auto& [path, body] : cases) {
+    c.send(std::string("GET ") + path + " HTTP/1.1\r\nHost: t\r\n\r\n");
+    std::string answer = c.read_answer();
+    ASSERT_EQ(answer.substr(0, 12), "HTTP/1.1 200") << path;
+    EXPECT_EQ(header_of(answer, "Content-Length"), std::to_string(body.size())) << path;
+    EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), body) << path;
+  }
+  std::string head =
+      exchange(server.port(), "HEAD /quick HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(header_of(head, "Content-Length"), std::to_string(shared->size()));
+  EXPECT_EQ(head.substr(head.find("\r\n\r\n") + 4), "");
+  EXPECT_EQ(server.seen(), (std::vector<std::string>{"GET /slow ", "GET /throws "}));
 }
 
 TEST(HttpServer, RoutesSeeThePathAsReceived) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
+#include <filesystem>
 
 #include "api/respond.h"
 #include "fx/rates.h"
+#include "util/crypto.h"
 
 namespace bilvaro::fx {
 namespace {
@@ -96,6 +98,48 @@ TEST(RateTable, UsesTheRateThatHoldsOnTheDate) {
   EXPECT_EQ(table.convert(150, "JPY", "KRW", "2026-02-01"), 1400);
   EXPECT_EQ(table.convert(150, "JPY", "KRW", "2026-05-01"), 1300);
   EXPECT_FALSE(table.convert(100, "SGD", "KRW", "2026-01-01").has_value());
+}
+
+TEST(RateTable, ConversionsInATransactionReadTheSameRatesAsTheWholeTable) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("bilvaro-rates-" + random_uuid());
+  fs::create_directories(dir);
+  {
+    auto db = store::open_database((dir / "rates.db").string(), 1);
+    ASSERT_TRUE(db.ok()) << db.error().message;
+    const std::vector<RateRow> rows = {{"KRW", "2026-01-01", 1400 * kRateScale},
+                                       {"KRW", "2026-04-01", 1300 * kRateScale},
+                                       {"JPY", "2026-01-01", 150 * kRateScale},
+                                       {"JPY", "2026-07-01", 140'500'000}};
+    ASSERT_TRUE(replace_rates(**db, rows).ok());
+    RateTable table(rows);
+    struct Case {
+      std::int64_t minor;
+      const char* from;
+      const char* to;
+      const char* date;
+    };
+    const Case cases[] = {
+        {150, "JPY", "KRW", "2026-02-01"},    {150, "JPY", "KRW", "2026-05-01"},
+        {12345, "KRW", "JPY", "2026-07-01"},  {12345, "KRW", "JPY", "2020-01-01"},
+        {1999, "USD", "KRW", "2026-03-31"},   {1999, "USD", "KRW", "2026-04-01"},
+        {250000, "KRW", "USD", "2030-01-01"}, {7, "KRW", "KRW", "2026-01-01"},
+        {100, "SGD", "KRW", "2026-01-01"},    {100, "KRW", "EUR", "2026-01-01"},
+    };
+    for (const auto& c : cases) {
+      std::optional<std::int64_t> read;
+      Status s = (*db)->transaction([&](store::Connection& conn) -> Status {
+        auto v = convert_on(conn, c.minor, c.from, c.to, c.date);
+        if (!v) return v.error();
+        read = *v;
+        return {};
+      });
+      ASSERT_TRUE(s.ok()) << s.error().message;
+      EXPECT_EQ(read, table.convert(c.minor, c.from, c.to, c.date))
+          << c.minor << " " << c.from << " to " << c.to << " on " << c.date;
+    }
+  }
+  fs::remove_all(dir);
 }
 
 TEST(RatesCsv, ParsesATableAndNamesTheFirstBadLine) {

@@ -75,6 +75,45 @@ TEST_P(Storage, ValuesAndNullsTravelUnchangedAndOutsideTextStaysData) {
   EXPECT_EQ(row->integer(0, 2), 1700000000);
 }
 
+TEST_P(Storage, KeptStatementsSeeOtherConnectionsWritesAndStayBounded) {
+  auto open = [&] {
+    return GetParam() == store::Engine::kPostgres ? store::open_postgres_connection(location_)
+                                                  : store::open_sqlite_connection(location_);
+  };
+  auto a = open();
+  auto b = open();
+  ASSERT_TRUE(a.ok() && b.ok());
+  std::string id = add_user();
+  const std::string read = "SELECT name FROM users WHERE id = ?";
+  // A statement kept for reuse holds no snapshot between its runs.
+  for (const char* name : {"first", "second"}) {
+    ASSERT_TRUE((*b)->query("UPDATE users SET name = ? WHERE id = ?", {name, id}).ok());
+    auto r = (*a)->query(read, {id});
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_EQ(r->text(0, 0), name);
+  }
+  // More distinct statements than a connection keeps, then the first one again.
+  for (int i = 0; i < 300; ++i) {
+    auto r = (*a)->query("SELECT " + std::to_string(i) + " + 0 FROM users WHERE id = ?", {id});
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_EQ(r->integer(0, 0), i);
+  }
+  auto again = (*a)->query(read, {id});
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again->text(0, 0), "second");
+  // A run that failed leaves the statement bound afresh and at its start for the next.
+  const std::string insert =
+      "INSERT INTO users (id, email, created_at, updated_at) VALUES (?, ?, 1, 1)";
+  auto duplicate = (*a)->query(insert, {id, id + "-again@example.com"});
+  ASSERT_FALSE(duplicate.ok());
+  EXPECT_EQ(duplicate.error().code, "constraint_violation");
+  std::string other = random_uuid();
+  EXPECT_TRUE((*a)->query(insert, {other, other + "@example.com"}).ok());
+  auto both = (*b)->query("SELECT COUNT(*) FROM users WHERE id = ? OR id = ?", {id, other});
+  ASSERT_TRUE(both.ok());
+  EXPECT_EQ(both->integer(0, 0), 2);
+}
+
 TEST_P(Storage, ConstraintViolationsAreReportedAndTransactionsRollBack) {
   std::string id = add_user();
   auto duplicate =

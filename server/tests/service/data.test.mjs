@@ -113,6 +113,13 @@ for (const engine of engines) {
       await server?.stop();
       server?.cleanup();
     });
+    // Another server on the same database, with the same key and token issuer: a token from
+    // one is good on the other.
+    const secondServer = () =>
+      startServer({
+        data: server.data,
+        args: [...engine.args, "--jwt-issuer", `${server.url}/auth/v1`],
+      });
 
     test("a couple shares one household; joining refuses what it must", async () => {
       const { a, h } = await household(server);
@@ -569,11 +576,7 @@ for (const engine of engines) {
     });
 
     test("two servers on one database never serve a stale list", async () => {
-      // Same key and same token issuer: a token from one server is good on the other.
-      const second = await startServer({
-        data: server.data,
-        args: [...engine.args, "--jwt-issuer", `${server.url}/auth/v1`],
-      });
+      const second = await secondServer();
       try {
         const { a } = await household(server);
         const on = (srv) => async (method, path, body) => {
@@ -605,6 +608,36 @@ for (const engine of engines) {
         assert.equal((await one("GET", "/entries?month=2026-11"))[0].categoryId, food.id);
         await two("DELETE", `/categories/${food.id}`);
         assert.equal((await one("GET", "/entries?month=2026-11"))[0].categoryId, null);
+      } finally {
+        await second.stop();
+      }
+    });
+
+    test("a remembered list is served only while its session lasts, also signed out elsewhere", async () => {
+      const second = await secondServer();
+      try {
+        const { a } = await household(server);
+        ok(await a.api("POST", "/entries", entry({ name: "기억" })));
+        const built = await a.api("GET", "/entries?month=2026-11");
+        const remembered = await a.api("GET", "/entries?month=2026-11");
+        assert.equal(remembered.status, 200);
+        assert.equal(remembered.text, built.text);
+        assert.equal(remembered.headers.get("cache-control"), "no-store");
+        assert.equal(remembered.headers.get("x-content-type-options"), "nosniff");
+        const head = await call(server, "/api/v2/entries?month=2026-11", {
+          method: "HEAD",
+          headers: { authorization: `Bearer ${a.token}` },
+        });
+        assert.equal(head.status, 200);
+        assert.equal(head.text, "");
+        assert.equal(Number(head.headers.get("content-length")), Buffer.byteLength(built.text));
+        // Signed out on the other server: the token still verifies, its session is over.
+        const out = await call(second, "/auth/v1/logout?scope=local", {
+          method: "POST",
+          headers: { authorization: `Bearer ${a.token}` },
+        });
+        assert.equal(out.status, 204, out.text);
+        refused(await a.api("GET", "/entries?month=2026-11"), 401, "UNAUTHORIZED");
       } finally {
         await second.stop();
       }
