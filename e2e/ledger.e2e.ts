@@ -140,6 +140,22 @@ async function eventually(check: () => Promise<boolean>): Promise<void> {
   throw new Error("the server never showed the change");
 }
 
+/** The same page in English and dark, for the screenshots of both. */
+async function englishDark(page: Page, folder: string, name: string): Promise<void> {
+  await page.emulateMedia({ colorScheme: "dark" });
+  await page.evaluate(() => localStorage.setItem("bv:locale", "en"));
+  await page.reload();
+  await page
+    .getByRole("searchbox", { name: "Search by store, memo or amount" })
+    .or(page.getByRole("button", { name: "Search" }))
+    .waitFor();
+  await page
+    .getByRole("option", { name: "라떼" })
+    .or(page.getByRole("button", { name: "라떼" }))
+    .waitFor();
+  await snapshot(page, folder, name);
+}
+
 const month = (key: string) => `${Number(key.slice(5, 7))}월`;
 
 describe("the month ledger on a wide window", () => {
@@ -255,6 +271,7 @@ describe("the month ledger on a wide window", () => {
     await page.getByRole("button", { name: "되돌리기" }).click();
     await expect.poll(() => list.getByRole("option").count()).toBe(6);
     await eventually(async () => (await entryById(c, "월급")) !== undefined);
+    await englishDark(page, shots, "ledger-en-dark");
     await page.context().close();
   });
 });
@@ -286,6 +303,83 @@ describe("the month ledger on a narrow window", () => {
     await sheet.getByRole("button", { name: "삭제" }).click();
     await page.getByText("지웠어요", { exact: true }).waitFor();
     expect(await page.getByRole("button", { name: "서점" }).count()).toBe(0);
+    await englishDark(page, shots, "ledger-en-dark");
+    await page.context().close();
+  });
+});
+
+describe("the sorting inbox", () => {
+  it("sorts two unsorted expenses through their suggestions on a wide window", async () => {
+    const c = await couple(WIDE, "sort-wide");
+    const { page } = c;
+    const shots = join(e2e.artifacts, "wide");
+    const unsorted = await c.api<WireEntry[]>("GET", "/entries?unsorted=true");
+    expect(unsorted).toHaveLength(2);
+    const sortLink = page.getByRole("link", { name: "정리 2" });
+    await sortLink.click();
+    await page.getByRole("heading", { name: "정리할 내역 2건" }).waitFor();
+    const starbucks = page.getByRole("group", { name: /^스타벅스 강남/ });
+    const firstChoice = starbucks.getByRole("radio").first();
+    expect(await firstChoice.getAttribute("aria-checked")).toBe("true");
+    await snapshot(page, shots, "sort");
+
+    // The keyboard: down to the second row and pick its first choice again.
+    await page
+      .getByRole("group", { name: /^이마트 장보기|^스타벅스 강남/ })
+      .first()
+      .focus();
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("1");
+    await page.keyboard.press("Control+Enter");
+    await page.waitForURL((url) => url.pathname === "/app/ledger");
+    await page.getByText("2건을 저장했어요").waitFor();
+    await expect.poll(() => page.getByRole("link", { name: /^정리/ }).count()).toBe(0);
+
+    const sorted = await c.api<WireEntry[]>("GET", `/entries?month=${THIS_MONTH}`);
+    const expense = await c.api<{ id: string; kind: string; order: number }[]>(
+      "GET",
+      "/categories",
+    );
+    const firstByOrder = expense
+      .filter((category) => category.kind === "expense")
+      .sort((a, b) => a.order - b.order)[0]?.id;
+    for (const before of unsorted) {
+      const after = sorted.find((entry) => entry.id === before.id);
+      expect(after?.categoryId).toBe(before.suggestedCategoryIds?.[0] ?? firstByOrder);
+    }
+    await page.context().close();
+  });
+
+  it("saves one, skips one and sums up on a narrow window", async () => {
+    const c = await couple(NARROW, "sort-narrow");
+    const { page } = c;
+    const shots = join(e2e.artifacts, "narrow");
+    await page.getByRole("link", { name: "정리할 내역 2건" }).click();
+    const sheet = page.getByRole("dialog", { name: "정리" });
+    await sheet.getByText("2건 중 1번째").waitFor();
+    await snapshot(page, shots, "sort");
+    const before = await c.api<WireEntry[]>("GET", "/entries?unsorted=true");
+    const chosen = sheet.getByRole("radio").nth(1);
+    const chosenName = await chosen.textContent();
+    await chosen.click();
+    await sheet.getByRole("button", { name: "저장", exact: true }).click();
+    await sheet.getByText("2건 중 2번째").waitFor();
+    await sheet.getByRole("button", { name: "건너뛰기" }).click();
+    const done = page.getByRole("dialog", { name: "정리 끝" });
+    await done.getByText("1건을 저장했어요").waitFor();
+    await snapshot(page, shots, "sort-done");
+    await done.getByRole("button", { name: "확인" }).click();
+    await page.waitForURL((url) => url.pathname === "/app/ledger");
+    await page.getByRole("link", { name: "정리할 내역 1건" }).waitFor();
+
+    const categories = await c.api<{ id: string; name: string }[]>("GET", "/categories");
+    const left = await c.api<WireEntry[]>("GET", "/entries?unsorted=true");
+    expect(left).toHaveLength(1);
+    const month = await c.api<WireEntry[]>("GET", `/entries?month=${THIS_MONTH}`);
+    const saved = month.find(
+      (entry) => entry.id !== left[0]?.id && before.some((b) => b.id === entry.id),
+    );
+    expect(categories.find((category) => category.id === saved?.categoryId)?.name).toBe(chosenName);
     await page.context().close();
   });
 });
