@@ -3,6 +3,7 @@ import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { freshEmail, launchChromium, NARROW, snapshot, WIDE } from "./support/browser";
 import { e2e } from "./support/environment";
+import { apiAs, dayKey, type HouseholdApi, type WireEntry } from "./support/householdApi";
 import { type RunningServer, startServer } from "./support/server";
 import { signUpByEmail, storedAccessToken } from "./support/signInForm";
 
@@ -21,32 +22,7 @@ afterAll(async () => {
   await server?.stop();
 });
 
-interface WireEntry {
-  id: string;
-  name: string;
-  memo?: string | null;
-  categoryId: string | null;
-  ownerId: string | null;
-  date: string;
-  suggestedCategoryIds?: string[] | null;
-}
-
-/** The household's API as one person of it. */
-function apiAs(token: string) {
-  return async function call<T>(method: string, path: string, body?: unknown): Promise<T> {
-    const response = await fetch(`${server.origin}/api/v2${path}`, {
-      method,
-      headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    const text = await response.text();
-    if (!response.ok) throw new Error(`${method} ${path}: ${response.status} ${text}`);
-    return (text ? JSON.parse(text).data : undefined) as T;
-  };
-}
-
-const pad = (n: number) => String(n).padStart(2, "0");
-const dayKey = (d: Date) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+const apiOf = (token: string) => apiAs(server.origin, token);
 const TODAY = new Date();
 const THIS_MONTH = dayKey(TODAY).slice(0, 7);
 const LAST_MONTH_DAY = dayKey(new Date(TODAY.getFullYear(), TODAY.getMonth() - 1, 15));
@@ -54,7 +30,7 @@ const FIRST_OF_MONTH = `${THIS_MONTH}-01`;
 
 interface Couple {
   page: Page;
-  api: ReturnType<typeof apiAs>;
+  api: HouseholdApi;
   me: string;
   partner: string;
   partnerName: string;
@@ -71,10 +47,10 @@ async function couple(viewport: typeof WIDE, label: string): Promise<Couple> {
   const context = await browser.newContext({ viewport, locale: "ko-KR", reducedMotion: "reduce" });
   const page = await context.newPage();
   await signUpByEmail(page, server.origin, freshEmail(`${label}-a`), PASSWORD);
-  const api = apiAs(await storedAccessToken(page));
+  const api = apiOf(await storedAccessToken(page));
   const other = await (await browser.newContext({ locale: "ko-KR" })).newPage();
   await signUpByEmail(other, server.origin, freshEmail(`${label}-b`), PASSWORD);
-  const otherApi = apiAs(await storedAccessToken(other));
+  const otherApi = apiOf(await storedAccessToken(other));
   await other.context().close();
 
   const created = await api<{ inviteCode: string }>("POST", "/household", { name: "우리집" });

@@ -1,7 +1,6 @@
 "use client";
 
 import { useCallback, useEffect, useMemo, useState } from "react";
-import { create } from "zustand";
 import type { Undo } from "@/web/data/dataSource";
 import type { MonthKey, Who } from "@/web/data/records";
 import {
@@ -22,9 +21,7 @@ import {
 } from "@/web/ledger/ledgerView";
 import { showToast } from "@/web/ui/frame/toasts";
 import { t } from "@/web/ui/text/localeStore";
-
-/** The month both layouts of the month ledger show; null is the current month. */
-export const useLedgerMonthKey = create<{ month: MonthKey | null }>(() => ({ month: null }));
+import { useLedgerMonthKey } from "./ledgerMonth";
 
 export function useShownMonth(): [MonthKey, (month: MonthKey) => void] {
   const chosen = useLedgerMonthKey((state) => state.month);

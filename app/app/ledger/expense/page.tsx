@@ -1,8 +1,8 @@
 import type { Metadata } from "next";
-import { KindList } from "@/web/ui/ledger/KindList";
+import { KindScreen } from "@/web/ui/ledger/LedgerScreen";
 
 export const metadata: Metadata = { title: "지출" };
 
 export default function ExpensePage() {
-  return <KindList kind="expense" />;
+  return <KindScreen kind="expense" />;
 }

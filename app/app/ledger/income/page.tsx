@@ -1,8 +1,8 @@
 import type { Metadata } from "next";
-import { KindList } from "@/web/ui/ledger/KindList";
+import { KindScreen } from "@/web/ui/ledger/LedgerScreen";
 
 export const metadata: Metadata = { title: "수입" };
 
 export default function IncomePage() {
-  return <KindList kind="income" />;
+  return <KindScreen kind="income" />;
 }

@@ -1,8 +1,8 @@
 import type { Metadata } from "next";
-import { KindList } from "@/web/ui/ledger/KindList";
+import { KindScreen } from "@/web/ui/ledger/LedgerScreen";
 
 export const metadata: Metadata = { title: "저축" };
 
 export default function SavingPage() {
-  return <KindList kind="saving" />;
+  return <KindScreen kind="saving" />;
 }

@@ -2,7 +2,7 @@ import { render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import type { Category, Entry } from "@/web/data/records";
 import { ToastRegion } from "@/web/ui/frame/ToastRegion";
-import { SortScreen } from "./SortScreen";
+import { SortInbox } from "./SortInbox";
 
 const updateEntries = vi.fn();
 const push = vi.fn();
@@ -66,7 +66,7 @@ describe("sorting inbox, wide", () => {
 
   it("moves with the arrows, picks with the number keys and ignores a number without a choice", async () => {
     const user = userEvent.setup();
-    render(<SortScreen />);
+    render(<SortInbox />);
     expect(radios("newer")).toEqual(["1cafe추천:true", "2food:false"]);
     expect(radios("older")).toEqual(["food추천:true", "cafe:false"]);
 
@@ -84,7 +84,7 @@ describe("sorting inbox, wide", () => {
     render(
       <>
         <input aria-label="elsewhere" />
-        <SortScreen />
+        <SortInbox />
       </>,
     );
     await user.click(screen.getByLabelText("elsewhere"));
@@ -97,7 +97,7 @@ describe("sorting inbox, wide", () => {
     const user = userEvent.setup();
     render(
       <>
-        <SortScreen />
+        <SortInbox />
         <ToastRegion />
       </>,
     );
@@ -119,7 +119,7 @@ describe("sorting inbox, wide", () => {
 
   it("offers no choice and saves nothing without expense categories", () => {
     categories = [];
-    render(<SortScreen />);
+    render(<SortInbox />);
     expect(screen.queryAllByRole("radio")).toEqual([]);
     expect(screen.getByRole("button", { name: /0건 저장/ }).hasAttribute("disabled")).toBe(true);
   });
