@@ -12,7 +12,7 @@ import {
 } from "@/web/ledger/ledgerView";
 import { useOwnerLabel } from "@/web/ui/elements/useOwnerLabel";
 import { Button } from "@/web/ui/frame/Button";
-import { ChoiceMenu, type ChoiceTrigger } from "@/web/ui/frame/ChoiceMenu";
+import { ChoiceMenu } from "@/web/ui/frame/ChoiceMenu";
 import { Overlay } from "@/web/ui/frame/Overlay";
 import { SidePanel } from "@/web/ui/frame/SidePanel";
 import { whenHistorySettled } from "@/web/ui/frame/sheetHistory";
@@ -24,6 +24,7 @@ import type { CurrencyCode } from "@/web/ui/money/currencies";
 import { categoryLabel } from "@/web/ui/text/categoryLabel";
 import { intlTag } from "@/web/ui/text/localeStore";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
+import { MenuTrigger } from "./controls";
 import styles from "./Detail.module.css";
 import { useEntryChanges, useHasPartner } from "./ledgerData";
 import { useRowTitle } from "./rows";
@@ -64,17 +65,27 @@ function Hero({ row, big }: { row: LedgerRow; big: boolean }) {
   );
 }
 
-function MenuButton({ trigger, children }: { trigger: ChoiceTrigger; children: React.ReactNode }) {
+function IconButton({
+  label,
+  icon,
+  disabled = false,
+  onClick,
+}: {
+  label: string;
+  icon: string;
+  disabled?: boolean;
+  onClick: (() => void) | undefined;
+}) {
   return (
     <button
       type="button"
-      ref={trigger.ref}
-      {...trigger.props}
-      className={styles.menuButton}
-      onClick={trigger.toggle}
+      className={styles.iconButton}
+      aria-label={label}
+      title={label}
+      disabled={disabled}
+      onClick={onClick}
     >
-      {children}
-      <Icon name="chevDown" size={14} />
+      <Icon name={icon} />
     </button>
   );
 }
@@ -113,36 +124,10 @@ export function EntryPanel({
   return (
     <SidePanel label={t("내역 상세")} onClose={onClose}>
       <div className={styles.top}>
-        <button
-          type="button"
-          className={styles.iconButton}
-          aria-label={t("이전 내역")}
-          title={t("이전 내역")}
-          disabled={!previous}
-          onClick={previous}
-        >
-          <Icon name="chevUp" />
-        </button>
-        <button
-          type="button"
-          className={styles.iconButton}
-          aria-label={t("다음 내역")}
-          title={t("다음 내역")}
-          disabled={!next}
-          onClick={next}
-        >
-          <Icon name="chevDown" />
-        </button>
+        <IconButton label={t("이전 내역")} icon="chevUp" disabled={!previous} onClick={previous} />
+        <IconButton label={t("다음 내역")} icon="chevDown" disabled={!next} onClick={next} />
         <span className={styles.spacer} />
-        <button
-          type="button"
-          className={styles.iconButton}
-          aria-label={t("닫기")}
-          title={t("닫기")}
-          onClick={onClose}
-        >
-          <Icon name="x" />
-        </button>
+        <IconButton label={t("닫기")} icon="x" onClick={onClose} />
       </div>
       <Hero row={row} big={false} />
       <div className={styles.rows}>
@@ -155,9 +140,9 @@ export function EntryPanel({
             value={entry.who}
             onSelect={(who) => changes.setWho([entry.id], who as Who)}
             trigger={(trigger) => (
-              <MenuButton trigger={trigger}>
+              <MenuTrigger trigger={trigger} className={styles.menuButton}>
                 <span>{owner(entry.who)}</span>
-              </MenuButton>
+              </MenuTrigger>
             )}
           />
         </div>
@@ -174,7 +159,11 @@ export function EntryPanel({
               }))}
               value={entry.categoryId ?? undefined}
               onSelect={(id) => changes.setCategory([entry.id], id)}
-              trigger={(trigger) => <MenuButton trigger={trigger}>{categoryText}</MenuButton>}
+              trigger={(trigger) => (
+                <MenuTrigger trigger={trigger} className={styles.menuButton}>
+                  {categoryText}
+                </MenuTrigger>
+              )}
             />
           ) : (
             <span className={styles.value}>{title(row)}</span>
@@ -275,15 +264,7 @@ export function EntrySheet({ row, onClose, onDelete }: EntrySheetProps) {
   return (
     <Overlay mode="sheet" label={t("내역 상세")} onClose={onClose}>
       <div className={styles.sheetHead}>
-        <button
-          type="button"
-          className={styles.iconButton}
-          aria-label={t("닫기")}
-          title={t("닫기")}
-          onClick={onClose}
-        >
-          <Icon name="x" />
-        </button>
+        <IconButton label={t("닫기")} icon="x" onClick={onClose} />
       </div>
       <Hero row={row} big />
       <div className={styles.sheetRows}>

@@ -4,15 +4,8 @@ import Link from "next/link";
 import { useEffect, useMemo, useState } from "react";
 import type { EntryKind, Who } from "@/web/data/records";
 import { currentMonthKey, dayKeyOf, now } from "@/web/data/source";
-import {
-  dayLabel,
-  type LedgerRow,
-  monthChoiceLabel,
-  monthChoices,
-  whoFilterChoices,
-} from "@/web/ledger/ledgerView";
+import { dayLabel, type LedgerRow } from "@/web/ledger/ledgerView";
 import { useOwnerLabel } from "@/web/ui/elements/useOwnerLabel";
-import { ChoiceMenu } from "@/web/ui/frame/ChoiceMenu";
 import { EmptyState } from "@/web/ui/frame/EmptyState";
 import { markIntroContentReady } from "@/web/ui/frame/intro";
 import { LoadError } from "@/web/ui/frame/LoadError";
@@ -23,9 +16,10 @@ import { Icon } from "@/web/ui/icons/Icon";
 import { Amount } from "@/web/ui/money/Amount";
 import { intlTag } from "@/web/ui/text/localeStore";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
+import { MonthMenu, OwnerChips } from "./controls";
 import { EntryPanel, EntrySheet } from "./EntryPanel";
 import styles from "./Ledger.module.css";
-import { useEntryChanges, useHasPartner, useLedgerMonth } from "./ledgerData";
+import { useEntryChanges, useLedgerMonth } from "./ledgerData";
 import { CompactRow, useGrowingLimit, useRowTitle } from "./rows";
 
 const KIND_TITLES: Record<EntryKind, string> = { expense: "지출", income: "수입", saving: "저축" };
@@ -36,7 +30,6 @@ export function KindList({ kind }: { kind: EntryKind }) {
   const wide = useIsWide();
   const owner = useOwnerLabel();
   const title = useRowTitle();
-  const hasPartner = useHasPartner();
   const changes = useEntryChanges();
   const current = currentMonthKey();
   const [month, setMonth] = useState(current);
@@ -78,52 +71,24 @@ export function KindList({ kind }: { kind: EntryKind }) {
         {t("홈")}
       </Link>
       <h1 className={styles.title}>{t(KIND_TITLES[kind])}</h1>
-      <ChoiceMenu
-        label={t("달 고르기")}
-        closable
-        options={monthChoices(current).map((value) => ({
-          value,
-          label: monthChoiceLabel(value, t),
-        }))}
-        value={month}
+      <MonthMenu
+        month={month}
         onSelect={(next) => {
           setMonth(next);
           setOpenId(null);
         }}
-        trigger={(trigger) => (
-          <button
-            type="button"
-            ref={trigger.ref}
-            {...trigger.props}
-            className={styles.monthTrigger}
-            onClick={trigger.toggle}
-          >
-            <span>
-              {t("{m}월", { m })}
-              {view && ` · ${t("{n}건", { n: rows.length })}`}
-            </span>
-            <Icon name="chevDown" size={16} />
-          </button>
-        )}
-      />
+      >
+        <span>
+          {t("{m}월", { m })}
+          {view && ` · ${t("{n}건", { n: rows.length })}`}
+        </span>
+      </MonthMenu>
       {view && (
         <p className={styles.bigTotal}>
           <Amount value={total} big />
         </p>
       )}
-      <div className={styles.chips}>
-        {whoFilterChoices(hasPartner).map((choice) => (
-          <button
-            key={choice ?? "all"}
-            type="button"
-            className={styles.chip}
-            aria-pressed={who === choice}
-            onClick={() => setWho(choice)}
-          >
-            {choice === null ? t("전체") : owner(choice)}
-          </button>
-        ))}
-      </div>
+      <OwnerChips value={who} onChange={setWho} />
       {view ? (
         rows.length === 0 ? (
           <EmptyState title={t("{m}월에는 내역이 없어요", { m })} />

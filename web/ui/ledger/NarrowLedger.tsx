@@ -4,16 +4,8 @@ import Link from "next/link";
 import { useEffect, useMemo, useRef, useState } from "react";
 import type { Who } from "@/web/data/records";
 import { currentMonthKey, dayKeyOf, now } from "@/web/data/source";
-import {
-  dayLabel,
-  type LedgerRow,
-  monthChoiceLabel,
-  monthChoices,
-  NO_FILTER,
-  whoFilterChoices,
-} from "@/web/ledger/ledgerView";
+import { dayLabel, type LedgerRow, NO_FILTER } from "@/web/ledger/ledgerView";
 import { useOwnerLabel } from "@/web/ui/elements/useOwnerLabel";
-import { ChoiceMenu } from "@/web/ui/frame/ChoiceMenu";
 import { EmptyState } from "@/web/ui/frame/EmptyState";
 import { markIntroContentReady } from "@/web/ui/frame/intro";
 import { LoadError } from "@/web/ui/frame/LoadError";
@@ -25,16 +17,11 @@ import { Icon } from "@/web/ui/icons/Icon";
 import { Amount } from "@/web/ui/money/Amount";
 import { intlTag } from "@/web/ui/text/localeStore";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
+import { MonthMenu, OwnerChips } from "./controls";
 import { DayGroups } from "./DayGroups";
 import { EntrySheet } from "./EntryPanel";
 import styles from "./Ledger.module.css";
-import {
-  useEntryChanges,
-  useHasPartner,
-  useLedgerMonth,
-  useLedgerSearch,
-  useShownMonth,
-} from "./ledgerData";
+import { useEntryChanges, useLedgerMonth, useLedgerSearch, useShownMonth } from "./ledgerData";
 import { CompactRow, useNarrowSub } from "./rows";
 import { swipeMonth } from "./swipeMonth";
 
@@ -114,33 +101,17 @@ export function NarrowLedger() {
     <PageBody>
       <h1 className={styles.srOnly}>{t("{m}월 내역", { m })}</h1>
       <div className={styles.narrowHead}>
-        <ChoiceMenu
-          label={t("달 고르기")}
-          closable
-          options={monthChoices(current).map((value) => ({
-            value,
-            label: monthChoiceLabel(value, t),
-          }))}
-          value={month}
+        <MonthMenu
+          month={month}
+          label={`${t("내역")} ${monthLabel}, ${t("달 고르기")}`}
           onSelect={(next) => {
             setMonth(next);
             setOpenRow(null);
           }}
-          trigger={(trigger) => (
-            <button
-              type="button"
-              ref={trigger.ref}
-              {...trigger.props}
-              className={styles.monthTrigger}
-              aria-label={`${t("내역")} ${monthLabel}, ${t("달 고르기")}`}
-              onClick={trigger.toggle}
-            >
-              <span>{t("내역")}</span>
-              <strong>{monthLabel}</strong>
-              <Icon name="chevDown" size={16} />
-            </button>
-          )}
-        />
+        >
+          <span>{t("내역")}</span>
+          <strong>{monthLabel}</strong>
+        </MonthMenu>
         <button
           type="button"
           className={styles.iconButton}
@@ -194,7 +165,6 @@ function SearchMode({ onLeave, onOpen }: { onLeave(): void; onOpen(row: LedgerRo
   const [query, setQuery] = useState("");
   const [who, setWho] = useState<Who | null>(null);
   const owner = useOwnerLabel();
-  const hasPartner = useHasPartner();
   const search = useLedgerSearch(query, who);
   const inputRef = useRef<HTMLInputElement>(null);
   const today = dayKeyOf(now());
@@ -253,19 +223,7 @@ function SearchMode({ onLeave, onOpen }: { onLeave(): void; onOpen(row: LedgerRo
                 <Amount value={Math.abs(result.filteredTotal)} />
               </strong>
             </div>
-            <div className={styles.chips}>
-              {whoFilterChoices(hasPartner).map((choice) => (
-                <button
-                  key={choice ?? "all"}
-                  type="button"
-                  className={styles.chip}
-                  aria-pressed={who === choice}
-                  onClick={() => setWho(choice)}
-                >
-                  {choice === null ? t("전체") : owner(choice)}
-                </button>
-              ))}
-            </div>
+            <OwnerChips value={who} onChange={setWho} />
             <div className={styles.small}>
               {result.rows.map((row) => (
                 <CompactRow

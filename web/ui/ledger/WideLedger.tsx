@@ -25,7 +25,7 @@ import {
 } from "@/web/ledger/ledgerView";
 import { useOwnerLabel } from "@/web/ui/elements/useOwnerLabel";
 import { Button } from "@/web/ui/frame/Button";
-import { ChoiceMenu, type ChoiceOption } from "@/web/ui/frame/ChoiceMenu";
+import { ChoiceMenu, type ChoiceOption, type ChoiceTrigger } from "@/web/ui/frame/ChoiceMenu";
 import { EmptyState } from "@/web/ui/frame/EmptyState";
 import { markIntroContentReady } from "@/web/ui/frame/intro";
 import { LoadError } from "@/web/ui/frame/LoadError";
@@ -40,6 +40,7 @@ import { formatMoney } from "@/web/ui/money/formatMoney";
 import { categoryLabel } from "@/web/ui/text/categoryLabel";
 import { intlTag } from "@/web/ui/text/localeStore";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
+import { MenuTrigger } from "./controls";
 import { DayGroups } from "./DayGroups";
 import { EntryPanel } from "./EntryPanel";
 import styles from "./Ledger.module.css";
@@ -334,30 +335,6 @@ function MonthTotals({ view }: { view: LedgerMonthView }) {
   );
 }
 
-function FilterTrigger({
-  label,
-  value,
-  trigger,
-}: {
-  label: string;
-  value: string | null;
-  trigger: Parameters<Parameters<typeof ChoiceMenu>[0]["trigger"]>[0];
-}) {
-  return (
-    <button
-      type="button"
-      ref={trigger.ref}
-      {...trigger.props}
-      className={styles.chip}
-      onClick={trigger.toggle}
-    >
-      {label}
-      {value && <span className={styles.chipValue}>{value}</span>}
-      <Icon name="chevDown" size={14} />
-    </button>
-  );
-}
-
 function WhoFilter({ value, onChange }: { value: Who | null; onChange(who: Who | null): void }) {
   const { t } = useTextAccessor();
   const owner = useOwnerLabel();
@@ -373,7 +350,10 @@ function WhoFilter({ value, onChange }: { value: Who | null; onChange(who: Who |
       value={value ?? ALL}
       onSelect={(choice) => onChange(choice === ALL ? null : (choice as Who))}
       trigger={(trigger) => (
-        <FilterTrigger label={t("누구")} value={value && owner(value)} trigger={trigger} />
+        <MenuTrigger trigger={trigger} className={styles.chip}>
+          {t("누구")}
+          {value && <span className={styles.chipValue}>{owner(value)}</span>}
+        </MenuTrigger>
       )}
     />
   );
@@ -406,7 +386,10 @@ function CategoryFilter({
       value={value ?? ALL}
       onSelect={(choice) => onChange(choice === ALL ? null : choice)}
       trigger={(trigger) => (
-        <FilterTrigger label={t("카테고리")} value={chosen?.label ?? null} trigger={trigger} />
+        <MenuTrigger trigger={trigger} className={styles.chip}>
+          {t("카테고리")}
+          {chosen && <span className={styles.chipValue}>{chosen.label}</span>}
+        </MenuTrigger>
       )}
     />
   );
@@ -436,18 +419,11 @@ function BulkBar({
     label: categoryLabel(category.name, locale) as string,
     icon: category.icon,
   }));
-  const barButton =
-    (label: string) => (trigger: Parameters<typeof FilterTrigger>[0]["trigger"]) => (
-      <button
-        type="button"
-        ref={trigger.ref}
-        {...trigger.props}
-        className={styles.bulkButton}
-        onClick={trigger.toggle}
-      >
-        {label}
-      </button>
-    );
+  const barButton = (label: string) => (trigger: ChoiceTrigger) => (
+    <MenuTrigger trigger={trigger} className={styles.bulkButton} chevron={false}>
+      {label}
+    </MenuTrigger>
+  );
   return (
     <div role="toolbar" aria-label={t("선택한 내역")} className={styles.bulk}>
       <span>
