@@ -183,10 +183,13 @@ describe("the month ledger on a wide window", () => {
     await row("라떼").waitFor();
 
     // Bulk category change of two rows.
+    expect(await page.getByRole("link", { name: "리포트" }).count()).toBe(1);
     await row("스타벅스 강남").getByRole("checkbox").check();
     await row("이마트 장보기").getByRole("checkbox").check();
     const toolbar = page.getByRole("toolbar", { name: "선택한 내역" });
     await expect.poll(() => toolbar.textContent()).toContain("2건 · 60,100원");
+    // The toolbar takes the dock's place.
+    expect(await page.getByRole("link", { name: "리포트" }).count()).toBe(0);
     await snapshot(page, shots, "ledger-selected");
     await toolbar.getByRole("button", { name: "카테고리 바꾸기" }).click();
     await page.getByRole("menuitem", { name: "식비" }).click();

@@ -89,6 +89,14 @@ export function WideLedger() {
     setUiFlags({ searchFocusRequest: false });
   }, [searchRequest]);
 
+  // The bulk toolbar takes the dock's place while rows are selected.
+  const selecting = chosen.size > 0;
+  useEffect(() => {
+    if (!selecting) return;
+    setUiFlags({ navHidden: true });
+    return () => setUiFlags({ navHidden: false });
+  }, [selecting]);
+
   const escapeState = useRef({ chosen: chosen.size, open: openRow !== undefined });
   escapeState.current = { chosen: chosen.size, open: openRow !== undefined };
   useEffect(() => {
