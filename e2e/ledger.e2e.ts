@@ -283,6 +283,17 @@ describe("the month ledger on a narrow window", () => {
     await page.getByText("지웠어요", { exact: true }).waitFor();
     expect(await page.getByRole("button", { name: "서점" }).count()).toBe(0);
     await englishDark(page, shots, "ledger-en-dark");
+
+    // The expense list of the month, with its owner chips.
+    await page.emulateMedia({ colorScheme: "light" });
+    await page.evaluate(() => localStorage.setItem("bv:locale", "ko"));
+    await page.goto(`${server.origin}/app/ledger/expense`);
+    await page.getByRole("heading", { name: "지출" }).waitFor();
+    const rows = page.locator("[data-row-id]");
+    await expect.poll(() => rows.count()).toBe(4);
+    await page.getByRole("button", { name: "나", exact: true }).click();
+    await expect.poll(() => rows.count()).toBe(1);
+    await snapshot(page, shots, "expense-list");
     await page.context().close();
   });
 });
