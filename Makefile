@@ -14,7 +14,7 @@ CPP_SOURCES = $(shell git ls-files --cached --others --exclude-standard -- '*.cc
 
 .PHONY: run test bootstrap build build-web build-cpp lint format typecheck test-web test-bundles test-cpp \
 	test-service test-contract test-e2e test-desktop test-desktop-e2e run-desktop install bench-server bench-data \
-	bench-desktop bench clean
+	bench-desktop bench-ledger bench clean
 
 ## run: install what is missing, build, and start the server with the site on 127.0.0.1:8080
 run: bootstrap
@@ -80,13 +80,17 @@ test-e2e: build-cpp
 
 ## bench: every benchmark, each beside its anchor, then one table of them all (bench/summary;
 ## figures recorded in bench/README.md)
-bench: bench-server bench-data bench-desktop
+bench: bench-server bench-data bench-desktop bench-ledger
 	bench/summary $(BUILD_DIR)/bench
 
 ## bench-server: wrk against the server beside a bare Beast handler (figures in bench/README.md)
 bench-server: build-cpp
 	bench/server/run
 	scripts/with-postgres bash -c 'DATABASE_URL=$$BILVARO_TEST_DATABASE_URL bench/server/run'
+
+## bench-ledger: the month ledger in Chromium, 2,000 entries beside 50 (first rows, a search filter)
+bench-ledger: build-cpp
+	BILVARO_SERVER=$(abspath $(BUILD_DIR))/server/bilvaro-server bench/ledger/run
 
 ## bench-data: wrk against the household data endpoints beside nginx, on SQLite and PostgreSQL
 bench-data: build-cpp

@@ -1,10 +1,8 @@
 import type { Metadata } from "next";
-import { NotBuiltYet } from "@/web/ui/frame/NotBuiltYet";
-import { textKey } from "@/web/ui/text/textKey";
+import { LedgerScreen } from "@/web/ui/ledger/LedgerScreen";
 
 export const metadata: Metadata = { title: "내역" };
 
-/** Not built yet: the frame shows an honest notice in its place. */
 export default function LedgerPage() {
-  return <NotBuiltYet title={textKey("내역")} />;
+  return <LedgerScreen />;
 }

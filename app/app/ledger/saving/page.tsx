@@ -1,10 +1,8 @@
 import type { Metadata } from "next";
-import { NotBuiltYet } from "@/web/ui/frame/NotBuiltYet";
-import { textKey } from "@/web/ui/text/textKey";
+import { KindScreen } from "@/web/ui/ledger/LedgerScreen";
 
 export const metadata: Metadata = { title: "저축" };
 
-/** Not built yet: the frame shows an honest notice in its place. */
 export default function SavingPage() {
-  return <NotBuiltYet title={textKey("저축")} />;
+  return <KindScreen kind="saving" />;
 }

@@ -1,10 +1,8 @@
 import type { Metadata } from "next";
-import { NotBuiltYet } from "@/web/ui/frame/NotBuiltYet";
-import { textKey } from "@/web/ui/text/textKey";
+import { SortScreen } from "@/web/ui/ledgersort/SortScreen";
 
 export const metadata: Metadata = { title: "정리" };
 
-/** Not built yet: the frame shows an honest notice in its place. */
 export default function SortPage() {
-  return <NotBuiltYet title={textKey("정리")} />;
+  return <SortScreen />;
 }
