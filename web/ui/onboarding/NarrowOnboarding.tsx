@@ -1,7 +1,7 @@
 "use client";
 
+import dynamic from "next/dynamic";
 import { type FormEvent, type ReactNode, useId, useState } from "react";
-import { MonthlyBudgetSheet } from "@/web/ui/budget/MonthlyBudgetSheet";
 import { Button } from "@/web/ui/frame/Button";
 import { Icon } from "@/web/ui/icons/Icon";
 import { IconCircle } from "@/web/ui/icons/IconCircle";
@@ -12,6 +12,12 @@ import { isCompleteCode } from "./inviteCode";
 import styles from "./NarrowOnboarding.module.css";
 import { useInviteSharing } from "./useInviteSharing";
 import type { OnboardingState } from "./useOnboarding";
+
+// The budget sheet belongs to the signed-in screens; onboarding loads it when it opens.
+const MonthlyBudgetSheet = dynamic(
+  () => import("@/web/ui/budget/MonthlyBudgetSheet").then((module) => module.MonthlyBudgetSheet),
+  { ssr: false },
+);
 
 type ItemState = "done" | "current" | "coming";
 
