@@ -85,12 +85,21 @@ async function savedWith(page: Page, toast: string | RegExp): Promise<void> {
   await sheetOf(page).waitFor({ state: "detached" });
 }
 
-async function openEdit(page: Page, editId: string): Promise<void> {
-  await page.evaluate((id) => {
-    (window as unknown as { bvQuickAdd(request: { editId: string }): void }).bvQuickAdd({
-      editId: id,
-    });
-  }, editId);
+/**
+ * Opens an entry's edit the way a person does: its row in the month's ledger, then the
+ * detail's edit button ("금액 · 날짜 고치기" in the wide side panel, "수정" in the narrow sheet),
+ * which hands the entry's id to quick add.
+ */
+async function openEdit(page: Page, name: string, wide: boolean): Promise<void> {
+  await page.goto(`${server.origin}/app/ledger`);
+  const detail = page.getByRole("dialog", { name: "내역 상세" });
+  if (wide) {
+    await page.getByRole("option", { name, exact: true }).click();
+    await detail.getByRole("button", { name: "금액 · 날짜 고치기" }).click();
+  } else {
+    await page.getByRole("button", { name, exact: true }).click();
+    await detail.getByRole("button", { name: "수정" }).click();
+  }
   await sheetOf(page).waitFor();
 }
 
@@ -135,7 +144,7 @@ describe("quick add on a wide window", () => {
     await savedWith(page, "택시 15,000원을 적었어요");
 
     // Editing: the line starts from the entry; a changed owner and amount are saved.
-    await openEdit(page, lunch?.id ?? "");
+    await openEdit(page, "점심", true);
     expect(await line.inputValue()).toBe("점심 12000");
     // The owner, date and category start as the entry's and change in their cells.
     await line.fill("점심 13000");
@@ -191,7 +200,8 @@ describe("quick add on a narrow window", () => {
     expect(bonus?.amount).toBeGreaterThan(120.5);
 
     // The edit shows the entry in dollars; a changed dollar amount is sent with its currency.
-    await openEdit(page, bonus?.id ?? "");
+    // A name the dictionary knows is shown in the interface's language: "Bonus" reads "상여금".
+    await openEdit(page, "상여금", false);
     await sheet.getByRole("status").filter({ hasText: "$120.50" }).waitFor();
     await sheet.getByRole("button", { name: "지우기" }).click();
     await sheet.getByRole("button", { name: "지우기" }).click();

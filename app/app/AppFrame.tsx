@@ -8,7 +8,6 @@ import { AppShell } from "@/web/ui/frame/AppShell";
 import { AuthGuard } from "@/web/ui/frame/AuthGuard";
 import { IntroMotion } from "@/web/ui/frame/IntroMotion";
 import { PageErrorBoundary } from "@/web/ui/frame/PageErrorBoundary";
-import { type QuickAddRequest, setUiFlags } from "@/web/ui/frame/uiFlags";
 
 /**
  * A demo build has no sign-in: its sample member is signed in from the start.
@@ -19,17 +18,6 @@ const SessionProvider: typeof AuthProvider =
     ? (require("@/web/data/demo/DemoSession") as typeof import("@/web/data/demo/DemoSession"))
         .DemoSession
     : AuthProvider;
-
-/**
- * Browser-test builds (and only they: the condition is fixed when the site is
- * built) let a test set the quick-add request, so an edit can be opened by its
- * entry id the way the entry detail opens it.
- */
-if (process.env.NEXT_PUBLIC_TEST_HOOKS === "1" && typeof window !== "undefined") {
-  Object.assign(window, {
-    bvQuickAdd: (request: QuickAddRequest) => setUiFlags({ quickAddRequest: request }),
-  });
-}
 
 // Loaded the first time a quick-add request is set, so it is not part of the first load.
 const QuickAddSheet = dynamic(() => import("@/web/ui/quickadd/QuickAddSheet"), { ssr: false });
