@@ -1,8 +1,9 @@
 "use client";
 
 import Link from "next/link";
+import { useContext } from "react";
 import type { Household } from "@/web/data/records";
-import { MemberInitials, NotificationBell } from "@/web/ui/frame/HeaderControls";
+import { FrameControls } from "@/web/ui/frame/frameControls";
 import { PageBody } from "@/web/ui/frame/PageBody";
 import { Icon } from "@/web/ui/icons/Icon";
 import { Amount } from "@/web/ui/money/Amount";
@@ -21,14 +22,15 @@ import { SpendingFlow } from "./SpendingFlow";
 export function NarrowHome({ figures, household }: { figures: HomeFigures; household: Household }) {
   const { t } = useTextAccessor();
   const limit = figures.pace.dailyLimit;
+  const controls = useContext(FrameControls);
   return (
     <PageBody>
       <h1 className={styles.srOnly}>{t("홈")}</h1>
       <div className={styles.narrowHead}>
         <span className={styles.householdName}>{household.name}</span>
         <span className={styles.headControls}>
-          <NotificationBell filled />
-          <MemberInitials meOnly />
+          {controls?.bell}
+          {controls?.initials}
         </span>
       </div>
       <Rise delay={40}>

@@ -9,6 +9,7 @@ import { DisplayContext } from "@/web/ui/money/DisplayContext";
 import { buildDisplayContext, type DisplayContextValue } from "@/web/ui/money/displayContextValue";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
 import styles from "./AppShell.module.css";
+import { FrameControls } from "./frameControls";
 import { useHousehold } from "./frameSource";
 import { MemberInitials, NotificationBell } from "./HeaderControls";
 import { Logo } from "./Logo";
@@ -68,40 +69,46 @@ export function AppShell({ children, quickAddSheet, desktopBridge }: AppShellPro
     [household.data?.currency, me?.name, partner?.name, locale, t],
   );
 
+  const controls = useMemo(
+    () => ({ bell: <NotificationBell filled />, initials: <MemberInitials meOnly /> }),
+    [],
+  );
   const active = activeTab(pathname);
   const QuickAdd = quickAddSheet;
   const Bridge = desktopBridge;
 
   return (
     <DisplayContext.Provider value={display}>
-      <div className={styles.shell} data-panel-open={wide && sidePanelOpen ? "" : undefined}>
-        <a href="#main" className={styles.skip}>
-          {t("본문으로")}
-        </a>
-        {wide && <DesktopHeader name={household.data?.name ?? null} />}
-        <main id="main" tabIndex={-1} className={styles.main}>
-          {children}
-        </main>
-        {wide && <div className={styles.fade} aria-hidden="true" />}
-        {wide
-          ? !navHidden && <Dock active={active} />
-          : !navHidden && showsTabBar(pathname) && <TabBar active={active} />}
-        <NotificationsPanel />
-        {QuickAdd && quickAddRequest !== null && (
-          // The sheet may be a lazy component whose code loads on the first opening.
-          <Suspense fallback={null}>
-            <QuickAdd
-              request={quickAddRequest}
-              onClose={() => setUiFlags({ quickAddRequest: null })}
-            />
-          </Suspense>
-        )}
-        {desktop && Bridge && (
-          <Suspense fallback={null}>
-            <Bridge />
-          </Suspense>
-        )}
-      </div>
+      <FrameControls.Provider value={controls}>
+        <div className={styles.shell} data-panel-open={wide && sidePanelOpen ? "" : undefined}>
+          <a href="#main" className={styles.skip}>
+            {t("본문으로")}
+          </a>
+          {wide && <DesktopHeader name={household.data?.name ?? null} />}
+          <main id="main" tabIndex={-1} className={styles.main}>
+            {children}
+          </main>
+          {wide && <div className={styles.fade} aria-hidden="true" />}
+          {wide
+            ? !navHidden && <Dock active={active} />
+            : !navHidden && showsTabBar(pathname) && <TabBar active={active} />}
+          <NotificationsPanel />
+          {QuickAdd && quickAddRequest !== null && (
+            // The sheet may be a lazy component whose code loads on the first opening.
+            <Suspense fallback={null}>
+              <QuickAdd
+                request={quickAddRequest}
+                onClose={() => setUiFlags({ quickAddRequest: null })}
+              />
+            </Suspense>
+          )}
+          {desktop && Bridge && (
+            <Suspense fallback={null}>
+              <Bridge />
+            </Suspense>
+          )}
+        </div>
+      </FrameControls.Provider>
     </DisplayContext.Provider>
   );
 }
