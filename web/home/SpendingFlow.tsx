@@ -26,9 +26,7 @@ export function SpendingFlow({ figures }: { figures: HomeFigures }) {
     const element = strip.current;
     const first = element?.querySelector<HTMLElement>(`[data-day="${start}"]`);
     if (!element || !first) return;
-    const inset = Number.parseFloat(getComputedStyle(element).paddingLeft) || 0;
-    element.scrollLeft +=
-      first.getBoundingClientRect().left - element.getBoundingClientRect().left - inset;
+    element.scrollLeft += first.getBoundingClientRect().left - element.getBoundingClientRect().left;
   }, [start]);
 
   const label = [
