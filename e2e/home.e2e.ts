@@ -31,6 +31,9 @@ const DAYS = new Date(TODAY.getFullYear(), M, 0).getDate();
 const FIRST = `${TODAY_KEY.slice(0, 7)}-01`;
 // The browser and the household share the machine's zone, so both agree on "today".
 const ZONE = Intl.DateTimeFormat().resolvedOptions().timeZone;
+// An expense earlier in the month; on the 1st there is no earlier day, so none.
+const EARLIER = TODAY.getDate() > 1 ? 40_000 : 0;
+const SPENT = 15_500 + EARLIER;
 const won = (n: number) => `${n.toLocaleString("en-US")}원`;
 
 interface Household {
@@ -54,10 +57,10 @@ async function household(
 
 /**
  * A month with a budget: two expenses today (one unsorted), an earlier one, an
- * income, and a monthly rent not paid yet. Answers the rent still due this
- * month, which the server's next date for it decides.
+ * income, and a monthly rent. Answers the rent still due this month and
+ * whether it counts as paid, which the server's answer for it decides.
  */
-async function seedMonth(api: HouseholdApi): Promise<number> {
+async function seedMonth(api: HouseholdApi): Promise<{ due: number; paid: boolean }> {
   const categories = new Map(
     (await api<{ id: string; name: string }[]>("GET", "/categories")).map((c) => [c.name, c.id]),
   );
@@ -65,15 +68,17 @@ async function seedMonth(api: HouseholdApi): Promise<number> {
     api("POST", "/entries", { kind: "expense", currency: "KRW", date: TODAY_KEY, ...fields });
   await add({ name: "점심 김밥", amount: 12_000, categoryId: categories.get("식비") });
   await add({ name: "편의점", amount: 3_500 });
-  await add({
-    name: "첫날 장보기",
-    amount: 40_000,
-    categoryId: categories.get("식비"),
-    date: FIRST,
-  });
+  if (EARLIER) {
+    await add({
+      name: "첫날 장보기",
+      amount: EARLIER,
+      categoryId: categories.get("식비"),
+      date: FIRST,
+    });
+  }
   await add({ kind: "income", name: "월급", amount: 3_000_000 });
   const rentDay = Math.min(28, TODAY.getDate() + 3);
-  const rent = await api<{ nextDate: string; paid?: boolean }>("POST", "/fixed", {
+  const rent = await api<{ nextDate: string; paidThisMonth?: boolean }>("POST", "/fixed", {
     name: "월세",
     amount: RENT,
     currency: "KRW",
@@ -85,7 +90,8 @@ async function seedMonth(api: HouseholdApi): Promise<number> {
   });
   const dueThisMonth =
     rent.nextDate >= TODAY_KEY && rent.nextDate.slice(0, 7) === FIRST.slice(0, 7);
-  return dueThisMonth && !rent.paid ? RENT : 0;
+  const paid = rent.paidThisMonth === true;
+  return { due: dueThisMonth && !paid ? RENT : 0, paid };
 }
 
 /** Waits for the hero amount as assistive technology reads it (the reels are hidden from it). */
@@ -95,11 +101,11 @@ const hero = (page: Page, amount: number) =>
 describe("home on a wide window", () => {
   it("shows the month's figures, today's rows and the next fixed cost, and follows a quick add", async () => {
     const { page, api } = await household(WIDE, "home-wide", { monthlyBudget: BUDGET });
-    const due = await seedMonth(api);
+    const { due, paid } = await seedMonth(api);
     const shots = join(e2e.artifacts, "home-wide");
     await page.goto(`${server.origin}/app`);
 
-    const spent = 55_500;
+    const spent = SPENT;
     const left = BUDGET - spent - due;
     await page.getByText(`${M}월 남은 돈`).waitFor();
     await hero(page, left);
@@ -126,9 +132,9 @@ describe("home on a wide window", () => {
       "/app/ledger/sort",
     );
     expect(await today.textContent()).toContain("15,500");
-    const fixed = page.getByRole("region", { name: due ? /^\d+일$/ : "고정비" });
-    await fixed.getByRole("link", { name: "고정비 1개 중 0개 냄" }).waitFor();
-    if (due) expect(await fixed.getByRole("link", { name: /월세/ }).count()).toBe(1);
+    const fixed = page.getByRole("region", { name: paid ? "고정비" : /^\d+일$/ });
+    await fixed.getByRole("link", { name: `고정비 1개 중 ${paid ? 1 : 0}개 냄` }).waitFor();
+    expect(await fixed.getByRole("link", { name: /월세/ }).count()).toBe(paid ? 0 : 1);
     await snapshot(page, shots, "home");
 
     // A quick add reaches today's rows and the figures at once.
@@ -171,12 +177,12 @@ describe("home on a wide window", () => {
 describe("home on a narrow window", () => {
   it("shows the hero with the daily limit, the flow, the tiles and the sorting banner, and reaches settings and notifications", async () => {
     const { page, api } = await household(NARROW, "home-narrow", { monthlyBudget: BUDGET });
-    const due = await seedMonth(api);
+    const { due } = await seedMonth(api);
     const shots = join(e2e.artifacts, "home-narrow");
     await page.goto(`${server.origin}/app`);
 
     await page.getByText(`${M}월 남은 돈`).waitFor();
-    await hero(page, BUDGET - 55_500 - due);
+    await hero(page, BUDGET - SPENT - due);
     const limit = page.getByTitle("하루에 쓸 수 있는 돈");
     expect(await limit.textContent()).toMatch(/^하루 [\d,]+$/);
     const flow = page.getByRole("img", { name: /^이번 달 지출 흐름\./ });
