@@ -21,12 +21,14 @@ const SessionProvider: typeof AuthProvider =
 
 // Loaded the first time a quick-add request is set, so it is not part of the first load.
 const QuickAddSheet = dynamic(() => import("@/web/ui/quickadd/QuickAddSheet"), { ssr: false });
+// Mounted only inside the desktop host, so a browser never loads it.
+const TrayBridge = dynamic(() => import("@/web/ui/frame/TrayBridge"), { ssr: false });
 
 /**
  * The signed-in frame around every "/app" page: shared providers, the start-up
  * animation, the session, the guard, the shell and an error boundary. The
- * quick-add sheet is passed to the shell here, lazily loaded; the menu-bar
- * bridge joins it the same way once it exists.
+ * quick-add sheet and the menu-bar bridge are passed to the shell here, both
+ * lazily loaded.
  */
 export function AppFrame({ children }: { children: ReactNode }) {
   return (
@@ -34,7 +36,7 @@ export function AppFrame({ children }: { children: ReactNode }) {
       <IntroMotion />
       <SessionProvider>
         <AuthGuard>
-          <AppShell quickAddSheet={QuickAddSheet}>
+          <AppShell quickAddSheet={QuickAddSheet} desktopBridge={TrayBridge}>
             <PageErrorBoundary>{children}</PageErrorBoundary>
           </AppShell>
         </AuthGuard>

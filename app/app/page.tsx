@@ -1,10 +1,8 @@
 import type { Metadata } from "next";
-import { NotBuiltYet } from "@/web/ui/frame/NotBuiltYet";
-import { textKey } from "@/web/ui/text/textKey";
+import { HomeScreen } from "@/web/home/HomeScreen";
 
 export const metadata: Metadata = { title: "콩지" };
 
-/** Not built yet: the frame shows an honest notice in its place. */
 export default function HomePage() {
-  return <NotBuiltYet title={textKey("홈")} />;
+  return <HomeScreen />;
 }

@@ -16,9 +16,14 @@ where WebKitGTK exposes each document with its address ("URI") and controls.
      link as its first launch) reaches "/auth/callback?code=…" as well,
      although the start page's own moves ("/" to "/app", then the sign-in
      guard's) race the link's, and ends the same way.
+  4. Signed in by e-mail in the window (a household made over the API), the
+     tray, read over D-Bus as a panel reads it, shows today's spending; its
+     "기록하기" opens quick add in the window, and the entry typed there is
+     counted in the tray's label at once.
 """
 
 import argparse
+import json
 import os
 import secrets
 import shutil
@@ -27,6 +32,7 @@ import socket
 import subprocess
 import sys
 import time
+import urllib.request
 import warnings
 
 import gi
@@ -188,6 +194,81 @@ class Window:
         return titles
 
 
+WATCHER_XML = """<node><interface name='org.kde.StatusNotifierWatcher'>
+<method name='RegisterStatusNotifierItem'><arg type='s' direction='in'/></method>
+<method name='RegisterStatusNotifierHost'><arg type='s' direction='in'/></method>
+<property name='RegisteredStatusNotifierItems' type='as' access='read'/>
+<property name='IsStatusNotifierHostRegistered' type='b' access='read'/>
+<property name='ProtocolVersion' type='i' access='read'/>
+<signal name='StatusNotifierItemRegistered'><arg type='s'/></signal>
+</interface></node>"""
+
+
+class Panel:
+    """Stands in for the desktop panel: owns org.kde.StatusNotifierWatcher, notes where
+    each tray item registers, and reads an item's label and menu as a panel does
+    (StatusNotifierItem properties, com.canonical.dbusmenu). Served by the default main
+    context, which wait_for runs."""
+
+    def __init__(self):
+        self.bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        self.item = None  # (bus name, object path) of the latest registration
+        self.owned = False
+        info = Gio.DBusNodeInfo.new_for_xml(WATCHER_XML)
+        self.bus.register_object("/StatusNotifierWatcher", info.interfaces[0],
+                                 self._on_call, self._on_get, None)
+        Gio.bus_own_name_on_connection(self.bus, "org.kde.StatusNotifierWatcher",
+                                       Gio.BusNameOwnerFlags.NONE,
+                                       lambda *_: setattr(self, "owned", True), None)
+        if wait_for(lambda: self.owned, 10) is not True:
+            raise Failure("could not own org.kde.StatusNotifierWatcher on the session bus")
+
+    def _on_call(self, _bus, sender, _path, _interface, method, parameters, invocation):
+        if method == "RegisterStatusNotifierItem":
+            service = parameters.unpack()[0]
+            self.item = (sender, service) if service.startswith("/") else (
+                service, "/StatusNotifierItem")
+        invocation.return_value(None)
+
+    def _on_get(self, _bus, _sender, _path, _interface, name):
+        if name == "IsStatusNotifierHostRegistered":
+            return GLib.Variant("b", True)
+        if name == "ProtocolVersion":
+            return GLib.Variant("i", 0)
+        return GLib.Variant("as", [])
+
+    def _call(self, path, interface, method, args, reply_type):
+        return self.bus.call_sync(self.item[0], path, interface, method, args,
+                                  GLib.VariantType(reply_type) if reply_type else None,
+                                  Gio.DBusCallFlags.NONE, 5000, None)
+
+    def prop(self, name):
+        reply = self._call(self.item[1], "org.freedesktop.DBus.Properties", "Get",
+                           GLib.Variant("(ss)", ("org.kde.StatusNotifierItem", name)), "(v)")
+        return reply.unpack()[0]
+
+    def label(self):
+        """The item's label (the text beside its icon), or None while there is no item."""
+        if self.item is None:
+            return None
+        try:
+            return self.prop("XAyatanaLabel")
+        except GLib.Error:
+            return None
+
+    def click(self, text):
+        """Clicks the tray menu item with this label, as a panel does."""
+        menu = self.prop("Menu")
+        layout = self._call(menu, "com.canonical.dbusmenu", "GetLayout",
+                            GLib.Variant("(iias)", (0, -1, [])), None).unpack()
+        items = {child[1].get("label"): child[0] for child in layout[1][2]}
+        if text not in items:
+            raise Failure(f"the tray menu has no item {text!r}: {list(items)}")
+        self._call(menu, "com.canonical.dbusmenu", "Event",
+                   GLib.Variant("(isvu)", (items[text], "clicked", GLib.Variant("i", 0), 0)),
+                   None)
+
+
 def wait_for(condition, timeout):
     """Runs the event loop until condition() is true (returns its last value)."""
     context = GLib.MainContext.default()
@@ -285,6 +366,35 @@ def access_lines(log, request):
     return [line for line in read(log).splitlines() if f'"{request}"' in line]
 
 
+def server_call(method, path, body=None, token=None):
+    """The test's own request to the server (sign-up, household set-up); answers the JSON."""
+    headers = {"Content-Type": "application/json"}
+    if token:
+        headers["Authorization"] = f"Bearer {token}"
+    request = urllib.request.Request(f"http://127.0.0.1:{SERVER_PORT}{path}", method=method,
+                                     headers=headers,
+                                     data=None if body is None else json.dumps(body).encode())
+    with urllib.request.urlopen(request, timeout=10) as answer:
+        return json.loads(answer.read() or b"null")
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], check=True, timeout=20, capture_output=True,
+                          text=True).stdout
+
+
+def type_into(pid, node, text):
+    """Types into a field of the page as a person does: focus the window, click the field,
+    then real key presses (a value set from outside would bypass the page's own handlers)."""
+    windows = xdotool("search", "--onlyvisible", "--pid", str(pid)).split()
+    if not windows:
+        raise Failure("the program shows no window to type into")
+    xdotool("windowfocus", "--sync", windows[-1])
+    box = Atspi.Component.get_extents(node, Atspi.CoordType.SCREEN)
+    xdotool("mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2), "click", "1")
+    xdotool("type", "--delay", "40", text)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -304,6 +414,7 @@ def main():
               file=sys.stderr)
         return 1
     Gdk.init([])
+    panel = Panel()
 
     home = os.path.join(args.work, "home")
     env = dict(os.environ)
@@ -421,6 +532,56 @@ def main():
         callback_then_sign_in_failure(code, 0, "the cold start")
         screenshot(window, os.path.join(args.artifacts, "cold-start-callback-link.png"))
 
+    def tray_follows_todays_spending():
+        email = f"desktop-{secrets.token_hex(6)}@example.com"
+        password = "correct-horse-7"
+        session = server_call("POST", "/auth/v1/signup", {"email": email, "password": password})
+        server_call("POST", "/api/v2/household", {"name": "우리집"}, session["access_token"])
+
+        if wait_for(lambda: panel.item is not None, 30) is not True:
+            raise Failure("the tray item never registered with the panel")
+        if panel.label():
+            raise Failure(f"signed out, the tray shows {panel.label()!r} beside its icon")
+
+        # Sign in by e-mail in the window.
+        if not window.find(Atspi.Role.ENTRY, "이메일"):
+            buttons = window.find(Atspi.Role.PUSH_BUTTON, LOGIN_BUTTONS[0])
+            if not buttons:
+                raise Failure(f"no {LOGIN_BUTTONS[0]!r} button; buttons: {window.button_names()}")
+            Atspi.Action.do_action(buttons[0], 0)
+        if not wait_for(lambda: window.find(Atspi.Role.ENTRY, "이메일")
+                        and window.find(Atspi.Role.PASSWORD_TEXT, "비밀번호"), 20):
+            raise Failure("the sign-in page shows no e-mail form")
+        type_into(first.pid, window.find(Atspi.Role.ENTRY, "이메일")[0], email)
+        type_into(first.pid, window.find(Atspi.Role.PASSWORD_TEXT, "비밀번호")[0], password)
+        Atspi.Action.do_action(window.find(Atspi.Role.PUSH_BUTTON, LOGIN_BUTTONS[0])[0], 0)
+        home = ORIGIN + "/app"
+        if wait_for(lambda: window.current_uri() == home, 30) is not True:
+            raise Failure(f"signing in did not reach {home}; pages: {window.seen}; "
+                          f"alerts: {window.alerts()}")
+
+        # Nothing spent today yet.
+        if wait_for(lambda: panel.label() == "오늘 지출: 0원", 30) is not True:
+            raise Failure(f"signed in, the tray label is {panel.label()!r}")
+        print(f"     tray label: {panel.label()!r}", flush=True)
+
+        # The tray's 기록하기 opens quick add in the window; an entry saved there
+        # reaches the tray's label at once.
+        panel.click("기록하기")
+        if not wait_for(lambda: window.find(Atspi.Role.DIALOG, "기록하기"), 20):
+            raise Failure("the tray's 기록하기 did not open quick add in the window")
+        line = wait_for(lambda: window.find(Atspi.Role.ENTRY, "한 줄 기록"), 10)
+        if not line:
+            raise Failure("quick add has no line field")
+        type_into(first.pid, line[0], "coffee 4500")
+        xdotool("key", "Return")
+        if wait_for(lambda: panel.label() == "오늘 지출: 4,500원", 30) is not True:
+            raise Failure(f"after the entry the tray label is {panel.label()!r}")
+        if wait_for(lambda: not window.find(Atspi.Role.DIALOG, "기록하기"), 10) is not True:
+            raise Failure("quick add stayed open after saving")
+        print(f"     tray label: {panel.label()!r}; tooltip: {panel.prop('Title')!r}", flush=True)
+        screenshot(window, os.path.join(args.artifacts, "home-after-tray-entry.png"))
+
     try:
         with open(server_log, "wb") as out:
             server = subprocess.Popen(
@@ -440,6 +601,8 @@ def main():
               link_reaches_running_page)
         check("a cold start by a callback link reaches the callback page",
               cold_start_by_link_reaches_callback)
+        check("signed in, the tray shows today's spending and its 기록하기 opens quick add",
+              tray_follows_todays_spending)
     except Failure as failure:
         results.append(("start", str(failure)))
         print(f"FAIL start\n     {failure}", flush=True)

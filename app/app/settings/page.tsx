@@ -9,7 +9,7 @@ export const metadata: Metadata = { title: "설정" };
 /** Not built yet but for the month's budget and sign-out: an honest notice stands in for the rest. */
 export default function SettingsPage() {
   return (
-    <NotBuiltYet title={textKey("설정")}>
+    <NotBuiltYet title={textKey("설정")} back="/app">
       <BudgetRow />
       <SignOutRow />
     </NotBuiltYet>

@@ -9,9 +9,11 @@ import { DisplayContext } from "@/web/ui/money/DisplayContext";
 import { buildDisplayContext, type DisplayContextValue } from "@/web/ui/money/displayContextValue";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
 import styles from "./AppShell.module.css";
-import { useHousehold, useNotifs } from "./frameSource";
+import { FrameControls } from "./frameControls";
+import { useHousehold } from "./frameSource";
+import { MemberInitials, NotificationBell } from "./HeaderControls";
 import { Logo } from "./Logo";
-import { NotificationsPanel, PANEL_TOGGLE_ATTRIBUTE } from "./NotificationsPanel";
+import { NotificationsPanel } from "./NotificationsPanel";
 import { activeTab, showsTabBar, TABS } from "./tabs";
 import { openQuickAdd, type QuickAddSheetProps, setUiFlags, useUiFlags } from "./uiFlags";
 import { useIsWide } from "./useIsWide";
@@ -67,51 +69,52 @@ export function AppShell({ children, quickAddSheet, desktopBridge }: AppShellPro
     [household.data?.currency, me?.name, partner?.name, locale, t],
   );
 
+  const controls = useMemo(
+    () => ({ bell: <NotificationBell filled />, initials: <MemberInitials meOnly /> }),
+    [],
+  );
   const active = activeTab(pathname);
   const QuickAdd = quickAddSheet;
   const Bridge = desktopBridge;
 
   return (
     <DisplayContext.Provider value={display}>
-      <div className={styles.shell} data-panel-open={wide && sidePanelOpen ? "" : undefined}>
-        <a href="#main" className={styles.skip}>
-          {t("본문으로")}
-        </a>
-        {wide && <DesktopHeader name={household.data?.name ?? null} display={display} />}
-        <main id="main" tabIndex={-1} className={styles.main}>
-          {children}
-        </main>
-        {wide && <div className={styles.fade} aria-hidden="true" />}
-        {wide
-          ? !navHidden && <Dock active={active} />
-          : !navHidden && showsTabBar(pathname) && <TabBar active={active} />}
-        <NotificationsPanel />
-        {QuickAdd && quickAddRequest !== null && (
-          // The sheet may be a lazy component whose code loads on the first opening.
-          <Suspense fallback={null}>
-            <QuickAdd
-              request={quickAddRequest}
-              onClose={() => setUiFlags({ quickAddRequest: null })}
-            />
-          </Suspense>
-        )}
-        {desktop && Bridge && (
-          <Suspense fallback={null}>
-            <Bridge />
-          </Suspense>
-        )}
-      </div>
+      <FrameControls.Provider value={controls}>
+        <div className={styles.shell} data-panel-open={wide && sidePanelOpen ? "" : undefined}>
+          <a href="#main" className={styles.skip}>
+            {t("본문으로")}
+          </a>
+          {wide && <DesktopHeader name={household.data?.name ?? null} />}
+          <main id="main" tabIndex={-1} className={styles.main}>
+            {children}
+          </main>
+          {wide && <div className={styles.fade} aria-hidden="true" />}
+          {wide
+            ? !navHidden && <Dock active={active} />
+            : !navHidden && showsTabBar(pathname) && <TabBar active={active} />}
+          <NotificationsPanel />
+          {QuickAdd && quickAddRequest !== null && (
+            // The sheet may be a lazy component whose code loads on the first opening.
+            <Suspense fallback={null}>
+              <QuickAdd
+                request={quickAddRequest}
+                onClose={() => setUiFlags({ quickAddRequest: null })}
+              />
+            </Suspense>
+          )}
+          {desktop && Bridge && (
+            <Suspense fallback={null}>
+              <Bridge />
+            </Suspense>
+          )}
+        </div>
+      </FrameControls.Provider>
     </DisplayContext.Provider>
   );
 }
 
-function DesktopHeader({ name, display }: { name: string | null; display: DisplayContextValue }) {
+function DesktopHeader({ name }: { name: string | null }) {
   const { t } = useTextAccessor();
-  const notifs = useNotifs();
-  const open = useUiFlags((flags) => flags.notificationsOpen);
-  const unread = (notifs.data ?? []).filter((notice) => !notice.read).length;
-  const bellLabel = unread > 0 ? t("알림 {n}개", { n: unread }) : t("알림");
-  const names = [t("나"), display.partnerName].filter(Boolean).join(", ");
   return (
     <header className={styles.header}>
       <Link
@@ -123,28 +126,8 @@ function DesktopHeader({ name, display }: { name: string | null; display: Displa
         <span className={styles.brandName}>{name ?? t("콩지")}</span>
       </Link>
       <div className={styles.headerRight}>
-        <button
-          type="button"
-          className={styles.bell}
-          aria-label={bellLabel}
-          title={bellLabel}
-          aria-expanded={open}
-          {...{ [PANEL_TOGGLE_ATTRIBUTE]: "" }}
-          onClick={() => setUiFlags({ notificationsOpen: !open })}
-        >
-          <Icon name="bell" size={22} />
-          {unread > 0 && <span className={styles.bellDot} aria-hidden="true" />}
-        </button>
-        <Link
-          href="/app/settings"
-          className={styles.initials}
-          aria-label={t("설정: {names}", { names })}
-        >
-          <span className={styles.initial}>{display.meInitial}</span>
-          {display.partnerInitial && (
-            <span className={`${styles.initial} ${styles.partner}`}>{display.partnerInitial}</span>
-          )}
-        </Link>
+        <NotificationBell />
+        <MemberInitials />
       </div>
     </header>
   );

@@ -4,7 +4,15 @@
  */
 import { isDemoSource as demoBuild } from "@/web/data/source";
 
-export { now, useActions, useHousehold, useNotifs } from "@/web/data/source";
+export {
+  currentMonthKey,
+  dayKeyOf,
+  now,
+  useActions,
+  useEntries,
+  useHousehold,
+  useNotifs,
+} from "@/web/data/source";
 
 /** True when the demo data stands in for the backend. */
 export function isDemoSource(): boolean {

@@ -6,5 +6,5 @@ export const metadata: Metadata = { title: "카테고리 · 예산" };
 
 /** Not built yet: the frame shows an honest notice in its place. */
 export default function CategoriesPage() {
-  return <NotBuiltYet title={textKey("카테고리 · 예산")} />;
+  return <NotBuiltYet title={textKey("카테고리 · 예산")} back="/app/settings" />;
 }
