@@ -1,7 +1,7 @@
 import { category, entry, fixedCost } from "@/web/data/live/testing/householdFixtures";
 import type { Entry, Household } from "@/web/data/records";
+import { monthFromQuery } from "./monthQuery";
 import {
-  monthFromQuery,
   ownerPercents,
   paceLine,
   type ReportSources,
