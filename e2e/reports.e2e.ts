@@ -131,7 +131,29 @@ describe("the month report on a wide window", () => {
     await snapshot(page, shots, "reports");
 
     // Print: the report alone, every chart within an A4 sheet's printable width.
+    // Printing keeps the layout on screen: no loading state reaches the sheet.
+    await page.evaluate(() => {
+      const seen: string[] = [];
+      (window as unknown as { printSeen: string[] }).printSeen = seen;
+      const look = () => {
+        // A layout still loading shows its placeholder and hides the report.
+        if (document.querySelector("#main [role=status]")) seen.push("skeleton");
+      };
+      const watch = new MutationObserver(look);
+      window.addEventListener("beforeprint", () =>
+        watch.observe(document.body, { childList: true, subtree: true }),
+      );
+      window.addEventListener("afterprint", () => {
+        look();
+        watch.disconnect();
+        const report = document.querySelector("[data-report]");
+        if (report?.checkVisibility()) seen.push(report.querySelector("h1")?.textContent ?? "");
+      });
+    });
     writeFileSync(join(shots, "reports-a4.pdf"), await page.pdf({ format: "A4" }));
+    expect(
+      await page.evaluate(() => (window as unknown as { printSeen: string[] }).printSeen),
+    ).toEqual([`리포트 ${monthLabel(0)}`]);
     await page.emulateMedia({ media: "print" });
     expect(await page.getByRole("navigation", { name: "메뉴" }).isVisible()).toBe(false);
     // The wide layout as printed from a wide window, held to the sheet's width...

@@ -1,6 +1,7 @@
 "use client";
 
-import { lazy, Suspense, useCallback, useState } from "react";
+import { lazy, Suspense, useCallback, useEffect, useRef, useState } from "react";
+import { flushSync } from "react-dom";
 import type { Loadable } from "@/web/data/dataSource";
 import type { Category, Entry, FixedCost, Household, MonthKey } from "@/web/data/records";
 import {
@@ -79,6 +80,31 @@ function useReportSources(month: MonthKey): ReportSourceReads {
 /** The earlier of two months (MonthKeys sort as text in calendar order). */
 const earlier = (a: MonthKey, b: MonthKey): MonthKey => [a, b].sort()[0] ?? a;
 
+/**
+ * The window's layout, except while printing: the sheet is narrower than a
+ * wide window, and switching layouts then would print the other layout's
+ * loading state. The layout on screen is kept (it fits an A4 sheet) until
+ * printing ends.
+ */
+function useLayoutIsWide(): boolean {
+  const wide = useIsWide();
+  const [printing, setPrinting] = useState(false);
+  const kept = useRef(wide);
+  useEffect(() => {
+    // Committed at once, before the print layout changes the window's width.
+    const before = () => flushSync(() => setPrinting(true));
+    const after = () => setPrinting(false);
+    window.addEventListener("beforeprint", before);
+    window.addEventListener("afterprint", after);
+    return () => {
+      window.removeEventListener("beforeprint", before);
+      window.removeEventListener("afterprint", after);
+    };
+  }, []);
+  if (!printing) kept.current = wide;
+  return kept.current;
+}
+
 function Loading() {
   return (
     <PageBody>
@@ -89,7 +115,7 @@ function Loading() {
 
 /** The month report, switching live between its wide and narrow layouts. */
 export function ReportsScreen() {
-  const wide = useIsWide();
+  const wide = useLayoutIsWide();
   const current = currentMonthKey();
   const [chosen, setChosen] = useState<MonthKey>(() =>
     typeof window === "undefined" ? current : monthFromQuery(window.location.search, current),
