@@ -168,6 +168,7 @@ describe("the month report on a wide window", () => {
     );
     // ...and the layout a window of the sheet's width shows.
     await page.setViewportSize({ width: A4_PRINTABLE, height: 1000 });
+    await page.getByRole("heading", { name: "리포트", exact: true }).waitFor();
     await page.getByRole("img", { name: "저축 목표 60%" }).waitFor();
     await snapshot(page, shots, "reports-print-a4");
     expect(await chartsOverflowing(page, A4_PRINTABLE)).toEqual([]);
@@ -228,6 +229,10 @@ describe("the month report on a narrow window", () => {
       await page.getByRole("button", { name: `${monthLabel(back)}, 달 고르기` }).waitFor();
       await expect.poll(() => shownMonth(page)).toBe(back === 0 ? null : monthOf(back));
     };
+    await page.getByRole("button", { name: /달 고르기$/ }).click();
+    await page.getByRole("dialog", { name: "달 고르기" }).waitFor();
+    await snapshot(page, shots, "reports-month-sheet");
+    await page.getByRole("button", { name: "닫기" }).click();
     await pick(1);
     await page.getByText("예산 1,000,000원 중 8%").waitFor();
     await page.getByText("이번 달 남은 돈").waitFor();
