@@ -5,6 +5,7 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import type { Who } from "@/web/data/records";
 import { currentMonthKey, dayKeyOf, now } from "@/web/data/source";
 import { dayLabel, type LedgerRow, NO_FILTER } from "@/web/ledger/ledgerView";
+import { swipeMonth } from "@/web/ledger/swipeMonth";
 import { useOwnerLabel } from "@/web/ui/elements/useOwnerLabel";
 import { EmptyState } from "@/web/ui/frame/EmptyState";
 import { markIntroContentReady } from "@/web/ui/frame/intro";
@@ -23,7 +24,6 @@ import { EntrySheet } from "./EntryPanel";
 import styles from "./Ledger.module.css";
 import { useEntryChanges, useLedgerMonth, useLedgerSearch, useShownMonth } from "./ledgerData";
 import { CompactRow, useNarrowSub } from "./rows";
-import { swipeMonth } from "./swipeMonth";
 
 const SWIPE_DISTANCE = 60;
 const SWIPE_RATIO = 1.5;

@@ -1,10 +1,15 @@
-import type { TouchEvent } from "react";
-import { shiftMonth } from "@/web/data/source";
-import type { MonthKey } from "@/web/ledger/ledgerRecords";
+import { shiftMonth } from "./calendar";
+import type { MonthKey } from "./ledgerRecords";
+
+/** The part of a touch list the swipe reads (a DOM or React touch event's lists fit). */
+interface Touches {
+  readonly length: number;
+  readonly [index: number]: { clientX: number; clientY: number } | undefined;
+}
 
 export interface SwipeHandlers {
-  onTouchStart(event: Pick<TouchEvent, "touches">): void;
-  onTouchEnd(event: Pick<TouchEvent, "changedTouches">): void;
+  onTouchStart(event: { touches: Touches }): void;
+  onTouchEnd(event: { changedTouches: Touches }): void;
 }
 
 /**
