@@ -154,6 +154,22 @@ class Window:
         walk(self.document(), 0)
         return found
 
+    def find_named_containing(self, text):
+        """Whether any accessible of the current page has a name containing this text."""
+
+        def walk(node, depth):
+            if node is None or depth > 40:
+                return False
+            try:
+                if text in (node.get_name() or ""):
+                    return True
+                return any(walk(node.get_child_at_index(i), depth + 1)
+                           for i in range(node.get_child_count()))
+            except GLib.Error:
+                return False
+
+        return walk(self.document(), 0)
+
     def alerts(self):
         """The texts of the current page's alerts (role="alert")."""
         texts = []
@@ -389,10 +405,27 @@ def type_into(pid, node, text):
     windows = xdotool("search", "--onlyvisible", "--pid", str(pid)).split()
     if not windows:
         raise Failure("the program shows no window to type into")
-    xdotool("windowfocus", "--sync", windows[-1])
-    box = Atspi.Component.get_extents(node, Atspi.CoordType.SCREEN)
-    xdotool("mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2), "click", "1")
-    xdotool("type", "--delay", "40", text)
+    masked = node.get_role() == Atspi.Role.PASSWORD_TEXT
+
+    def holds_text():
+        try:
+            now = Atspi.Text.get_text(node, 0, -1)
+        except GLib.Error:
+            return False
+        return now == text or (masked and len(now) == len(text))
+
+    # On a loaded machine a click may land before the field takes focus, or key presses may
+    # be lost: the field is read back and typed again from empty until it holds the text.
+    for _ in range(3):
+        xdotool("windowfocus", "--sync", windows[-1])
+        box = Atspi.Component.get_extents(node, Atspi.CoordType.SCREEN)
+        xdotool("mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2),
+                "click", "1")
+        xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
+        xdotool("type", "--delay", "40", text)
+        if wait_for(holds_text, 3) is True:
+            return
+    raise Failure(f"typing {text!r} into a field did not stick")
 
 
 def main():
@@ -582,6 +615,24 @@ def main():
         print(f"     tray label: {panel.label()!r}; tooltip: {panel.prop('Title')!r}", flush=True)
         screenshot(window, os.path.join(args.artifacts, "home-after-tray-entry.png"))
 
+    def tabs_open_their_screens():
+        # Signed in by the check before: the dock's tabs reach each screen in the window,
+        # and each shows what it is for (the entry just added, the report's month arrows).
+        for tab, route, expected in (("내역", "/app/ledger", "coffee"),
+                                     ("리포트", "/app/reports", "지난달"),
+                                     ("홈", "/app", "coffee")):
+            links = window.find(Atspi.Role.LINK, tab)
+            if not links:
+                raise Failure(f"no {tab!r} tab on {window.current_uri()}")
+            Atspi.Action.do_action(links[0], 0)
+            if wait_for(lambda: window.current_uri() == ORIGIN + route, 20) is not True:
+                raise Failure(f"the {tab!r} tab did not reach {route}; pages: {window.seen}")
+            if wait_for(lambda: window.find_named_containing(expected), 20) is not True:
+                raise Failure(f"{route} shows nothing named with {expected!r}; "
+                              f"alerts: {window.alerts()}")
+            name = route.strip("/").replace("/", "-")
+            screenshot(window, os.path.join(args.artifacts, f"{name}.png"))
+
     try:
         with open(server_log, "wb") as out:
             server = subprocess.Popen(
@@ -603,6 +654,8 @@ def main():
               cold_start_by_link_reaches_callback)
         check("signed in, the tray shows today's spending and its 기록하기 opens quick add",
               tray_follows_todays_spending)
+        check("signed in, the dock's tabs open the ledger, reports and home in the window",
+              tabs_open_their_screens)
     except Failure as failure:
         results.append(("start", str(failure)))
         print(f"FAIL start\n     {failure}", flush=True)
