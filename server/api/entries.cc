@@ -10,6 +10,7 @@
 #include "api/suggest.h"
 #include "ledger/categories.h"
 #include "ledger/household.h"
+#include "ledger/notify.h"
 
 namespace bilvaro::api {
 
@@ -344,6 +345,7 @@ Response create_entry(Call& call) {
   // the repeat is the same request, and neither restores nor duplicates it).
   auto rows = entries::create(call.writes, call.db, hid, e);
   if (!rows) return fail(rows.error());
+  after_change(ledger::notify::entry_recorded(call.db, hid, call.caller.user_id, call.now));
   auto text = entries_text(call, *rows);
   if (!text) return fail(text.error());
   return ok_text(std::string_view(*text).substr(1, text->size() - 2), std::nullopt, false);
@@ -360,6 +362,7 @@ Response patch_entry(Call& call, const std::string& id) {
   read_entry_fields(call, *body, f, problems);
   if (!problems.empty()) return invalid(problems);
   if (auto s = entries::update(call.db, call.household->id, id, f); !s) return fail(s.error());
+  after_change(ledger::notify::budgets(call.db, call.household->id, call.now));
   return answer_entry(call, id);
 }
 
@@ -385,7 +388,9 @@ Response patch_entries(Call& call) {
   }
   if (!problems.empty()) return invalid(problems);
   auto s = entries::assign(call.db, call.household->id, *ids, f);
-  return s ? ok(nullptr) : fail(s.error());
+  if (!s) return fail(s.error());
+  after_change(ledger::notify::budgets(call.db, call.household->id, call.now));
+  return ok(nullptr);
 }
 
 namespace {
@@ -403,7 +408,9 @@ Response set_deleted(Call& call, bool deleted) {
   }
   if (!problems.empty()) return invalid(problems);
   auto s = entries::set_deleted(call.db, call.household->id, *ids, deleted, call.micros());
-  return s ? ok(nullptr) : fail(s.error());
+  if (!s) return fail(s.error());
+  if (!deleted) after_change(ledger::notify::budgets(call.db, call.household->id, call.now));
+  return ok(nullptr);
 }
 
 }  // namespace

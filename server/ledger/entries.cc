@@ -305,6 +305,23 @@ Result<MonthSums> month(store::Database& db, const std::string& hid, const std::
   return out;
 }
 
+Result<store::Rows> lines(store::Connection& c, const std::string& hid, const std::string& from,
+                          const std::string& to) {
+  return c.query(
+      "SELECT kind, amount, category_id, owner_id, day, fixed_id FROM entries WHERE "
+      "household_id = ? AND deleted_at IS NULL AND day >= ? AND day <= ? ORDER BY day, id",
+      {hid, from, to});
+}
+
+Result<std::int64_t> unsorted_count(store::Connection& c, const std::string& hid) {
+  auto r = c.query(
+      "SELECT COUNT(*) FROM entries WHERE household_id = ? AND deleted_at IS NULL AND "
+      "kind = 'expense' AND category_id IS NULL",
+      {hid});
+  if (!r) return r.error();
+  return r->integer(0, 0);
+}
+
 Status recategorise(store::Connection& c, const std::string& hid, const std::string& from,
                     const store::Value& to) {
   return status_of(

@@ -144,6 +144,13 @@ struct MonthSums {
 Result<MonthSums> month(store::Database& db, const std::string& household_id,
                         const std::string& month);
 
+// Inside a transaction: the live entries dated from `from` to `to` (DayKeys, both included):
+// kind, amount, category_id, owner_id, day, fixed_id.
+Result<store::Rows> lines(store::Connection& c, const std::string& household_id,
+                          const std::string& from, const std::string& to);
+// Inside a transaction: how many live expenses have no category.
+Result<std::int64_t> unsorted_count(store::Connection& c, const std::string& household_id);
+
 // Inside a transaction: moves the entries of category `from` to `to` (nullopt: unsorted).
 Status recategorise(store::Connection& c, const std::string& household_id, const std::string& from,
                     const store::Value& to);

@@ -55,6 +55,17 @@ Result<SessionHousehold> household_of_session(store::Database& db, const std::st
                                               const std::string& user_id);
 Result<std::vector<Member>> members(store::Database& db, const std::string& household_id);
 
+// A member as notices and briefings address them: in their language, with their switches.
+struct Recipient {
+  std::string id, name, locale;
+  bool notify[4] = {true, true, true, true};  // partner, fixed, budget, briefing
+};
+enum Switch { kPartner, kFixed, kBudget, kBriefing };
+// Inside a transaction: the household's members in the order they joined.
+Result<std::vector<Recipient>> recipients(store::Connection& c, const std::string& household_id);
+// The ids of all households, for the jobs that visit each.
+Result<std::vector<std::string>> all_ids(store::Database& db);
+
 // Inside a transaction: locks the household row until the transaction ends and reads it.
 // With `bump` it also raises data_version (the change shows in entry lists). 404 when the
 // household no longer exists.
