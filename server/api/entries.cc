@@ -340,12 +340,14 @@ Response create_entry(Call& call) {
   e.now = call.now;
   e.zone = call.household->timezone;
   e.hhmm = call.local().hhmm;
+  e.then = [&call](store::Connection& c, const ledger::Household& h) {
+    return ledger::notify::entry_recorded(c, h, call.caller.user_id, call.now);
+  };
   const std::string& hid = call.household->id;
   // A repeated client id answers the entry it recorded, as it stands (also once deleted:
   // the repeat is the same request, and neither restores nor duplicates it).
   auto rows = entries::create(call.writes, call.db, hid, e);
   if (!rows) return fail(rows.error());
-  after_change(ledger::notify::entry_recorded(call.db, hid, call.caller.user_id, call.now));
   auto text = entries_text(call, *rows);
   if (!text) return fail(text.error());
   return ok_text(std::string_view(*text).substr(1, text->size() - 2), std::nullopt, false);

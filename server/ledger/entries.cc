@@ -145,6 +145,9 @@ Result<store::Rows> create(store::BatchWriter& writes, store::Database& db, cons
          category, owner, e.recorded_by, *f.date, f.date->substr(0, 7), hhmm, e.client_id,
          std::to_string(micros)});
     if (!r) return r;
+    if (e.then) {
+      if (auto s = e.then(c, *h); !s) return s.error();
+    }
     // The row as a read would return it, so the answer needs no read of its own.
     row.rows = {{id, *f.kind, *f.name, memo_value, std::to_string(amount->amount),
                  std::to_string(amount->input), amount->input_currency, category, owner,

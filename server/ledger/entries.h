@@ -6,6 +6,7 @@
 #include <boost/json/value.hpp>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,6 +101,9 @@ struct NewEntry {
   // The time of day of `now` in `zone`, worked out before the write: the write uses it when
   // the household's zone is still `zone` and works it out again otherwise.
   std::string zone, hhmm;
+  // What the entry sets off (its notices), run in the entry's transaction right after it is
+  // written, holding the household's lock: written with the entry or not at all.
+  std::function<Status(store::Connection&, const Household&)> then;
 };
 // Records the entry; the row of the entry recorded, or of the one this client id recorded
 // before (a repeated post is the same entry, also when that entry has been deleted since).

@@ -197,12 +197,12 @@ Status sort_notices(store::Connection& c, const Household& h, const std::vector<
 
 }  // namespace
 
-Status entry_recorded(store::Database& db, const std::string& hid, const std::string& writer_id,
+Status entry_recorded(store::Connection& c, const Household& h, const std::string& writer_id,
                       Time now) {
-  return with_household(db, hid, [&](store::Connection& c, const Household& h, const auto& people) {
-    if (auto s = partner_notice(c, hid, people, writer_id, micros_of(now)); !s) return s;
-    return budget_notices(c, h, people, now);
-  });
+  auto people = recipients(c, h.id);
+  if (!people) return people.error();
+  if (auto s = partner_notice(c, h.id, *people, writer_id, micros_of(now)); !s) return s;
+  return budget_notices(c, h, *people, now);
 }
 
 Status budgets(store::Database& db, const std::string& hid, Time now) {

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <string>
 
+#include "ledger/household.h"
 #include "store/database.h"
 #include "util/result.h"
 
@@ -23,8 +24,9 @@ namespace bilvaro::ledger::notify {
 
 using Time = std::chrono::system_clock::time_point;
 
-// After `writer_id` recorded an entry: the partner's notice, then the budget thresholds.
-Status entry_recorded(store::Database& db, const std::string& household_id,
+// Inside the transaction that recorded an entry of `writer_id`, holding the household's lock:
+// the partner's notice, then the budget thresholds.
+Status entry_recorded(store::Connection& c, const Household& household,
                       const std::string& writer_id, Time now);
 // After entries or budgets changed: the budget thresholds of the household's current month.
 Status budgets(store::Database& db, const std::string& household_id, Time now);
