@@ -137,6 +137,16 @@ Result<Household> lock(store::Connection& c, const std::string& household_id, bo
   return household_at(*rows, 0);
 }
 
+Result<Household> lock_for_visit(store::Connection& c, store::Engine engine,
+                                 const std::string& household_id) {
+  auto rows = c.query(std::string("SELECT ") + kColumns + " FROM households h WHERE h.id = ?" +
+                          (engine == store::Engine::kPostgres ? " FOR UPDATE" : ""),
+                      {household_id});
+  if (!rows) return rows.error();
+  if (rows->empty()) return not_found("No such household");
+  return household_at(*rows, 0);
+}
+
 Result<std::optional<std::string>> household_id_of(store::Connection& c,
                                                    const std::string& user_id) {
   auto r = c.query("SELECT household_id FROM household_members WHERE user_id = ?", {user_id});
