@@ -1,5 +1,7 @@
 #include "jobs/notifier.h"
 
+#include <algorithm>
+
 #include "ledger/briefings.h"
 #include "ledger/household.h"
 #include "ledger/notify.h"
@@ -36,13 +38,15 @@ Notifier::Notifier(store::Database& db, Clock clock, std::chrono::seconds interv
 
 Result<int> write_briefings_now(store::Database& db, const std::string& household,
                                 std::chrono::system_clock::time_point now) {
+  auto all = ledger::all_ids(db);
+  if (!all) return all.error();
   std::vector<std::string> ids;
   if (household == "all") {
-    auto all = ledger::all_ids(db);
-    if (!all) return all.error();
     ids = std::move(*all);
-  } else {
+  } else if (std::find(all->begin(), all->end(), household) != all->end()) {
     ids.push_back(household);
+  } else {
+    return Error{404, "NOT_FOUND", "no household has the id " + household};
   }
   int written = 0;
   for (const auto& id : ids) {
