@@ -13,11 +13,12 @@ add_library(bilvaro::fx ALIAS bilvaro_fx)
 add_library(bilvaro_data STATIC ledger/common.cc ledger/schedule.cc ledger/household.cc
                                 ledger/entries.cc ledger/categories.cc ledger/fixed_costs.cc
                                 ledger/accounts.cc ledger/leases.cc ledger/notices.cc
+                                ledger/notify.cc ledger/briefing_text.cc ledger/briefings.cc
                                 api/data_api.cc api/respond.cc api/cursor.cc api/suggest.cc
                                 api/list_cache.cc api/me.cc api/households.cc api/entries.cc
                                 api/categories.cc api/fixed.cc api/months.cc
                                 api/notifications.cc api/briefings.cc
-                                jobs/auto_record.cc)
+                                jobs/leased_job.cc jobs/auto_record.cc jobs/notifier.cc)
 # The data endpoints answer errors through the API's one envelope function (api.cc), and
 # the API dispatches to them: the two libraries link each other.
 target_link_libraries(bilvaro_data PUBLIC bilvaro::fx bilvaro::auth bilvaro_api)

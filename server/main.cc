@@ -27,6 +27,7 @@
 #include "http/server.h"
 #include "http/site.h"
 #include "jobs/auto_record.h"
+#include "jobs/notifier.h"
 #include "routes.h"
 #include "store/database.h"
 
@@ -67,6 +68,8 @@ struct Settings {
   std::string import_rates;
   std::string now;
   int auto_record_interval = 60;
+  int notices_interval = 300;
+  std::string write_briefings;
 };
 
 int fail(const std::string& message) {
@@ -253,6 +256,16 @@ int main(int argc, char** argv) {
                  "Seconds between runs of the job that records automatic fixed costs")
       ->envname("BILVARO_AUTO_RECORD_INTERVAL")
       ->check(CLI::Range(1, 3600));
+  app.add_option("--notices-interval", s.notices_interval,
+                 "Seconds between runs of the job that writes the day's notices (fixed costs "
+                 "going out, unsorted expenses waiting) and the weekly and monthly briefings")
+      ->envname("BILVARO_NOTICES_INTERVAL")
+      ->check(CLI::Range(1, 3600));
+  app.add_option("--write-briefings", s.write_briefings,
+                 "Write now the briefings of the latest week (Saturday to Friday) and month that "
+                 "have ended, for the household with this id or for every household with `all`, "
+                 "and exit; briefings already written stay as they are")
+      ->type_name("HOUSEHOLD|all");
   // For tests of date-driven behaviour only: the clock starts at this UTC time and runs on.
   app.add_option("--now", s.now, "")->group("");
   CLI11_PARSE(app, argc, argv);
@@ -315,6 +328,21 @@ int main(int argc, char** argv) {
   int pool = s.db_pool > 0 ? s.db_pool : (postgres ? 8 : 4);
   auto db = store::open_database(location, pool);
   if (!db) return fail(db.error().message);
+  api::Api::Clock clock = std::chrono::system_clock::now;
+  if (!s.now.empty()) {
+    std::tm tm{};
+    if (!strptime(s.now.c_str(), "%Y-%m-%dT%H:%M:%S", &tm))
+      return fail("--now must be YYYY-MM-DDTHH:MM:SSZ");
+    auto offset =
+        std::chrono::system_clock::from_time_t(timegm(&tm)) - std::chrono::system_clock::now();
+    clock = [offset] { return std::chrono::system_clock::now() + offset; };
+  }
+  if (!s.write_briefings.empty()) {
+    auto n = jobs::write_briefings_now(**db, s.write_briefings, clock());
+    if (!n) return fail(n.error().message);
+    std::printf("wrote %d briefings\n", *n);
+    return 0;
+  }
   if (!s.import_rates.empty()) {
     std::ifstream in(s.import_rates);
     if (!in) return fail("cannot read " + s.import_rates);
@@ -342,15 +370,6 @@ int main(int argc, char** argv) {
   if (s.cors_origins.empty()) s.cors_origins.push_back(origin_of(s.site_url));
   if (!s.desktop_origin.empty()) s.cors_origins.push_back(s.desktop_origin);
   if (auto st = fx::seed_default_rates(**db); !st) return fail(st.error().message);
-  api::Api::Clock clock = std::chrono::system_clock::now;
-  if (!s.now.empty()) {
-    std::tm tm{};
-    if (!strptime(s.now.c_str(), "%Y-%m-%dT%H:%M:%S", &tm))
-      return fail("--now must be YYYY-MM-DDTHH:MM:SSZ");
-    auto offset =
-        std::chrono::system_clock::from_time_t(timegm(&tm)) - std::chrono::system_clock::now();
-    clock = [offset] { return std::chrono::system_clock::now() + offset; };
-  }
 
   std::unique_ptr<auth::TokenIssuer> tokens;
   if (s.jwt_secret.empty()) {
@@ -387,7 +406,10 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   jobs::AutoRecorder recorder(**db, clock, std::chrono::seconds(s.auto_record_interval));
   recorder.start();
+  jobs::Notifier notifier(**db, clock, std::chrono::seconds(s.notices_interval));
+  notifier.start();
   server.run();
+  notifier.stop();
   recorder.stop();
   std::printf("bilvaro-server stopped\n");
   std::fflush(stdout);

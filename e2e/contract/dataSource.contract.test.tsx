@@ -253,7 +253,7 @@ describe("categories, fixed costs and preferences", () => {
     );
   });
 
-  it("saves a fixed cost and a notification switch; notices and briefings start empty", async () => {
+  it("saves a fixed cost and a notification switch; reads the server's notices", async () => {
     as(seo);
     const saved = await seo.actions.saveFixed({
       name: "월세",
@@ -280,7 +280,12 @@ describe("categories, fixed costs and preferences", () => {
     await seo.client.refetchQueries({ queryKey: ["v2", "me"] });
     await waitFor(() => expect(prefs.result.current.data?.budget).toBe(!before));
 
-    expect((await loaded(seo, useNotifs)).result.current.data).toEqual([]);
+    // The partner's joining, told by the server and mapped to the settings route; no
+    // briefing is due yet.
+    const notices = (await loaded(seo, useNotifs)).result.current.data;
+    expect(notices?.map((n) => [n.kind, n.target, n.read])).toEqual([
+      ["join", "/app/settings", false],
+    ]);
     expect((await loaded(seo, useBriefings)).result.current.data).toEqual([]);
   });
 });

@@ -1,7 +1,6 @@
-// /briefings: the household's weekly and monthly briefings with their actions, the reader's
-// rating and the actions marked done. These endpoints only read what is stored and record
-// what the reader did; nothing here writes a briefing, so until a writer stores some the list
-// is empty.
+// /briefings: the reader's weekly and monthly briefings with their actions, the reader's
+// rating and the actions marked done. The briefings themselves are written by the server
+// (ledger/briefings.h); these endpoints read them and record what the reader did.
 #include "api/data_api.h"
 #include "api/respond.h"
 #include "ledger/notices.h"
@@ -21,7 +20,15 @@ Result<json::object> briefing_json(Call& call, const std::string& id) {
   const store::Rows* actions = &found->actions;
   boost::system::error_code ec;
   json::value paragraphs = json::parse(rows->text(0, 4), ec);
-  if (ec) paragraphs = json::array{};
+  if (ec || !paragraphs.is_array()) paragraphs = json::array{};
+  // Runs keep the amount they write (`money`) for a currency switch; the wire has text only.
+  for (auto& p : paragraphs.as_array()) {
+    auto* parts = p.is_object() ? p.as_object().if_contains("parts") : nullptr;
+    if (!parts || !parts->is_array()) continue;
+    for (auto& run : parts->as_array()) {
+      if (run.is_object()) run.as_object().erase("money");
+    }
+  }
   json::array list;
   for (std::size_t r = 0; r < actions->rows.size(); ++r) {
     json::value payload = nullptr;

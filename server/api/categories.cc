@@ -3,6 +3,7 @@
 
 #include "api/data_api.h"
 #include "api/respond.h"
+#include "ledger/notify.h"
 
 namespace bilvaro::api {
 
@@ -121,6 +122,7 @@ Response patch_category(Call& call, const std::string& id) {
   if (auto s = categories::update(call.db, call.household->id, id, change); !s) {
     return fail(s.error());
   }
+  if (change.budget) after_change(ledger::notify::budgets(call.db, call.household->id, call.now));
   return answer_category(call, id);
 }
 

@@ -1,5 +1,6 @@
 #include "api/data_api.h"
 
+#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -24,6 +25,10 @@ LocalTime Call::local() const {
 fx::Currency Call::currency() const {
   auto c = household ? fx::find_currency(household->currency) : std::nullopt;
   return c ? *c : *fx::find_currency("KRW");
+}
+
+void after_change(const Status& s) {
+  if (!s) std::fprintf(stderr, "bilvaro-server: notices: %s\n", s.error().message.c_str());
 }
 
 std::string iso_time(std::int64_t micros) {

@@ -46,6 +46,10 @@ struct Call {
   fx::Currency currency() const;  // of the household
 };
 
+// Notices follow a change that has been answered for already: one that cannot be written is
+// told on stderr and does not fail the request.
+void after_change(const Status& notices_written);
+
 // The household wire record with its members.
 Result<boost::json::value> household_json(store::Database& db, const Household& h);
 std::string iso_time(std::int64_t micros);

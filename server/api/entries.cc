@@ -10,6 +10,7 @@
 #include "api/suggest.h"
 #include "ledger/categories.h"
 #include "ledger/household.h"
+#include "ledger/notify.h"
 
 namespace bilvaro::api {
 
@@ -339,6 +340,9 @@ Response create_entry(Call& call) {
   e.now = call.now;
   e.zone = call.household->timezone;
   e.hhmm = call.local().hhmm;
+  e.then = [&call](store::Connection& c, const ledger::Household& h) {
+    return ledger::notify::entry_recorded(c, h, call.caller.user_id, call.now);
+  };
   const std::string& hid = call.household->id;
   // A repeated client id answers the entry it recorded, as it stands (also once deleted:
   // the repeat is the same request, and neither restores nor duplicates it).
@@ -360,6 +364,7 @@ Response patch_entry(Call& call, const std::string& id) {
   read_entry_fields(call, *body, f, problems);
   if (!problems.empty()) return invalid(problems);
   if (auto s = entries::update(call.db, call.household->id, id, f); !s) return fail(s.error());
+  after_change(ledger::notify::budgets(call.db, call.household->id, call.now));
   return answer_entry(call, id);
 }
 
@@ -385,7 +390,9 @@ Response patch_entries(Call& call) {
   }
   if (!problems.empty()) return invalid(problems);
   auto s = entries::assign(call.db, call.household->id, *ids, f);
-  return s ? ok(nullptr) : fail(s.error());
+  if (!s) return fail(s.error());
+  after_change(ledger::notify::budgets(call.db, call.household->id, call.now));
+  return ok(nullptr);
 }
 
 namespace {
@@ -403,7 +410,9 @@ Response set_deleted(Call& call, bool deleted) {
   }
   if (!problems.empty()) return invalid(problems);
   auto s = entries::set_deleted(call.db, call.household->id, *ids, deleted, call.micros());
-  return s ? ok(nullptr) : fail(s.error());
+  if (!s) return fail(s.error());
+  if (!deleted) after_change(ledger::notify::budgets(call.db, call.household->id, call.now));
+  return ok(nullptr);
 }
 
 }  // namespace

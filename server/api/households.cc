@@ -4,6 +4,7 @@
 #include "ledger/accounts.h"
 #include "ledger/common.h"
 #include "ledger/household.h"
+#include "ledger/notify.h"
 
 namespace bilvaro::api {
 
@@ -112,6 +113,9 @@ Response join_household(Call& call, auth::RateLimiter& limit) {
   if (auto s = ledger::join(call.db, call.caller.user_id, code, call.micros()); !s) {
     return fail(s.error());
   }
+  if (auto h = ledger::household_of(call.db, call.caller.user_id); h && *h) {
+    after_change(ledger::notify::joined(call.db, (*h)->id, call.caller.user_id, call.now));
+  }
   return answer_household(call);
 }
 
@@ -138,6 +142,9 @@ Response patch_household(Call& call) {
   if (!problems.empty()) return invalid(problems);
   auto s = ledger::update(call.db, call.household->id, change, call.now);
   if (!s) return fail(s.error());
+  if (change.monthly_budget) {
+    after_change(ledger::notify::budgets(call.db, call.household->id, call.now));
+  }
   return answer_household(call);
 }
 

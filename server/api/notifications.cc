@@ -1,6 +1,5 @@
-// /notifications: the account's notices, newest first, and marking them read. These
-// endpoints only read what is stored; nothing here writes a notice, so until a writer stores
-// some the list is empty.
+// /notifications: the account's notices, newest first, and marking them read. The notices
+// themselves are written by the server (ledger/notify.h).
 #include "api/cursor.h"
 #include "api/data_api.h"
 #include "api/respond.h"

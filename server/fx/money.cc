@@ -98,6 +98,26 @@ boost::json::value amount_json(std::int64_t minor, const Currency& c) {
   return static_cast<double>(minor) / static_cast<double>(scale);
 }
 
+std::string format_money(std::int64_t minor, const Currency& c) {
+  Wide v = minor < 0 ? -static_cast<Wide>(minor) : static_cast<Wide>(minor);
+  std::int64_t scale = pow10(c.exponent);
+  std::string digits = std::to_string(static_cast<std::int64_t>(v / scale));
+  std::string whole;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) whole.push_back(',');
+    whole.push_back(digits[i]);
+  }
+  if (c.exponent > 0) {
+    std::string frac = std::to_string(static_cast<std::int64_t>(v % scale));
+    whole += "." + std::string(c.exponent - frac.size(), '0') + frac;
+  }
+  if (c.code == "KRW") return whole + "원";
+  if (c.code == "USD") return "$" + whole;
+  if (c.code == "SGD") return "S$" + whole;
+  if (c.code == "JPY") return "¥" + whole;
+  return whole + " " + std::string(c.code);
+}
+
 std::int64_t convert(std::int64_t minor, const Currency& from, std::int64_t from_per_usd,
                      const Currency& to, std::int64_t to_per_usd) {
   if (from.code == to.code) return minor;

@@ -35,6 +35,11 @@ ParsedAmount parse_amount(const boost::json::value& v, const Currency& currency)
 // The amount as a JSON number in main units: an integer when it has no fraction.
 boost::json::value amount_json(std::int64_t minor, const Currency& currency);
 
+// The amount written as the interface writes money: the absolute value, digits grouped by
+// three with ",", the currency's decimals, and its symbol ("12,000원", "$12.50", "S$3.00",
+// "¥1,200"); the same in every language.
+std::string format_money(std::int64_t minor, const Currency& currency);
+
 // Converts `minor` of `from` into `to`, given how many units of each buy one US dollar
 // (scaled by kRateScale). Rounds half away from zero to the target's minor unit.
 inline constexpr std::int64_t kRateScale = 1'000'000;

@@ -78,11 +78,16 @@ Status create_defaults(store::Connection& c, const std::string& hid, std::int64_
   return {};
 }
 
+constexpr const char* kListSql =
+    "SELECT id, name, icon, kind, budget FROM categories WHERE household_id = ? ORDER BY "
+    "CASE kind WHEN 'expense' THEN 0 WHEN 'income' THEN 1 ELSE 2 END, position, created_at, id";
+
 Result<store::Rows> list(store::Database& db, const std::string& hid) {
-  return db.query(
-      "SELECT id, name, icon, kind, budget FROM categories WHERE household_id = ? ORDER BY "
-      "CASE kind WHEN 'expense' THEN 0 WHEN 'income' THEN 1 ELSE 2 END, position, created_at, id",
-      {hid});
+  return db.query(kListSql, {hid});
+}
+
+Result<store::Rows> list(store::Connection& c, const std::string& hid) {
+  return c.query(kListSql, {hid});
 }
 
 Result<store::Rows> expense_names(store::Database& db, const std::string& hid) {

@@ -19,6 +19,7 @@ namespace bilvaro::ledger::categories {
 // id, name, icon, kind, budget (minor units of the household currency or NULL), by kind
 // (expense, income, saving), then position.
 Result<store::Rows> list(store::Database& db, const std::string& household_id);
+Result<store::Rows> list(store::Connection& c, const std::string& household_id);
 // id, name of the expense categories in their order.
 Result<store::Rows> expense_names(store::Database& db, const std::string& household_id);
 

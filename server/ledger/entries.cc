@@ -145,6 +145,9 @@ Result<store::Rows> create(store::BatchWriter& writes, store::Database& db, cons
          category, owner, e.recorded_by, *f.date, f.date->substr(0, 7), hhmm, e.client_id,
          std::to_string(micros)});
     if (!r) return r;
+    if (e.then) {
+      if (auto s = e.then(c, *h); !s) return s.error();
+    }
     // The row as a read would return it, so the answer needs no read of its own.
     row.rows = {{id, *f.kind, *f.name, memo_value, std::to_string(amount->amount),
                  std::to_string(amount->input), amount->input_currency, category, owner,
@@ -303,6 +306,23 @@ Result<MonthSums> month(store::Database& db, const std::string& hid, const std::
     out.lines.push_back(std::move(line));
   }
   return out;
+}
+
+Result<store::Rows> lines(store::Connection& c, const std::string& hid, const std::string& from,
+                          const std::string& to) {
+  return c.query(
+      "SELECT kind, amount, category_id, owner_id, day, fixed_id FROM entries WHERE "
+      "household_id = ? AND deleted_at IS NULL AND day >= ? AND day <= ? ORDER BY day, id",
+      {hid, from, to});
+}
+
+Result<std::int64_t> unsorted_count(store::Connection& c, const std::string& hid) {
+  auto r = c.query(
+      "SELECT COUNT(*) FROM entries WHERE household_id = ? AND deleted_at IS NULL AND "
+      "kind = 'expense' AND category_id IS NULL",
+      {hid});
+  if (!r) return r.error();
+  return r->integer(0, 0);
 }
 
 Status recategorise(store::Connection& c, const std::string& hid, const std::string& from,

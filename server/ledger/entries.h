@@ -6,6 +6,7 @@
 #include <boost/json/value.hpp>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,6 +101,9 @@ struct NewEntry {
   // The time of day of `now` in `zone`, worked out before the write: the write uses it when
   // the household's zone is still `zone` and works it out again otherwise.
   std::string zone, hhmm;
+  // What the entry sets off (its notices), run in the entry's transaction right after it is
+  // written, holding the household's lock: written with the entry or not at all.
+  std::function<Status(store::Connection&, const Household&)> then;
 };
 // Records the entry; the row of the entry recorded, or of the one this client id recorded
 // before (a repeated post is the same entry, also when that entry has been deleted since).
@@ -143,6 +147,13 @@ struct MonthSums {
 };
 Result<MonthSums> month(store::Database& db, const std::string& household_id,
                         const std::string& month);
+
+// Inside a transaction: the live entries dated from `from` to `to` (DayKeys, both included):
+// kind, amount, category_id, owner_id, day, fixed_id.
+Result<store::Rows> lines(store::Connection& c, const std::string& household_id,
+                          const std::string& from, const std::string& to);
+// Inside a transaction: how many live expenses have no category.
+Result<std::int64_t> unsorted_count(store::Connection& c, const std::string& household_id);
 
 // Inside a transaction: moves the entries of category `from` to `to` (nullopt: unsorted).
 Status recategorise(store::Connection& c, const std::string& household_id, const std::string& from,

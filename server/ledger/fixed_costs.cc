@@ -44,6 +44,12 @@ Result<store::Rows> list(store::Database& db, const std::string& hid) {
                   {hid});
 }
 
+Result<store::Rows> list(store::Connection& c, const std::string& hid) {
+  return c.query(std::string("SELECT ") + kColumns +
+                     " FROM fixed_costs WHERE household_id = ? ORDER BY created_at, id",
+                 {hid});
+}
+
 Result<store::Rows> get(store::Database& db, const std::string& hid, const std::string& id) {
   return select_one(db, hid, id);
 }

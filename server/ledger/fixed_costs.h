@@ -36,6 +36,7 @@ enum Column {
 Schedule schedule_of(const store::Rows& rows, std::size_t r);
 
 Result<store::Rows> list(store::Database& db, const std::string& household_id);
+Result<store::Rows> list(store::Connection& c, const std::string& household_id);
 Result<store::Rows> get(store::Database& db, const std::string& household_id,
                         const std::string& id);
 

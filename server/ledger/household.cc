@@ -98,6 +98,30 @@ Result<std::vector<Member>> members(store::Database& db, const std::string& hous
   return out;
 }
 
+Result<std::vector<Recipient>> recipients(store::Connection& c, const std::string& household_id) {
+  auto rows = c.query(
+      "SELECT u.id, u.name, u.locale, u.notify_partner, u.notify_fixed, u.notify_budget, "
+      "u.notify_briefing FROM household_members m JOIN users u ON u.id = m.user_id "
+      "WHERE m.household_id = ? ORDER BY m.joined_at, u.id",
+      {household_id});
+  if (!rows) return rows.error();
+  std::vector<Recipient> out;
+  for (std::size_t r = 0; r < rows->rows.size(); ++r) {
+    Recipient p{rows->text(r, 0), rows->text(r, 1), rows->text(r, 2)};
+    for (int i = 0; i < 4; ++i) p.notify[i] = rows->integer(r, 3 + i) != 0;
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+Result<std::vector<std::string>> all_ids(store::Database& db) {
+  auto rows = db.query("SELECT id FROM households ORDER BY id");
+  if (!rows) return rows.error();
+  std::vector<std::string> out;
+  for (auto& row : rows->rows) out.push_back(*row[0]);
+  return out;
+}
+
 Result<Household> lock(store::Connection& c, const std::string& household_id, bool bump) {
   // An UPDATE takes the row lock on PostgreSQL (SQLite's writer lock is already held), and
   // RETURNING reads the row as the lock found it.
@@ -108,6 +132,16 @@ Result<Household> lock(store::Connection& c, const std::string& household_id, bo
       "RETURNING " +
           columns,
       {bump ? "1" : "0", household_id});
+  if (!rows) return rows.error();
+  if (rows->empty()) return not_found("No such household");
+  return household_at(*rows, 0);
+}
+
+Result<Household> lock_for_visit(store::Connection& c, store::Engine engine,
+                                 const std::string& household_id) {
+  auto rows = c.query(std::string("SELECT ") + kColumns + " FROM households h WHERE h.id = ?" +
+                          (engine == store::Engine::kPostgres ? " FOR UPDATE" : ""),
+                      {household_id});
   if (!rows) return rows.error();
   if (rows->empty()) return not_found("No such household");
   return household_at(*rows, 0);
@@ -288,7 +322,7 @@ Status recalculate_amounts(store::Connection& c, const std::string& hid,
   for (const auto& pass : own) {
     if (auto s = reconvert(c, *table, pass, hid, currency, today); !s) return s;
   }
-  return {};
+  return notices::reconvert(c, hid, currency, *table);
 }
 
 Status leave(store::Connection& c, const std::string& hid, const std::string& uid) {

@@ -55,10 +55,27 @@ Result<SessionHousehold> household_of_session(store::Database& db, const std::st
                                               const std::string& user_id);
 Result<std::vector<Member>> members(store::Database& db, const std::string& household_id);
 
+// A member as notices and briefings address them: in their language, with their switches.
+struct Recipient {
+  std::string id, name, locale;
+  bool notify[4] = {true, true, true, true};  // partner, fixed, budget, briefing
+};
+enum Switch { kPartner, kFixed, kBudget, kBriefing };
+// Inside a transaction: the household's members in the order they joined.
+Result<std::vector<Recipient>> recipients(store::Connection& c, const std::string& household_id);
+// The ids of all households, for the jobs that visit each.
+Result<std::vector<std::string>> all_ids(store::Database& db);
+
 // Inside a transaction: locks the household row until the transaction ends and reads it.
 // With `bump` it also raises data_version (the change shows in entry lists). 404 when the
 // household no longer exists.
 Result<Household> lock(store::Connection& c, const std::string& household_id, bool bump);
+// As lock() without writing the row, for visits that mostly only read (the notice and
+// briefing jobs look at every household often): PostgreSQL takes the row lock with FOR
+// UPDATE, and on SQLite the transaction's writer lock already keeps every other write out.
+// A visit that writes nothing so costs no write to the log.
+Result<Household> lock_for_visit(store::Connection& c, store::Engine engine,
+                                 const std::string& household_id);
 // Inside a transaction: the id of the household `user_id` belongs to, if any.
 Result<std::optional<std::string>> household_id_of(store::Connection& c,
                                                    const std::string& user_id);

@@ -1,6 +1,10 @@
 #include "ledger/notices.h"
 
+#include <boost/json.hpp>
+
+#include "fx/money.h"
 #include "ledger/common.h"
+#include "util/crypto.h"
 
 namespace bilvaro::ledger::notices {
 
@@ -48,7 +52,7 @@ Result<store::Rows> briefing_ids(store::Database& db, const std::string& hid,
                                  const std::string& uid) {
   return db.query(
       "SELECT id FROM briefings WHERE household_id = ? AND (user_id IS NULL OR user_id = ?) "
-      "ORDER BY written_at DESC, id DESC LIMIT 100",
+      "ORDER BY COALESCE(rate_day, '') DESC, written_at DESC, id DESC LIMIT 100",
       {hid, uid});
 }
 
@@ -81,6 +85,171 @@ Status mark_action_done(store::Database& db, const std::string& hid, const std::
       {hid, briefing_id, action_id});
   if (!r) return r.error();
   if (r->affected == 0) return not_found("No such briefing action");
+  return {};
+}
+
+Result<bool> add(store::Connection& c, const std::string& hid, const NewNotice& n,
+                 std::int64_t now_micros) {
+  auto r = c.query(
+      "INSERT INTO notifications (id, household_id, user_id, kind, title, sub, target_screen, "
+      "created_at, dedupe_key, batch_from) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+      "ON CONFLICT DO NOTHING",
+      {random_uuid(), hid, n.user_id, n.kind, n.title,
+       n.sub.empty() ? store::Value() : store::Value(n.sub), n.screen, std::to_string(now_micros),
+       n.key, n.batch_from});
+  if (!r) return r.error();
+  return r->affected > 0;
+}
+
+Result<bool> has_key(store::Connection& c, const std::string& hid, const std::string& uid,
+                     const std::vector<std::string>& keys) {
+  store::Params params{hid, uid};
+  params.insert(params.end(), keys.begin(), keys.end());
+  auto r = c.query(
+      "SELECT 1 FROM notifications WHERE household_id = ? AND user_id = ? AND dedupe_key IN (" +
+          placeholders(keys.size()) + ")",
+      params);
+  if (!r) return r.error();
+  return !r->empty();
+}
+
+Result<bool> has_unread(store::Connection& c, const std::string& hid, const std::string& uid,
+                        const std::string& kind) {
+  auto r = c.query(
+      "SELECT 1 FROM notifications WHERE household_id = ? AND user_id = ? AND kind = ? AND "
+      "read_at IS NULL",
+      {hid, uid, kind});
+  if (!r) return r.error();
+  return !r->empty();
+}
+
+Result<std::optional<Batch>> open_batch(store::Connection& c, const std::string& hid,
+                                        const std::string& uid, const std::string& from,
+                                        std::int64_t since_micros) {
+  auto r = c.query(
+      "SELECT id, batch_count FROM notifications WHERE household_id = ? AND user_id = ? AND "
+      "batch_from = ? AND read_at IS NULL AND created_at >= ? ORDER BY created_at DESC LIMIT 1",
+      {hid, uid, from, std::to_string(since_micros)});
+  if (!r) return r.error();
+  if (r->empty()) return std::optional<Batch>();
+  return std::optional<Batch>(Batch{r->text(0, 0), static_cast<int>(r->integer(0, 1))});
+}
+
+Status grow_batch(store::Connection& c, const std::string& hid, const std::string& id, int count,
+                  const std::string& title, const std::string& sub, std::int64_t now_micros) {
+  return status_of(
+      c.query("UPDATE notifications SET batch_count = ?, title = ?, sub = ?, created_at = ? "
+              "WHERE household_id = ? AND id = ?",
+              {std::to_string(count), title, sub, std::to_string(now_micros), hid, id}));
+}
+
+Result<std::optional<std::string>> add_briefing(store::Connection& c, const std::string& hid,
+                                                const NewBriefing& b, std::int64_t now_micros) {
+  std::string id = random_uuid();
+  auto r = c.query(
+      "INSERT INTO briefings (id, household_id, user_id, kind, label, written_at, paragraphs, "
+      "period_start, figures_currency, rate_day) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+      "ON CONFLICT DO NOTHING",
+      {id, hid, b.user_id, b.kind, b.label, std::to_string(now_micros), b.paragraphs,
+       b.period_start, b.figures_currency, b.rate_day});
+  if (!r) return r.error();
+  if (r->affected == 0) return std::optional<std::string>();
+  for (std::size_t i = 0; i < b.actions.size(); ++i) {
+    const NewAction& a = b.actions[i];
+    auto ins = c.query(
+        "INSERT INTO briefing_actions (briefing_id, household_id, id, position, icon, text, cta, "
+        "is_primary, kind, payload, amount_input, text_template) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {id, hid, a.id, std::to_string(i), a.icon, a.text, a.cta, a.primary ? "1" : "0", a.kind,
+         a.payload, a.amount_input ? store::Value(std::to_string(*a.amount_input)) : store::Value(),
+         a.text_template});
+    if (!ins) return ins.error();
+  }
+  return std::optional<std::string>(id);
+}
+
+Result<std::int64_t> briefings_of_period(store::Connection& c, const std::string& hid,
+                                         const std::string& kind, const std::string& period_start) {
+  auto r = c.query(
+      "SELECT COUNT(*) FROM briefings WHERE household_id = ? AND kind = ? AND period_start = ?",
+      {hid, kind, period_start});
+  if (!r) return r.error();
+  return r->integer(0, 0);
+}
+
+namespace {
+
+// `minor` of the briefing's figures currency in `to`: the very amount when `to` is that
+// currency, so a switch back restores what was written.
+std::optional<std::int64_t> figure_in(const fx::RateTable& rates, std::int64_t minor,
+                                      const std::string& from, const std::string& to,
+                                      const std::string& day) {
+  if (from == to) return minor;
+  return rates.convert(minor, from, to, day);
+}
+
+}  // namespace
+
+Status reconvert(store::Connection& c, const std::string& hid, const std::string& currency,
+                 const fx::RateTable& rates) {
+  namespace json = boost::json;
+  auto cur = fx::find_currency(currency);
+  if (!cur) return Error::internal("unknown currency " + currency);
+  auto missing = [&] { return Error::internal("no exchange rate for " + currency); };
+  auto rows = c.query(
+      "SELECT id, paragraphs, figures_currency, rate_day FROM briefings "
+      "WHERE household_id = ? AND figures_currency IS NOT NULL",
+      {hid});
+  if (!rows) return rows.error();
+  for (std::size_t r = 0; r < rows->rows.size(); ++r) {
+    boost::system::error_code ec;
+    json::value doc = json::parse(rows->text(r, 1), ec);
+    if (ec || !doc.is_array()) continue;
+    for (auto& paragraph : doc.as_array()) {
+      auto* parts = paragraph.is_object() ? paragraph.as_object().if_contains("parts") : nullptr;
+      if (!parts || !parts->is_array()) continue;
+      for (auto& run : parts->as_array()) {
+        auto* m = run.is_object() ? run.as_object().if_contains("money") : nullptr;
+        if (!m || !m->is_int64()) continue;
+        auto v = figure_in(rates, m->as_int64(), rows->text(r, 2), currency, rows->text(r, 3));
+        if (!v) return missing();
+        run.as_object()["text"] = fx::format_money(*v, *cur);
+      }
+    }
+    auto u = c.query("UPDATE briefings SET paragraphs = ? WHERE id = ? AND household_id = ?",
+                     {json::serialize(doc), rows->text(r, 0), hid});
+    if (!u) return u.error();
+  }
+  auto actions = c.query(
+      "SELECT a.briefing_id, a.id, a.amount_input, b.figures_currency, b.rate_day, a.payload, "
+      "a.text_template FROM briefing_actions a JOIN briefings b ON b.id = a.briefing_id "
+      "WHERE a.household_id = ? AND a.amount_input IS NOT NULL AND b.figures_currency IS NOT NULL",
+      {hid});
+  if (!actions) return actions.error();
+  for (std::size_t r = 0; r < actions->rows.size(); ++r) {
+    auto v = figure_in(rates, actions->integer(r, 2), actions->text(r, 3), currency,
+                       actions->text(r, 4));
+    if (!v) return missing();
+    boost::system::error_code ec;
+    json::value payload = json::parse(actions->text(r, 5), ec);
+    if (ec || !payload.is_object()) payload = json::object{};
+    payload.as_object()["amount"] = fx::amount_json(*v, *cur);
+    std::string text = actions->text(r, 6);
+    if (auto at = text.find("{amount}"); at != std::string::npos) {
+      text.replace(at, 8, fx::format_money(*v, *cur));
+    }
+    store::Params params{json::serialize(payload)};
+    std::string set = "payload = ?";
+    if (!actions->is_null(r, 6)) {
+      set += ", text = ?";
+      params.push_back(text);
+    }
+    params.insert(params.end(), {actions->text(r, 0), actions->text(r, 1), hid});
+    auto u = c.query("UPDATE briefing_actions SET " + set +
+                         " WHERE briefing_id = ? AND id = ? AND household_id = ?",
+                     params);
+    if (!u) return u.error();
+  }
   return {};
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fx/rates.h"
 #include "store/database.h"
 #include "util/result.h"
 
@@ -24,7 +25,8 @@ Result<store::Rows> list(store::Database& db, const std::string& household_id,
 Status mark_read(store::Database& db, const std::string& household_id, const std::string& user_id,
                  const std::vector<std::string>& ids, std::int64_t now_micros);
 
-// The ids of the briefings the account reads, newest first (at most 100).
+// The ids of the briefings the account reads, the latest period first, then the newest
+// written (at most 100).
 Result<store::Rows> briefing_ids(store::Database& db, const std::string& household_id,
                                  const std::string& user_id);
 struct Briefing {
@@ -39,6 +41,68 @@ Status rate_briefing(store::Database& db, const std::string& household_id, const
 // 404 when the briefing has no such action.
 Status mark_action_done(store::Database& db, const std::string& household_id,
                         const std::string& briefing_id, const std::string& action_id);
+
+// A notice for one member. A notice with a `key` is written at most once for its reader,
+// also by several servers at once (a unique index holds the key).
+struct NewNotice {
+  std::string user_id, kind, title, sub;
+  std::optional<std::string> screen, key;
+  std::optional<std::string> batch_from;  // the writer whose entries this notice gathers
+};
+// Inside a transaction: writes the notice; false when its key was written before.
+Result<bool> add(store::Connection& c, const std::string& household_id, const NewNotice& n,
+                 std::int64_t now_micros);
+// Inside a transaction: true when the member has a notice with one of the keys.
+Result<bool> has_key(store::Connection& c, const std::string& household_id,
+                     const std::string& user_id, const std::vector<std::string>& keys);
+// Inside a transaction: true when the member has an unread notice of this kind.
+Result<bool> has_unread(store::Connection& c, const std::string& household_id,
+                        const std::string& user_id, const std::string& kind);
+
+// The unread notice that gathers `from`'s entries for `user_id`, updated at or after
+// `since_micros`: its id and how many entries it counts.
+struct Batch {
+  std::string id;
+  int count = 0;
+};
+Result<std::optional<Batch>> open_batch(store::Connection& c, const std::string& household_id,
+                                        const std::string& user_id, const std::string& from,
+                                        std::int64_t since_micros);
+// Inside a transaction holding the household's lock: the batch now counts `count` entries,
+// with these texts, and moves to the top of the list.
+Status grow_batch(store::Connection& c, const std::string& household_id, const std::string& id,
+                  int count, const std::string& title, const std::string& sub,
+                  std::int64_t now_micros);
+
+struct NewAction {
+  std::string id, icon, text, cta, kind;
+  bool primary = false;
+  std::optional<std::string> payload;  // JSON text
+  // For an action whose payload and text carry an amount: the amount in minor units of the
+  // briefing's figures currency, and the text with "{amount}" where the amount goes.
+  std::optional<std::int64_t> amount_input;
+  std::optional<std::string> text_template;
+};
+struct NewBriefing {
+  std::string user_id, kind, label, period_start;
+  std::string paragraphs;  // JSON text; runs with `money` hold amounts in minor units
+  std::string figures_currency, rate_day;
+  std::vector<NewAction> actions;
+};
+// Inside a transaction: writes the briefing with its actions unless the reader has one of
+// this kind and period; its id when written now.
+Result<std::optional<std::string>> add_briefing(store::Connection& c,
+                                                const std::string& household_id,
+                                                const NewBriefing& b, std::int64_t now_micros);
+// Inside a transaction: how many briefings of this kind and period the household has.
+Result<std::int64_t> briefings_of_period(store::Connection& c, const std::string& household_id,
+                                         const std::string& kind, const std::string& period_start);
+
+// Inside a transaction holding the household's lock: writes the amounts of the household's
+// briefings (paragraph figures, budget actions' payloads and texts) in `currency`, each
+// from the amount it was written with, at the rate of the briefing's period.
+Status reconvert(store::Connection& c, const std::string& household_id, const std::string& currency,
+                 const fx::RateTable& rates);
 
 // Inside a transaction: removes the account's notices and briefings in the household.
 Status remove_for(store::Connection& c, const std::string& household_id,

@@ -162,6 +162,24 @@ CREATE INDEX fixed_costs_category ON fixed_costs(category_id);
 UPDATE users SET name = CASE WHEN strpos(email, '@') > 1 THEN split_part(email, '@', 1)
   ELSE email END WHERE name = '';
 )sql"},
+      // Notices written by the server: a key that lets each be written once (a threshold of
+      // a month, a fixed cost's day) and the running count of a burst of a partner's
+      // entries. Briefings keep the period they cover, one per reader, and the currency and
+      // rate date their figures were written in, so a currency switch recomputes them from
+      // what was written and a switch back restores them exactly.
+      {4, R"sql(
+ALTER TABLE notifications ADD COLUMN dedupe_key TEXT;
+ALTER TABLE notifications ADD COLUMN batch_from TEXT;
+ALTER TABLE notifications ADD COLUMN batch_count INTEGER NOT NULL DEFAULT 1;
+CREATE UNIQUE INDEX notifications_dedupe ON notifications(household_id, user_id, dedupe_key);
+ALTER TABLE briefings ADD COLUMN period_start TEXT;
+ALTER TABLE briefings ADD COLUMN figures_currency TEXT;
+ALTER TABLE briefings ADD COLUMN rate_day TEXT;
+CREATE UNIQUE INDEX briefings_period ON briefings(household_id, user_id, kind, period_start);
+ALTER TABLE briefing_actions ADD COLUMN amount_input BIGINT;
+ALTER TABLE briefing_actions ADD COLUMN text_template TEXT;
+INSERT INTO job_leases (name, holder, expires_at) VALUES ('notices', '', 0);
+)sql"},
   };
   return kMigrations;
 }

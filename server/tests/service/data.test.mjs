@@ -11,6 +11,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import {
+  bearerApi,
   call,
   engines,
   jsonHeaders,
@@ -29,16 +30,7 @@ async function account(server) {
   });
   assert.equal(r.status, 200, r.text);
   const token = r.json.access_token;
-  const api = async (method, path, body) => {
-    const headers = { authorization: `Bearer ${token}` };
-    if (body !== undefined) headers["content-type"] = "application/json";
-    const res = await call(server, `/api/v2${path}`, {
-      method,
-      headers,
-      body: body === undefined ? undefined : typeof body === "string" ? body : JSON.stringify(body),
-    });
-    return res;
-  };
+  const api = bearerApi(server, token);
   return { id: r.json.user.id, token, api };
 }
 
@@ -254,8 +246,12 @@ for (const engine of engines) {
       assert.equal(patched.me.timezone, "Asia/Singapore");
       refused(await a.api("PATCH", "/me", { timezone: "Mars/Olympus" }), 400, "VALIDATION_FAILED");
 
-      // Notifications and briefings exist and are empty until something writes them.
-      assert.deepEqual(ok(await a.api("GET", "/notifications?limit=30")), []);
+      // The server told a of the partner joining and of the partner's entries; no briefing
+      // is due yet.
+      assert.deepEqual(
+        ok(await a.api("GET", "/notifications?limit=30")).map((n) => n.kind),
+        ["partner", "join"],
+      );
       assert.deepEqual(ok(await a.api("GET", "/briefings")), []);
       ok(await a.api("POST", "/notifications/read", { all: true }));
       refused(
@@ -648,7 +644,8 @@ for (const engine of engines) {
       const partner = await account(server);
       ok(await partner.api("POST", "/household/join", { inviteCode: h.inviteCode }));
       const { a: stranger } = await household(server, { name: "남" });
-      // Nothing writes these yet: the test stores them the way a writer would.
+      // Stored at known times the way the server's writer stores them, in place of the
+      // notices joining wrote.
       const [n1, n2, n3, b1] = [randomUUID(), randomUUID(), randomUUID(), randomUUID()];
       const paragraphs = JSON.stringify([
         {
@@ -657,6 +654,7 @@ for (const engine of engines) {
         },
       ]);
       sql(engine, server, [
+        `DELETE FROM notifications WHERE household_id = '${h.id}'`,
         `INSERT INTO notifications (id, household_id, user_id, kind, title, sub, target_screen, created_at) VALUES ('${n1}', '${h.id}', '${a.id}', 'partner', '첫 알림', NULL, 'ledger', 1000)`,
         `INSERT INTO notifications (id, household_id, user_id, kind, title, sub, target_screen, created_at) VALUES ('${n2}', '${h.id}', '${a.id}', 'budget', '둘째 알림', '80%', NULL, 2000)`,
         `INSERT INTO notifications (id, household_id, user_id, kind, title, sub, target_screen, created_at) VALUES ('${n3}', '${h.id}', '${partner.id}', 'join', '파트너 것', NULL, NULL, 3000)`,

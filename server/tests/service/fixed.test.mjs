@@ -7,41 +7,7 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, describe, test } from "node:test";
-import { call, engines, jsonHeaders, ownDatabase, startServer, uniqueEmail } from "./harness.mjs";
-
-async function signUp(server, email) {
-  const r = await call(server, "/auth/v1/signup", {
-    method: "POST",
-    headers: jsonHeaders,
-    body: JSON.stringify({ email, password: "secret-pass-1" }),
-  });
-  assert.equal(r.status, 200, r.text);
-  return r.json.access_token;
-}
-
-async function signIn(server, email) {
-  const r = await call(server, "/auth/v1/token?grant_type=password", {
-    method: "POST",
-    headers: jsonHeaders,
-    body: JSON.stringify({ email, password: "secret-pass-1" }),
-  });
-  assert.equal(r.status, 200, r.text);
-  return r.json.access_token;
-}
-
-function client(server, token) {
-  return async (method, path, body) => {
-    const headers = { authorization: `Bearer ${token}` };
-    if (body !== undefined) headers["content-type"] = "application/json";
-    const res = await call(server, `/api/v2${path}`, {
-      method,
-      headers,
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    assert.equal(res.json?.success, true, `${method} ${path}: ${res.status} ${res.text}`);
-    return res.json.data;
-  };
-}
+import { accountApi, engines, ownDatabase, startServer, uniqueEmail } from "./harness.mjs";
 
 async function recordedPairs(api) {
   const out = [];
@@ -95,7 +61,7 @@ for (const engine of engines) {
       // 30 January 2026, noon in Seoul.
       let server = await start("2026-01-30T03:00:00Z");
       const email = uniqueEmail("fixed");
-      let api = client(server, await signUp(server, email));
+      let { api } = await accountApi(server, { email });
       await api("POST", "/household", { name: "고정비 집", timezone: "Asia/Seoul" });
       const cost = (over) => ({
         name: "월세",
@@ -148,7 +114,7 @@ for (const engine of engines) {
       const others =
         engine.name === "PostgreSQL" ? [later, await start("2026-03-01T03:00:00Z")] : [later];
       server = later;
-      api = client(server, await signIn(server, email));
+      ({ api } = await accountApi(server, { email, signIn: true }));
       const expected = [
         [rent.id, "2026-01-31"],
         [rent.id, "2026-02-28"],
@@ -180,7 +146,7 @@ for (const engine of engines) {
 
       // Just after midnight of 31 March in Seoul (still the 30th in UTC): rent is due there.
       server = await start("2026-03-30T15:30:00Z");
-      api = client(server, await signIn(server, email));
+      ({ api } = await accountApi(server, { email, signIn: true }));
       await waitFor(async () =>
         (await recordedPairs(api)).some((p) => p.fixedId === rent.id && p.date === "2026-03-31"),
       );

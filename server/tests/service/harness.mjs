@@ -298,3 +298,41 @@ export function decodeJwt(token) {
     payload: JSON.parse(Buffer.from(p, "base64url").toString()),
   };
 }
+
+/**
+ * Calls /api/v2 with the bearer `token`: `api(method, path, body)` answers the raw response
+ * ({ status, headers, text, json }). A string body is sent as it is, anything else as JSON.
+ */
+export function bearerApi(server, token) {
+  return async (method, path, body) => {
+    const headers = { authorization: `Bearer ${token}` };
+    if (body !== undefined) headers["content-type"] = "application/json";
+    return call(server, `/api/v2${path}`, {
+      method,
+      headers,
+      body: body === undefined ? undefined : typeof body === "string" ? body : JSON.stringify(body),
+    });
+  };
+}
+
+/**
+ * A signed-in account's API: `api(method, path, body)` answers the envelope's data and fails
+ * the test on any refusal. Signs up `email` (a new one when not given), or signs in with
+ * `signIn` (after a restart, whose clock may have moved past the old token).
+ */
+export async function accountApi(server, { email = uniqueEmail("acct"), signIn = false } = {}) {
+  const path = signIn ? "/auth/v1/token?grant_type=password" : "/auth/v1/signup";
+  const r = await call(server, path, {
+    method: "POST",
+    headers: jsonHeaders,
+    body: JSON.stringify({ email, password: "secret-pass-1" }),
+  });
+  if (r.status !== 200) throw new Error(`${path}: ${r.status} ${r.text}`);
+  const raw = bearerApi(server, r.json.access_token);
+  const api = async (method, path, body) => {
+    const res = await raw(method, path, body);
+    if (res.json?.success !== true) throw new Error(`${method} ${path}: ${res.status} ${res.text}`);
+    return res.json.data;
+  };
+  return { id: r.json.user.id, email, api };
+}

@@ -1,0 +1,238 @@
+#include "ledger/briefings.h"
+
+#include <boost/json.hpp>
+
+#include "fx/money.h"
+#include "ledger/briefing_text.h"
+#include "ledger/categories.h"
+#include "ledger/entries.h"
+#include "ledger/fixed_costs.h"
+#include "ledger/household.h"
+#include "ledger/notices.h"
+#include "ledger/schedule.h"
+#include "util/calendar.h"
+
+namespace bilvaro::ledger::briefings {
+
+namespace json = boost::json;
+namespace text = briefing_text;
+
+namespace {
+
+constexpr int kWritingHour = 7;
+
+struct Period {
+  std::string kind;
+  Day start, end;
+};
+
+date::sys_days days(const Day& d) { return date::sys_days{d}; }
+Day first_of(const Month& m) { return clamp_day(m, 1); }
+Day last_of(const Month& m) { return clamp_day(m, 31); }
+Month month_of(const Day& d) { return Month{d.year(), d.month()}; }
+
+// The latest week and month that have ended and whose briefing is due at `local`.
+std::vector<Period> due_periods(const LocalTime& local, When when) {
+  bool early = when == When::kOnSchedule && std::stoi(local.hhmm.substr(0, 2)) < kWritingHour;
+  date::weekday wd{days(local.day)};
+  int back = static_cast<int>((wd - date::Saturday).count());
+  if (back == 0 && early) back = 7;
+  Day saturday = add_days(local.day, -back);
+  Month m = month_of(local.day);
+  if (static_cast<unsigned>(local.day.day()) == 1 && early) m = add_months(m, -1);
+  Month before = add_months(m, -1);
+  return {{"week", add_days(saturday, -7), add_days(saturday, -1)},
+          {"month", first_of(before), last_of(before)}};
+}
+
+// The first day of the period before `p`.
+Day previous_start(const Period& p) {
+  return p.kind == "week" ? add_days(p.start, -7) : first_of(add_months(month_of(p.start), -1));
+}
+
+std::vector<text::Line> lines_of(const store::Rows& rows) {
+  std::vector<text::Line> out;
+  for (std::size_t r = 0; r < rows.rows.size(); ++r) {
+    text::Line l;
+    l.kind = rows.text(r, 0);
+    l.amount = rows.integer(r, 1);
+    if (!rows.is_null(r, 2)) l.category_id = rows.text(r, 2);
+    if (!rows.is_null(r, 3)) l.owner_id = rows.text(r, 3);
+    l.day = rows.text(r, 4);
+    l.fixed = !rows.is_null(r, 5);
+    out.push_back(std::move(l));
+  }
+  return out;
+}
+
+json::array paragraphs_json(const std::vector<text::Paragraph>& paragraphs) {
+  json::array out;
+  for (const auto& p : paragraphs) {
+    json::array parts;
+    for (const auto& run : p.runs) {
+      json::object o{{"text", run.text}};
+      if (run.strong) o["strong"] = true;
+      if (run.money) o["money"] = *run.money;
+      parts.push_back(std::move(o));
+    }
+    json::object o{{"parts", std::move(parts)}};
+    if (!p.evidence_screen.empty()) {
+      o["evidence"] = json::object{{"label", p.evidence_label},
+                                   {"target", json::object{{"screen", p.evidence_screen}}}};
+    }
+    out.push_back(std::move(o));
+  }
+  return out;
+}
+
+// Fills what the household's records say of `p`, for every reader alike.
+Status gather(store::Connection& c, const Household& h, const Period& p, const Day& writing_day,
+              text::Input& in) {
+  auto read = [&](const Day& from, const Day& to, std::vector<text::Line>& out) -> Status {
+    auto rows = entries::lines(c, h.id, day_key(from), day_key(to));
+    if (!rows) return rows.error();
+    out = lines_of(*rows);
+    return {};
+  };
+  bool week = p.kind == "week";
+  Day prev_start = previous_start(p);
+  Day prev_end = add_days(p.start, -1);
+  if (auto s = read(prev_start, prev_end, in.previous); !s) return s;
+  if (week) {
+    if (auto s = read(first_of(month_of(p.end)), p.end, in.month_to_date); !s) return s;
+  }
+  Month writing = month_of(writing_day);
+  if (auto s =
+          read(first_of(add_months(writing, -3)), last_of(add_months(writing, -1)), in.history);
+      !s)
+    return s;
+  auto cats = categories::list(c, h.id);
+  if (!cats) return cats.error();
+  for (std::size_t r = 0; r < cats->rows.size(); ++r) {
+    text::Category cat{cats->text(r, 0), cats->text(r, 1), cats->text(r, 2), cats->text(r, 3),
+                       std::nullopt};
+    if (!cats->is_null(r, 4)) cat.budget = cats->integer(r, 4);
+    in.categories.push_back(std::move(cat));
+  }
+  auto waiting = entries::unsorted_count(c, h.id);
+  if (!waiting) return waiting.error();
+  in.unsorted_waiting = static_cast<int>(*waiting);
+  auto costs = fixed_costs::list(c, h.id);
+  if (!costs) return costs.error();
+  Day horizon = add_days(writing_day, 6);
+  for (std::size_t r = 0; r < costs->rows.size(); ++r) {
+    if (!parse_day(costs->text(r, fixed_costs::kAnchor))) continue;
+    Day next = occurrence_on_or_after(fixed_costs::schedule_of(*costs, r), writing_day);
+    if (days(next) <= days(horizon)) ++in.fixed_due_soon;
+  }
+  in.kind = p.kind;
+  in.start = p.start;
+  in.end = p.end;
+  in.currency = h.currency;
+  in.monthly_budget = h.monthly_budget;
+  in.saving_goal = h.saving_goal;
+  return {};
+}
+
+notices::NewBriefing stored(const text::Written& w, const text::Input& in, const Period& p,
+                            const std::string& reader) {
+  auto currency = *fx::find_currency(in.currency);
+  notices::NewBriefing b;
+  b.user_id = reader;
+  b.kind = p.kind;
+  b.label = w.label;
+  b.period_start = day_key(p.start);
+  b.paragraphs = json::serialize(paragraphs_json(w.paragraphs));
+  b.figures_currency = in.currency;
+  b.rate_day = day_key(p.end);
+  for (const auto& a : w.actions) {
+    notices::NewAction n{a.id,      a.icon,       a.text,       a.cta,       a.kind,
+                         a.primary, std::nullopt, std::nullopt, std::nullopt};
+    if (a.amount) {
+      n.payload = json::serialize(json::object{{"categoryId", a.category_id.value_or("")},
+                                               {"amount", fx::amount_json(*a.amount, currency)}});
+      n.amount_input = a.amount;
+      n.text_template = a.text;
+      if (auto at = n.text.find("{amount}"); at != std::string::npos) {
+        n.text.replace(at, 8, fx::format_money(*a.amount, currency));
+      }
+    }
+    b.actions.push_back(std::move(n));
+  }
+  return b;
+}
+
+// Writes the briefings of the latest period of kind `which` (0 week, 1 month) in one
+// transaction, which reads the household's zone too; how many were written.
+Result<int> write_period(store::Database& db, const std::string& hid, std::size_t which,
+                         std::chrono::system_clock::time_point now, When when) {
+  auto now_micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+  int written = 0;
+  Status s = db.transaction([&](store::Connection& c) -> Status {
+    written = 0;
+    auto h = lock_for_visit(c, db.engine(), hid);
+    if (!h) return h.error().status == 404 ? Status() : Status(h.error());
+    const Period p = due_periods(local_time(h->timezone, now), when).at(which);
+    // A household that did not exist for a whole week of the period has none yet.
+    Day created = parse_day(local_iso_time(h->timezone, h->created_at).substr(0, 10)).value();
+    Day latest_start = p.kind == "week" ? p.start : add_days(p.end, -6);
+    if (days(created) > days(latest_start)) return {};
+    auto existing = notices::briefings_of_period(c, hid, p.kind, day_key(p.start));
+    if (!existing) return existing.error();
+    if (*existing > 0) return {};
+    text::Input base;
+    auto period = entries::lines(c, hid, day_key(p.start), day_key(p.end));
+    if (!period) return period.error();
+    if (period->empty()) return {};
+    base.period = lines_of(*period);
+    if (auto st = gather(c, *h, p, add_days(p.end, 1), base); !st) return st;
+    base.had_previous = days(created) <= days(previous_start(p));
+    auto people = recipients(c, hid);
+    if (!people) return people.error();
+    for (const auto& reader : *people) {
+      text::Input in = base;
+      in.locale = reader.locale == "en" ? "en" : "ko";
+      in.reader_id = reader.id;
+      for (const auto& other : *people) {
+        if (other.id == reader.id) continue;
+        in.partner_id = other.id;
+        in.partner_name =
+            other.name.empty() ? (in.locale == "ko" ? "파트너" : "Your partner") : other.name;
+      }
+      auto w = text::compose(in);
+      auto id = notices::add_briefing(c, hid, stored(w, in, p, reader.id), now_micros);
+      if (!id) return id.error();
+      if (!*id) continue;
+      ++written;
+      if (!reader.notify[kBriefing]) continue;
+      bool ko = in.locale == "ko";
+      auto added = notices::add(
+          c, hid,
+          {reader.id, "briefing",
+           p.kind == "week" ? (ko ? "이번 주 브리핑이 왔어요" : "Your weekly briefing is ready")
+                            : (ko ? "이번 달 브리핑이 왔어요" : "Your monthly briefing is ready"),
+           w.label, std::string("briefing"), "briefing:" + **id, std::nullopt},
+          now_micros);
+      if (!added) return added.error();
+    }
+    return {};
+  });
+  if (!s) return s.error();
+  return written;
+}
+
+}  // namespace
+
+Result<int> write_due(store::Database& db, const std::string& hid,
+                      std::chrono::system_clock::time_point now, When when) {
+  int total = 0;
+  for (std::size_t which : {0u, 1u}) {
+    auto n = write_period(db, hid, which, now, when);
+    if (!n) return n.error();
+    total += *n;
+  }
+  return total;
+}
+
+}  // namespace bilvaro::ledger::briefings
