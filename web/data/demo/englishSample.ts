@@ -182,6 +182,10 @@ function englishBriefings(
 ): Briefing[] {
   const due25 = fixed.filter((cost) => cost.day === 25 && !cost.paid);
   const unsorted = entries.filter((e) => e.kind === "expense" && e.categoryId === null).length;
+  // "Rent and utilities": the names after the first lowered, as mid-sentence words.
+  const dueNames = due25
+    .map((cost, index) => (index === 0 ? cost.name : cost.name.toLowerCase()))
+    .join(" and ");
   const insurance = fixed.find((cost) => cost.name === "Insurance")?.amount ?? 0;
   const current: BriefingParagraph[] = [
     {
@@ -209,7 +213,7 @@ function englishBriefings(
     },
     {
       parts: [
-        { text: `${due25.map((cost) => cost.name).join(" and ")} of ` },
+        { text: `${dueNames} of ` },
         { text: dollars(due25.reduce((sum, cost) => sum + cost.amount, 0)), strong: true },
         { text: " go out on the 25th, and " },
         { text: `${unsorted} entries`, strong: true },
