@@ -6,6 +6,8 @@ import { join } from "node:path";
 
 export interface RunningServer {
   origin: string;
+  /** The server's data folder; tests that store rows the server has no endpoint for write here. */
+  data: string;
   stop(): Promise<void>;
 }
 
@@ -56,6 +58,7 @@ export async function startServer(options: ServerOptions): Promise<RunningServer
   }
   return {
     origin,
+    data,
     async stop() {
       child.kill("SIGTERM");
       await exited;

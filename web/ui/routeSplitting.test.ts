@@ -57,4 +57,13 @@ describe("route-level splitting", () => {
     const others = [...home].filter(([file]) => (screenOf(file) ?? "home") !== "home");
     expect(others.map(([file]) => relative(ROOT, file))).toEqual([]);
   });
+
+  it("gives the briefing route its own screen family and loads its layouts beside the read", () => {
+    const briefing = reachable([join(ROOT, "app/app/briefing/page.tsx")]);
+    expect(briefing.has(join(WEB, "briefing/BriefingScreen.tsx"))).toBe(true);
+    expect(briefing.has(join(WEB, "briefing/WideBriefing.tsx"))).toBe(false);
+    expect(briefing.has(join(WEB, "briefing/NarrowBriefing.tsx"))).toBe(false);
+    const others = [...briefing].filter(([file]) => (screenOf(file) ?? "briefing") !== "briefing");
+    expect(others.map(([file]) => relative(ROOT, file))).toEqual([]);
+  });
 });

@@ -1,4 +1,4 @@
-import type { Notice, Who } from "../records";
+import type { Briefing, BriefingParagraph, Entry, FixedCost, Notice, Who } from "../records";
 import type { DemoData } from "./demoData";
 import { localStamp } from "./localStamp";
 import { ME_ID, PARTNER_ID } from "./sampleMembers";
@@ -151,6 +151,115 @@ function englishNotices(): Notice[] {
   ];
 }
 
+const dollars = (amount: number) =>
+  `S$${amount.toLocaleString("en-US", { minimumFractionDigits: 2, maximumFractionDigits: 2 })}`;
+
+/** Expenses between two days, both included, in cents to keep the sum exact. */
+function spentBetween(entries: readonly Entry[], from: string, to: string, categoryId?: string) {
+  const cents = entries
+    .filter((e) => e.kind === "expense" && e.date >= from && e.date <= to)
+    .filter((e) => categoryId === undefined || e.categoryId === categoryId)
+    .reduce((sum, e) => sum + Math.round(e.amount * 100), 0);
+  return cents / 100;
+}
+
+function spentParagraph(amount: number): BriefingParagraph {
+  return {
+    parts: [{ text: "You two spent " }, { text: dollars(amount), strong: true }, { text: "." }],
+    evidence: { label: "Entries", href: "/app/ledger" },
+  };
+}
+
+/**
+ * The sample's five briefings written in English, in the shape of the Korean
+ * ones (same ids, dates and actions), every figure taken from the English
+ * entries and fixed costs so that none states what the records do not hold.
+ */
+function englishBriefings(
+  korean: readonly Briefing[],
+  entries: readonly Entry[],
+  fixed: readonly FixedCost[],
+): Briefing[] {
+  const due25 = fixed.filter((cost) => cost.day === 25 && !cost.paid);
+  const unsorted = entries.filter((e) => e.kind === "expense" && e.categoryId === null).length;
+  // "Rent and utilities": the names after the first lowered, as mid-sentence words.
+  const dueNames = due25
+    .map((cost, index) => (index === 0 ? cost.name : cost.name.toLowerCase()))
+    .join(" and ");
+  const insurance = fixed.find((cost) => cost.name === "Insurance")?.amount ?? 0;
+  const current: BriefingParagraph[] = [
+    {
+      parts: [
+        { text: "This week you two spent " },
+        { text: dollars(spentBetween(entries, "2026-11-08", "2026-11-14")), strong: true },
+        { text: ". Insurance of " },
+        { text: dollars(insurance), strong: true },
+        { text: " went out this week, so it looks higher than last week." },
+      ],
+      evidence: { label: "Entries", href: "/app/ledger" },
+    },
+    {
+      parts: [
+        { text: "Cafés took " },
+        {
+          text: dollars(spentBetween(entries, "2026-11-01", "2026-11-14", "c-cafe")),
+          strong: true,
+        },
+        { text: " this month. A cafe budget of " },
+        { text: dollars(150), strong: true },
+        { text: " leaves the last two weeks comfortable." },
+      ],
+      evidence: { label: "Cafe entries", href: "/app/ledger" },
+    },
+    {
+      parts: [
+        { text: `${dueNames} of ` },
+        { text: dollars(due25.reduce((sum, cost) => sum + cost.amount, 0)), strong: true },
+        { text: " go out on the 25th, and " },
+        { text: `${unsorted} entries`, strong: true },
+        { text: " are still waiting to be sorted." },
+      ],
+      evidence: { label: "Fixed costs", href: "/app/settings/fixed" },
+    },
+  ];
+  const words: Record<string, { label: string; paragraphs: BriefingParagraph[] }> = {
+    "b-1": { label: "Nov, week 2", paragraphs: current },
+    "b-2": {
+      label: "Nov, week 1",
+      paragraphs: [spentParagraph(spentBetween(entries, "2026-11-01", "2026-11-07"))],
+    },
+    "b-3": {
+      label: "October review",
+      paragraphs: [spentParagraph(spentBetween(entries, "2026-10-01", "2026-10-31"))],
+    },
+    "b-4": {
+      label: "Oct, week 4",
+      paragraphs: [spentParagraph(spentBetween(entries, "2026-10-18", "2026-10-24"))],
+    },
+    "b-5": {
+      label: "Oct, week 3",
+      paragraphs: [spentParagraph(spentBetween(entries, "2026-10-11", "2026-10-17"))],
+    },
+  };
+  const actions: Record<string, { text: string; cta: string; amount?: number }> = {
+    "a-1": { text: `Set the cafe budget to ${dollars(150)}`, cta: "Set budget", amount: 150 },
+    "a-2": { text: "Check the fixed costs due on the 25th", cta: "See fixed costs" },
+  };
+  return korean.map((briefing) => ({
+    ...briefing,
+    ...(words[briefing.id] ?? { label: briefing.label, paragraphs: [] }),
+    actions: briefing.actions.map((action) => {
+      const english = actions[action.id];
+      if (!english) return action;
+      const payload =
+        english.amount === undefined
+          ? action.payload
+          : { ...action.payload, amount: english.amount };
+      return { ...action, text: english.text, cta: english.cta, ...(payload ? { payload } : {}) };
+    }),
+  }));
+}
+
 /**
  * The English sample in Singapore dollars, made from the sample as it stands:
  * names and memos replaced, named amounts set, every other amount divided by
@@ -161,6 +270,8 @@ export function englishSample(data: DemoData): DemoData {
     const name = english(record.name);
     return { ...record, name, amount: setAmount(name, record.who) ?? converted(record.amount) };
   };
+  const entries = data.entries.map((entry) => ({ ...named(entry), memo: english(entry.memo) }));
+  const fixed = data.fixed.map(named);
   return {
     ...data,
     household: {
@@ -174,8 +285,8 @@ export function englishSample(data: DemoData): DemoData {
         name: ENGLISH_MEMBER_NAMES[member.id] ?? member.name,
       })),
     },
-    entries: data.entries.map((entry) => ({ ...named(entry), memo: english(entry.memo) })),
-    fixed: data.fixed.map(named),
+    entries,
+    fixed,
     presets: data.presets.map(named),
     categories: data.categories.map((category) => ({
       ...category,
@@ -183,5 +294,6 @@ export function englishSample(data: DemoData): DemoData {
       budget: category.budget === null ? null : Math.round(category.budget / 1000),
     })),
     notifs: englishNotices(),
+    briefings: englishBriefings(data.briefings, entries, fixed),
   };
 }

@@ -96,6 +96,30 @@ describe("fxdemo=sg", () => {
     expect(english.notifs.map((n) => n.kind)).toEqual(["partner", "sort", "fixed", "budget"]);
   });
 
+  it("writes the briefings in English, their figures from the English records", () => {
+    const runs = english.briefings.flatMap((b) => [
+      b.label,
+      ...b.paragraphs.flatMap((p) => [...p.parts.map((r) => r.text), p.evidence?.label ?? ""]),
+      ...b.actions.flatMap((a) => [a.text, a.cta]),
+    ]);
+    expect(runs.filter((text) => HANGUL.test(text))).toEqual([]);
+    expect(english.briefings.map((b) => b.id)).toEqual(korean.briefings.map((b) => b.id));
+    const spent = (from: string, to: string) =>
+      english.entries
+        .filter((e) => e.kind === "expense" && e.date >= from && e.date <= to)
+        .reduce((sum, e) => sum + e.amount, 0);
+    const dollars = (n: number) => `S$${n.toFixed(2).replace(/\B(?=(\d{3})+(?!\d))/g, ",")}`;
+    const firstStrong = (index: number) =>
+      english.briefings[index]?.paragraphs[0]?.parts.find((part) => part.strong)?.text;
+    expect(firstStrong(0)).toBe(dollars(spent("2026-11-08", "2026-11-14")));
+    expect(firstStrong(2)).toBe(dollars(spent("2026-10-01", "2026-10-31")));
+    // The suggested cafe budget is in the household's dollars, not in won.
+    expect(english.briefings[0]?.actions[0]?.payload).toEqual({
+      categoryId: "c-cafe",
+      amount: 150,
+    });
+  });
+
   it("sets the named amounts and converts every other one to cents", () => {
     const setAmounts: Record<string, number> = {
       Rent: 2400,

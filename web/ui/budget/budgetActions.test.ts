@@ -47,6 +47,13 @@ const operations: [
     ["c-cafe", null],
     null,
   ],
+  [
+    "acceptBudget",
+    "setCategoryBudget",
+    (s) => s.budget.acceptBudget("c-cafe", 0, async () => {}),
+    ["c-cafe", 0],
+    "저장했어요",
+  ],
   ["rename", "renameCategory", (s) => s.budget.rename("c-cafe", "커피"), ["c-cafe", "커피"], null],
   [
     "add",
@@ -109,4 +116,26 @@ describe("budget save actions", () => {
       if (toast) expect(setup.shown[1]).toEqual([toast, "success"]);
     },
   );
+});
+
+describe("accepting a suggested budget", () => {
+  it("saves, then settles; a retry after a failed settle saves the same budget again", async () => {
+    const setup = setUp();
+    const order: string[] = [];
+    setup.actions.setCategoryBudget.mockImplementation(async (id, amount) => {
+      order.push(`save ${id} ${amount}`);
+    });
+    const settle = vi
+      .fn(async () => void order.push("settle"))
+      .mockRejectedValueOnce(new TypeError("NETWORK"));
+    const busy = vi.fn((on: boolean) => void order.push(on ? "busy" : "idle"));
+    await expect(setup.budget.acceptBudget("c-cafe", 150_000, settle, busy)).resolves.toBe(false);
+    expect(order).toEqual(["busy", "save c-cafe 150000", "idle"]);
+    expect(setup.shown.map(([message]) => message)).toEqual(["저장하지 못했어요"]);
+
+    setup.shown[0]?.[2]?.action?.run();
+    await vi.waitFor(() => expect(setup.shown).toHaveLength(2));
+    expect(setup.shown[1]).toEqual(["저장했어요", "success"]);
+    expect(order.slice(3)).toEqual(["busy", "save c-cafe 150000", "settle", "idle"]);
+  });
 });

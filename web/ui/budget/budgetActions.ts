@@ -15,6 +15,18 @@ type Translate = (key: string, params?: Record<string, string | number>) => stri
 export interface BudgetActions {
   setMonthly(amount: number): Promise<boolean>;
   setBudget(categoryId: string, amount: number | null): Promise<boolean>;
+  /**
+   * Saves a suggested category budget and then runs `settle` (the briefing
+   * marks its suggestion done); "저장했어요" once both succeeded. A retry repeats
+   * both, so a budget that was saved before `settle` failed is saved again.
+   * `busy` hears true before each attempt and false after it.
+   */
+  acceptBudget(
+    categoryId: string,
+    amount: number,
+    settle: () => Promise<unknown>,
+    busy?: (on: boolean) => void,
+  ): Promise<boolean>;
   rename(categoryId: string, name: string): Promise<boolean>;
   add(name: string, icon: IconName): Promise<boolean>;
   reorder(ids: readonly string[]): Promise<boolean>;
@@ -58,6 +70,19 @@ export function createBudgetActions(
   return {
     setMonthly: (amount) => run(() => actions.setMonthlyBudget(amount)),
     setBudget: (id, amount) => run(() => actions.setCategoryBudget(id, amount)),
+    acceptBudget: (id, amount, settle, busy) =>
+      run(
+        async () => {
+          busy?.(true);
+          try {
+            await actions.setCategoryBudget(id, amount);
+            await settle();
+          } finally {
+            busy?.(false);
+          }
+        },
+        () => t("저장했어요"),
+      ),
     rename: (id, name) => run(() => actions.renameCategory(id, name)),
     add: (name, icon) => run(() => actions.addCategory({ name, icon, kind: "expense" })),
     reorder: (ids) => run(() => actions.reorderCategories(ids)),
