@@ -28,6 +28,7 @@ describe("InlineAmount", () => {
     ["an unchanged amount saves nothing", 50_000, true, "50000", "Enter", null, "enter"],
     ["a new amount is saved", 50_000, true, "70,000", "Enter", [70_000], "enter"],
     ["an empty text on an unset budget is no change", null, true, "", "Enter", null, "enter"],
+    ["a budget of 0 left as it is stays 0", 0, true, "0", "Enter", null, "enter"],
   ])("%s", (_, current, clearable, typed, key, saved, how) => {
     const { input, onSave, onEnd } = amount(current, clearable);
     fireEvent.change(input, { target: { value: typed } });
@@ -35,6 +36,10 @@ describe("InlineAmount", () => {
     fireEvent.blur(input);
     expect(onSave.mock.calls).toEqual(saved ? [saved] : []);
     expect(onEnd.mock.calls).toEqual([[how]]);
+  });
+
+  it("opens a budget of 0 as 0, not as none", () => {
+    expect(amount(0, true).input.value).toBe("0");
   });
 
   it("starts focused with the stored amount selected and saves on blur", () => {

@@ -6,6 +6,11 @@ import { currencyOf } from "@/web/ui/money/currencies";
 import { useDisplayContext } from "@/web/ui/money/DisplayContext";
 import styles from "./Categories.module.css";
 
+/** The text to edit a stored amount in: empty for none, "0" for a budget of exactly 0. */
+export function storedAmountText(value: number | null): string {
+  return value === null ? "" : amountText(value) || "0";
+}
+
 /** How an inline editor ended: Enter and Escape hand the focus back, a blur does not. */
 export type EditEnd = "enter" | "escape" | "blur";
 
@@ -60,7 +65,7 @@ export function InlineAmount({
 }) {
   const { currency } = useDisplayContext();
   const { prefix, suffix, decimals } = currencyOf(currency);
-  const [text, setText] = useState(amountText(current));
+  const [text, setText] = useState(storedAmountText(current));
   const ref = useSelectedOnOpen();
   const { end, onKeyDown } = useEndOnce((how) => {
     if (how !== "escape") {

@@ -15,7 +15,7 @@ import { Icon } from "@/web/ui/icons/Icon";
 import { IconCircle } from "@/web/ui/icons/IconCircle";
 import { Amount } from "@/web/ui/money/Amount";
 import { AmountKeypad } from "@/web/ui/money/AmountKeypad";
-import { amountText, parseAmountInput } from "@/web/ui/money/amountText";
+import { parseAmountInput } from "@/web/ui/money/amountText";
 import { currencyOf } from "@/web/ui/money/currencies";
 import { useDisplayContext } from "@/web/ui/money/DisplayContext";
 import { formatMoney } from "@/web/ui/money/formatMoney";
@@ -23,6 +23,7 @@ import { categoryLabel } from "@/web/ui/text/categoryLabel";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
 import styles from "./Categories.module.css";
 import { type CategoryRow, type CategoryView, isOver } from "./categoryView";
+import { storedAmountText } from "./InlineEditors";
 import { DeleteDialog, IconPicker } from "./shared";
 
 const MonthlyBudgetSheet = lazy(() =>
@@ -154,7 +155,7 @@ function CategorySheet({ row, onClose }: { row: CategoryRow; onClose: () => void
   const name = categoryLabel(category.name, locale);
   const [renaming, setRenaming] = useState(false);
   const [typedName, setTypedName] = useState(category.name);
-  const [text, setText] = useState(amountText(category.budget));
+  const [text, setText] = useState(storedAmountText(category.budget));
   const [busy, setBusy] = useState(false);
   const [deleting, setDeleting] = useState(false);
   const typed = parseAmountInput(text);
