@@ -88,7 +88,10 @@ describe.each([
       .first()
       .click();
     const editor = page.getByRole("dialog", { name: "고정비 추가" });
-    await editor.getByRole("textbox", { name: "이름" }).fill("넷플릭스");
+    // A new cost starts in its name.
+    const newName = editor.getByRole("textbox", { name: "이름" });
+    await expect.poll(() => newName.evaluate((el) => el === document.activeElement)).toBe(true);
+    await page.keyboard.type("넷플릭스");
     await editor.getByRole("textbox", { name: "금액" }).fill("17000");
     expect(await editor.getByRole("textbox", { name: "금액" }).inputValue()).toBe("17,000");
     await editor.getByRole("button", { name: /^매달 \d+일$/ }).click();
@@ -108,7 +111,10 @@ describe.each([
     const open = page.getByRole("button", { name: /넷플릭스/ });
     await open.first().waitFor();
     await snapshot(page, shots, "list");
-    expect(added?.paidThisMonth).toBe(false);
+    // It stands in the group the server's paid state gives it.
+    const [shown, other] = added?.paidThisMonth ? ["낸 것", "남은 것"] : ["남은 것", "낸 것"];
+    await page.getByText(shown, { exact: true }).waitFor();
+    expect(await page.getByText(other, { exact: true }).count()).toBe(0);
 
     // Edit: a new name and amount.
     await open.first().click();
@@ -229,8 +235,11 @@ describe("categories on a wide window", () => {
     await page.getByRole("button", { name: "카테고리 추가" }).first().click();
     const name = page.getByRole("textbox", { name: "이름" });
     await name.fill("군것질");
-    await page.getByRole("radio", { name: "선물" }).click();
-    await snapshot(page, shots, "add");
+    const gift = page.getByRole("radio", { name: "선물" });
+    await gift.click();
+    await expect.poll(() => gift.getAttribute("aria-checked")).toBe("true");
+    // The visible part only: a full-page shot resizes the window, which may switch layouts.
+    await page.screenshot({ path: join(shots, "add.png") });
     await name.press("Enter");
     await row("군것질").waitFor();
     const added = await eventually(

@@ -512,7 +512,9 @@ function AddRow({ onClose }: { onClose: () => void }) {
   const form = useNewCategoryForm(onClose);
   const ref = useRef<HTMLDivElement>(null);
   useEffect(() => {
-    ref.current?.scrollIntoView({ block: "nearest", behavior: "smooth" });
+    // Smoothly, unless the person asked for less motion.
+    const still = window.matchMedia?.("(prefers-reduced-motion: reduce)").matches;
+    ref.current?.scrollIntoView({ block: "nearest", behavior: still ? "auto" : "smooth" });
   }, []);
   return (
     // biome-ignore lint/a11y/noStaticElementInteractions: Escape anywhere in the row closes it

@@ -1,7 +1,7 @@
 "use client";
 
 import Link from "next/link";
-import { type KeyboardEvent, type ReactNode, useEffect, useMemo } from "react";
+import { type KeyboardEvent, type ReactNode, useEffect, useMemo, useRef } from "react";
 import type { Who } from "@/web/data/records";
 import { useCategories, useFixed } from "@/web/data/source";
 import { OwnerBadge } from "@/web/ui/elements/OwnerBadge";
@@ -256,6 +256,14 @@ function EditorBody({
   panel,
 }: EditorProps & { title: string; panel: boolean }) {
   const { t } = useTextAccessor();
+  const nameRef = useRef<HTMLInputElement>(null);
+  const isNew = form.id === null;
+  // A new cost starts in its name; the frame after opening, once the panel or sheet has taken the focus.
+  useEffect(() => {
+    if (!isNew) return;
+    const frame = requestAnimationFrame(() => nameRef.current?.focus());
+    return () => cancelAnimationFrame(frame);
+  }, [isNew]);
   const saveOnEnter = (event: KeyboardEvent<HTMLInputElement>) => {
     if (panel && event.key === "Enter" && !event.nativeEvent.isComposing) {
       event.preventDefault();
@@ -269,8 +277,7 @@ function EditorBody({
       placeholder={t("이름")}
       maxLength={30}
       autoComplete="off"
-      // biome-ignore lint/a11y/noAutofocus: a new cost starts with its name
-      autoFocus={form.id === null}
+      ref={nameRef}
       value={form.name}
       onChange={(event) => editor.patch({ name: event.target.value })}
       onKeyDown={saveOnEnter}
