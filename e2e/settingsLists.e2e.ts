@@ -79,6 +79,7 @@ describe.each([
     const wide = width === "wide";
     await page.goto(`${server.origin}/app/settings`);
     await page.getByRole("link", { name: "고정비" }).click();
+    await page.waitForURL("**/app/settings/fixed");
     await page.getByText("아직 고정비가 없어요").waitFor();
     await snapshot(page, shots, "empty");
 
@@ -225,6 +226,7 @@ describe("categories on a wide window", () => {
     const studyEntry = await expenseIn(api, byName.get("교육"), "서점");
     await page.goto(`${server.origin}/app/settings`);
     await page.getByRole("link", { name: "카테고리 · 예산" }).click();
+    await page.waitForURL("**/app/settings/categories");
     const list = page.getByRole("list", { name: "카테고리" });
     const row = (name: string) => list.getByRole("listitem").filter({ hasText: name });
     await row("식비").waitFor();
