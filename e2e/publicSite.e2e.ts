@@ -104,3 +104,26 @@ describe("the calculators", () => {
     await page.context().close();
   });
 });
+
+describe("addresses", () => {
+  it("answers an unknown address with 404 and the not-found page, and keeps the app's own", async () => {
+    const missing = await fetch(`${server.origin}/no/such/page`);
+    expect(missing.status).toBe(404);
+    expect(missing.headers.get("content-type")).toMatch(/^text\/html/);
+    for (const path of ["/app", "/app/ledger/sort", "/login", "/invite/KONG2026", "/tools"]) {
+      expect((await fetch(`${server.origin}${path}`)).status, path).toBe(200);
+    }
+
+    const page = await visitor(NARROW, "/guide/nothing-here");
+    const main = page.getByRole("main");
+    await expect.poll(() => textOf(main)).toContain("이 주소에는 아무것도 없어요");
+    expect(await textOf(main)).toContain("404");
+    expect(await page.getByRole("link", { name: "가이드 보기" }).getAttribute("href")).toBe(
+      "/guide",
+    );
+    await snapshot(page, join(e2e.artifacts, "narrow"), "not-found");
+    await page.getByRole("link", { name: "홈으로" }).click();
+    await page.waitForURL(`${server.origin}/`);
+    await page.context().close();
+  });
+});
