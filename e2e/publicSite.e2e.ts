@@ -127,3 +127,40 @@ describe("addresses", () => {
     await page.context().close();
   });
 });
+
+describe("search engines", () => {
+  it("find every public page in the sitemap, each with a title and a description", async () => {
+    const robots = await fetch(`${server.origin}/robots.txt`);
+    expect(robots.status).toBe(200);
+    const rules = await robots.text();
+    for (const line of [
+      "Disallow: /app$",
+      "Disallow: /app/",
+      "Disallow: /login",
+      "Disallow: /auth/",
+    ]) {
+      expect(rules).toContain(line);
+    }
+    // The site was built with this server's address as its SITE_URL.
+    expect(rules).toContain(`Sitemap: ${server.origin}/sitemap.xml`);
+
+    const sitemap = await fetch(`${server.origin}/sitemap.xml`);
+    expect(sitemap.status).toBe(200);
+    const urls = [...(await sitemap.text()).matchAll(/<loc>([^<]+)<\/loc>/g)].map(
+      (m) => m[1] as string,
+    );
+    expect(urls).toContain(`${server.origin}/tools/daily-budget`);
+    for (const url of urls) {
+      expect(url.startsWith(server.origin), url).toBe(true);
+      const page = await fetch(url);
+      expect(page.status, url).toBe(200);
+      const html = await page.text();
+      expect(html.match(/<title>([^<]+)<\/title>/)?.[1]?.trim(), url).toBeTruthy();
+      expect(
+        html.match(/<meta name="description" content="([^"]+)"/)?.[1]?.trim(),
+        url,
+      ).toBeTruthy();
+      expect(html, url).not.toMatch(/<meta name="robots" content="[^"]*noindex/);
+    }
+  });
+});
