@@ -150,8 +150,20 @@ std::string content_type_for(const std::string& name) {
 }
 
 constexpr std::string_view kInvitePrefix = "invite/";
+constexpr std::string_view kNotFoundPage = "404.html";
 
-std::optional<fs::path> Site::resolve(std::string_view path) const {
+std::optional<fs::path> Site::file_at(const std::string& rel) const {
+  fs::path p = root_ / rel;
+  std::error_code ec;
+  if (!fs::is_regular_file(p, ec)) return std::nullopt;
+  fs::path real = fs::canonical(p, ec);
+  if (ec) return std::nullopt;
+  auto [root_end, _] = std::mismatch(root_.begin(), root_.end(), real.begin(), real.end());
+  if (root_end != root_.end()) return std::nullopt;  // symlinks must stay inside the root
+  return real;
+}
+
+std::optional<Site::Resolved> Site::resolve(std::string_view path) const {
   auto segments = path_segments(path);
   if (!segments) return std::nullopt;
   if (!segments->empty() && segments->back().empty()) segments->pop_back();  // "/app/"
@@ -174,33 +186,28 @@ std::optional<fs::path> Site::resolve(std::string_view path) const {
       rel.find('/', kInvitePrefix.size()) == std::string::npos) {
     candidates.push_back("invite.html");
   }
-  candidates.push_back("index.html");
   for (const std::string& candidate : candidates) {
-    fs::path p = root_ / candidate;
-    std::error_code ec;
-    if (fs::is_regular_file(p, ec)) {
-      fs::path real = fs::canonical(p, ec);
-      if (ec) continue;
-      auto [root_end, _] = std::mismatch(root_.begin(), root_.end(), real.begin(), real.end());
-      if (root_end == root_.end()) return real;  // symlinks must stay inside the root
-    }
+    if (auto file = file_at(candidate)) return Resolved{*file, true};
   }
+  if (auto page = file_at(std::string(kNotFoundPage))) return Resolved{*page, false};
   return std::nullopt;
 }
 
 std::optional<Response> Site::serve(const Request& request) const {
   if (!enabled()) return std::nullopt;
-  auto file = resolve(request.path);
-  if (!file) return std::nullopt;
-  std::ifstream in(*file, std::ios::binary);
+  auto resolved = resolve(request.path);
+  if (!resolved) return std::nullopt;
+  const fs::path& file = resolved->file;
+  std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream data;
   data << in.rdbuf();
   Response r;
-  r.status = 200;
-  std::string type = content_type_for(file->filename().string());
+  r.status = resolved->found ? 200 : 404;
+  std::string type = content_type_for(file.filename().string());
   r.set_header("Content-Type", type);
-  bool immutable = request.path.rfind("/_next/static/", 0) == 0;
+  // A missing chunk's 404 must not be kept: a later deployment may bring it.
+  bool immutable = resolved->found && request.path.rfind("/_next/static/", 0) == 0;
   r.set_header("Cache-Control", immutable ? "public, max-age=31536000, immutable" : "no-cache");
   r.body = data.str();
   bool html = type.rfind("text/html", 0) == 0;

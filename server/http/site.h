@@ -1,6 +1,9 @@
-// Serves the web interface's static export (out/) to browsers by the same address rules
-// as the desktop host: the path as given, then with ".html", then with "/index.html",
-// and "/index.html" last. Only files below the root are ever read.
+// Serves the web interface's static export (out/) to browsers: the path as given, then
+// with ".html", then with "/index.html" (the desktop host's rules), and "/invite/<code>"
+// by the one invitation page. An address that names no file gets the export's
+// not-found page, "/404.html", with status 404 (the desktop host instead falls back to
+// "/index.html" with 200, which search engines would index as a copy of the home page).
+// Only files below the root are ever read.
 //
 // Every answer forbids framing (X-Frame-Options and frame-ancestors), sends the referrer
 // only as an origin across origins, and carries a Content-Security-Policy: scripts from
@@ -24,12 +27,19 @@ class Site {
   // collector elsewhere), as CSP sources.
   explicit Site(std::filesystem::path root, std::vector<std::string> connect_sources = {});
   bool enabled() const { return !root_.empty(); }
-  // GET of `request.path` (the path as received); nullopt when no file (not even
-  // /index.html) exists.
+  // GET of `request.path` (the path as received): the file with status 200, or the
+  // not-found page with status 404; nullopt when the path is refused or not even the
+  // not-found page exists.
   std::optional<Response> serve(const Request& request) const;
 
  private:
-  std::optional<std::filesystem::path> resolve(std::string_view path) const;
+  struct Resolved {
+    std::filesystem::path file;
+    bool found;  // false: `file` is the not-found page
+  };
+  std::optional<Resolved> resolve(std::string_view path) const;
+  // The file at `rel` below the root, when it is a regular file that stays inside the root.
+  std::optional<std::filesystem::path> file_at(const std::string& rel) const;
   std::filesystem::path root_;
   std::string connect_sources_;
 };

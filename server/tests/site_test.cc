@@ -24,6 +24,7 @@ class SiteTest : public ::testing::Test {
     write(root_ / "app" / "ledger.html", "ledger page");
     write(root_ / "docs" / "index.html", "docs index");
     write(root_ / "invite.html", "invite page");
+    write(root_ / "404.html", "not found page");
     write(root_ / "app" / "__next.!KGFwcCk.txt", "payload");
     write(root_ / "style.css", "body{}");
     fs::create_directories(root_ / "_next" / "static" / "chunks" / "[code]");
@@ -46,11 +47,12 @@ class SiteTest : public ::testing::Test {
   fs::path root_;
 };
 
-TEST_F(SiteTest, ResolvesAddressesLikeTheDesktopHost) {
+TEST_F(SiteTest, ResolvesAddressesLikeTheDesktopHostButAnswersUnknownOnesWith404) {
   struct Case {
     const char* path;
     const char* body;
     const char* type;
+    int status = 200;
   };
   const Case cases[] = {
       {"/", "home", "text/html; charset=utf-8"},
@@ -62,8 +64,10 @@ TEST_F(SiteTest, ResolvesAddressesLikeTheDesktopHost) {
       {"/style.css", "body{}", "text/css; charset=utf-8"},
       {"/invite/KONG2026", "invite page", "text/html; charset=utf-8"},  // code in the path
       {"/invite", "invite page", "text/html; charset=utf-8"},
-      {"/invite/KONG2026/more", "home", "text/html; charset=utf-8"},
-      {"/no/such/page", "home", "text/html; charset=utf-8"},  // "/index.html" last
+      {"/invite/KONG2026/more", "not found page", "text/html; charset=utf-8", 404},
+      {"/no/such/page", "not found page", "text/html; charset=utf-8", 404},
+      {"/App", "not found page", "text/html; charset=utf-8", 404},  // exact letter case
+      {"/404", "not found page", "text/html; charset=utf-8"},       // asked for by name
       // The path arrives percent-encoded; each segment is decoded on its own.
       {"/app/%6Cedger", "ledger page", "text/html; charset=utf-8"},
       {"/_next/static/chunks/%5Bcode%5D/page.js", "chunk", "text/javascript; charset=utf-8"},
@@ -74,7 +78,24 @@ TEST_F(SiteTest, ResolvesAddressesLikeTheDesktopHost) {
     ASSERT_TRUE(r.has_value()) << c.path;
     EXPECT_EQ(r->body, c.body) << c.path;
     EXPECT_EQ(r->header("content-type"), c.type) << c.path;
+    EXPECT_EQ(r->status, c.status) << c.path;
   }
+}
+
+TEST_F(SiteTest, AMissingScriptIsNotCachedAsImmutable) {
+  auto found = get("/_next/static/chunks/%5Bcode%5D/page.js");
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->header("cache-control"), "public, max-age=31536000, immutable");
+  auto missing = get("/_next/static/chunks/gone.js");
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_EQ(missing->status, 404);
+  EXPECT_EQ(missing->header("cache-control"), "no-cache");
+}
+
+TEST_F(SiteTest, WithoutANotFoundPageAnUnknownAddressGetsNoFile) {
+  fs::remove(root_ / "404.html");
+  EXPECT_FALSE(get("/no/such/page").has_value());
+  EXPECT_EQ(get("/")->body, "home");
 }
 
 TEST_F(SiteTest, NeverReadsOutsideTheRoot) {
@@ -86,7 +107,8 @@ TEST_F(SiteTest, NeverReadsOutsideTheRoot) {
   // A symlink leading out of the root is skipped like a missing file.
   auto linked = get("/link.txt");
   ASSERT_TRUE(linked.has_value());
-  EXPECT_EQ(linked->body, "home");
+  EXPECT_EQ(linked->status, 404);
+  EXPECT_EQ(linked->body, "not found page");
 }
 
 TEST_F(SiteTest, AnswersForbidFramingAndRunOnlyThePagesOwnScripts) {

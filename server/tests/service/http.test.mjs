@@ -42,6 +42,7 @@ describe("the HTTP surface on SQLite", () => {
   before(async () => {
     site = mkdtempSync(join(tmpdir(), "bilvaro-site-"));
     writeFileSync(join(site, "index.html"), "<!doctype html><script>1</script><p>home</p>");
+    writeFileSync(join(site, "login.html"), "<!doctype html><p>sign in</p>");
     server = await startServer({ args: ["--site", site] });
   });
   after(async () => {

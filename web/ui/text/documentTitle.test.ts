@@ -42,11 +42,14 @@ describe("document title", () => {
 
 const ROOT = join(import.meta.dirname, "../../..");
 
-/** The `title` of every route's metadata under app/, by file. */
+/**
+ * The `title` of every route's metadata under app/, by file; the public site's
+ * pages (app/(public)/) are Korean only and take no part.
+ */
 function pageTitles(dir = join(ROOT, "app")): [string, string][] {
   return readdirSync(dir, { withFileTypes: true }).flatMap((item): [string, string][] => {
     const path = join(dir, item.name);
-    if (item.isDirectory()) return pageTitles(path);
+    if (item.isDirectory()) return item.name === "(public)" ? [] : pageTitles(path);
     if (!/^(page|layout)\.tsx$/.test(item.name)) return [];
     const title = /export const metadata[^=]*=\s*{[^}]*?\btitle:\s*"([^"]+)"/s.exec(
       readFileSync(path, "utf8"),

@@ -1,0 +1,35 @@
+import { SITE_URL } from "@/web/data/buildSettings";
+
+/**
+ * Every public page there is, as its route. The sitemap lists exactly these; a
+ * test holds the list to the pages under app/.
+ */
+export const PUBLIC_PAGES = [
+  "/",
+  "/tools",
+  "/tools/daily-budget",
+  "/tools/split-calculator",
+] as const;
+
+/**
+ * Addresses search engines are asked to leave alone: the signed-in app, sign-in,
+ * joining. "$" ends a rule ("/app$" would otherwise also cover "/apple-icon.png").
+ */
+export const NOT_INDEXED = [
+  "/app$",
+  "/app/",
+  "/login",
+  "/auth/",
+  "/onboarding",
+  "/invite",
+] as const;
+
+/** The site's own address without a trailing "/". */
+export function siteUrl(base: string = SITE_URL): string {
+  return base.endsWith("/") ? base.slice(0, -1) : base;
+}
+
+/** A route's full address on the public site ("/" is the site itself, with its slash). */
+export function pageUrl(route: string, base: string = SITE_URL): string {
+  return `${siteUrl(base)}${route}`;
+}
