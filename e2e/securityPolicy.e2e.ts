@@ -107,6 +107,8 @@ async function visitAll(context: BrowserContext, pages: string[]): Promise<void>
 
 describe("the exported pages run under their Content-Security-Policy", () => {
   const pages = exportedPages();
+  // Every page is opened in a tab of its own, so the time allowed grows with the export.
+  const visitAllTimeout = 60_000 + pages.length * 5_000;
 
   it("finds the pages of the export", () => {
     for (const known of ["/", "/login", "/onboarding", "/app", "/app/ledger", "/invite"]) {
@@ -114,37 +116,45 @@ describe("the exported pages run under their Content-Security-Policy", () => {
     }
   });
 
-  it("signed out, no page meets a violation", async () => {
-    const { context, page, violations } = await watchedContext();
-    await visitAll(context, pages);
-    expect(violations).toEqual([]);
+  it(
+    "signed out, no page meets a violation",
+    async () => {
+      const { context, page, violations } = await watchedContext();
+      await visitAll(context, pages);
+      expect(violations).toEqual([]);
 
-    // The watch itself works: a script the page did not ship is refused and reported.
-    await page.goto(`${server.origin}/login`, { waitUntil: "networkidle" });
-    await page.addScriptTag({ content: "window.__injected = true;" }).catch(() => {});
-    // Both reports arrive: the browser's event and its console line.
-    await expect
-      .poll(() => violations.map((v) => v.directive).sort())
-      .toEqual(["console", expect.stringMatching(/^script-src/)]);
-    expect(await page.evaluate(() => "__injected" in window)).toBe(false);
-    await context.close();
-  });
+      // The watch itself works: a script the page did not ship is refused and reported.
+      await page.goto(`${server.origin}/login`, { waitUntil: "networkidle" });
+      await page.addScriptTag({ content: "window.__injected = true;" }).catch(() => {});
+      // Both reports arrive: the browser's event and its console line.
+      await expect
+        .poll(() => violations.map((v) => v.directive).sort())
+        .toEqual(["console", expect.stringMatching(/^script-src/)]);
+      expect(await page.evaluate(() => "__injected" in window)).toBe(false);
+      await context.close();
+    },
+    visitAllTimeout,
+  );
 
-  it("signed in with a household, no page meets a violation", async () => {
-    const { context, page, violations } = await watchedContext();
-    await signUpByEmail(page, server.origin, freshEmail("policy"), "correct-horse-7");
-    const token = await storedAccessToken(page);
-    const created = await fetch(`${server.origin}/api/v2/household`, {
-      method: "POST",
-      headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
-      body: JSON.stringify({ name: "우리집", monthlyBudget: 2000000 }),
-    });
-    expect(created.status).toBe(200);
-    await visitAll(context, pages);
-    // The pages drew their screens: the app's own scripts ran.
-    await page.goto(`${server.origin}/app/ledger`, { waitUntil: "networkidle" });
-    await expect.poll(() => page.locator("main").count()).toBeGreaterThan(0);
-    expect(violations).toEqual([]);
-    await context.close();
-  });
+  it(
+    "signed in with a household, no page meets a violation",
+    async () => {
+      const { context, page, violations } = await watchedContext();
+      await signUpByEmail(page, server.origin, freshEmail("policy"), "correct-horse-7");
+      const token = await storedAccessToken(page);
+      const created = await fetch(`${server.origin}/api/v2/household`, {
+        method: "POST",
+        headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
+        body: JSON.stringify({ name: "우리집", monthlyBudget: 2000000 }),
+      });
+      expect(created.status).toBe(200);
+      await visitAll(context, pages);
+      // The pages drew their screens: the app's own scripts ran.
+      await page.goto(`${server.origin}/app/ledger`, { waitUntil: "networkidle" });
+      await expect.poll(() => page.locator("main").count()).toBeGreaterThan(0);
+      expect(violations).toEqual([]);
+      await context.close();
+    },
+    visitAllTimeout,
+  );
 });

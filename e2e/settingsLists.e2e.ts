@@ -137,6 +137,11 @@ describe.each([
       const sheet = page.getByRole("dialog", { name: "고정비 고치기" });
       await sheet.getByRole("switch", { name: "자동 기록" }).click();
       await sheet.getByRole("button", { name: "저장" }).click();
+      // The sheet leaves by a step back in history: reloading before that step ends aborts it.
+      await sheet.waitFor({ state: "hidden" });
+      await expect
+        .poll(() => page.evaluate(() => (history.state as { bvSheet?: boolean } | null)?.bvSheet))
+        .not.toBe(true);
     }
     await eventually(
       () => fixedList(api),
