@@ -1,9 +1,7 @@
 import type { Metadata } from "next";
 import { NotBuiltYet } from "@/web/ui/frame/NotBuiltYet";
 import { textKey } from "@/web/ui/text/textKey";
-import { BudgetRow } from "./BudgetRow";
-import { ListLinks } from "./ListLinks";
-import { SignOutRow } from "./SignOutRow";
+import { SettingsRowsSlot } from "./SettingsRowsSlot";
 
 export const metadata: Metadata = { title: "설정" };
 
@@ -11,9 +9,7 @@ export const metadata: Metadata = { title: "설정" };
 export default function SettingsPage() {
   return (
     <NotBuiltYet title={textKey("설정")} back="/app">
-      <BudgetRow />
-      <ListLinks />
-      <SignOutRow />
+      <SettingsRowsSlot />
     </NotBuiltYet>
   );
 }
