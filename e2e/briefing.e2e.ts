@@ -156,13 +156,15 @@ describe("the briefing screen on a wide window", () => {
     const down = page.getByRole("button", { name: "별로예요" });
     await up.click();
     await expect.poll(async () => (await stored(api, id))?.helpful).toBe(true);
-    expect(await up.getAttribute("aria-pressed")).toBe("true");
+    await expect.poll(() => up.getAttribute("aria-pressed")).toBe("true");
     await down.click();
     await expect.poll(async () => (await stored(api, id))?.helpful).toBe(false);
-    expect([
-      await up.getAttribute("aria-pressed"),
-      await down.getAttribute("aria-pressed"),
-    ]).toEqual(["false", "true"]);
+    await expect
+      .poll(async () => [
+        await up.getAttribute("aria-pressed"),
+        await down.getAttribute("aria-pressed"),
+      ])
+      .toEqual(["false", "true"]);
     await snapshot(page, shots, "briefing-done-rated");
 
     // After a reload the server's state shows: the action done, the rating kept.

@@ -44,9 +44,8 @@ export default function TrayBridge() {
     return () => clearInterval(timer);
   }, []);
 
-  useEffect(() => setTitle(title), [title]);
-  useEffect(() => () => setTitle(null), []);
-
+  // Listening is asked of the host before the first title is sent: the host handles its
+  // calls in order, so once the title shows in the menu bar the menu's "기록하기" is heard.
   useEffect(() => {
     let stop: (() => void) | null = null;
     let unmounted = false;
@@ -62,6 +61,9 @@ export default function TrayBridge() {
       stop?.();
     };
   }, []);
+
+  useEffect(() => setTitle(title), [title]);
+  useEffect(() => () => setTitle(null), []);
 
   return null;
 }
