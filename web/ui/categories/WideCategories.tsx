@@ -1,6 +1,5 @@
 "use client";
 
-import Link from "next/link";
 import {
   type KeyboardEvent,
   type PointerEvent,
@@ -13,6 +12,7 @@ import type { Category } from "@/web/data/records";
 import { useBudgetActions } from "@/web/ui/budget/useBudgetActions";
 import { useNewCategoryForm } from "@/web/ui/budget/useNewCategoryForm";
 import { ProgressBar } from "@/web/ui/elements/ProgressBar";
+import { BackLink } from "@/web/ui/frame/BackLink";
 import { Button } from "@/web/ui/frame/Button";
 import { ChoiceMenu } from "@/web/ui/frame/ChoiceMenu";
 import { ConfirmDialog } from "@/web/ui/frame/ConfirmDialog";
@@ -70,10 +70,7 @@ export function WideCategories({
   const [adding, setAdding] = useState(false);
   return (
     <PageBody>
-      <Link href="/app/settings" className={styles.backLink}>
-        <Icon name="left" size={16} />
-        {t("설정")}
-      </Link>
+      <BackLink href="/app/settings" label={t("설정")} />
       <div className={styles.titleRow}>
         <h1 className={styles.title}>{t("카테고리 · 예산")}</h1>
         <Button

@@ -1,12 +1,12 @@
 "use client";
 
-import Link from "next/link";
 import { type KeyboardEvent, type ReactNode, useEffect, useMemo, useRef } from "react";
 import type { Who } from "@/web/data/records";
 import { useCategories, useFixed } from "@/web/data/source";
 import { OwnerBadge } from "@/web/ui/elements/OwnerBadge";
 import { Toggle } from "@/web/ui/elements/Toggle";
 import { useOwnerLabel } from "@/web/ui/elements/useOwnerLabel";
+import { BackLink } from "@/web/ui/frame/BackLink";
 import { Button } from "@/web/ui/frame/Button";
 import { ChoiceMenu, type ChoiceTrigger } from "@/web/ui/frame/ChoiceMenu";
 import { ConfirmDialog } from "@/web/ui/frame/ConfirmDialog";
@@ -79,10 +79,7 @@ export function FixedCosts() {
     <PageBody sub>
       {wide ? (
         <div className={styles.head}>
-          <Link href="/app/settings" className={styles.backLink}>
-            <Icon name="left" size={16} />
-            {t("설정")}
-          </Link>
+          <BackLink href="/app/settings" label={t("설정")} />
           <div className={styles.titleRow}>
             <h1 className={styles.title}>{t("고정비")}</h1>
             {view && view.count > 0 && (
