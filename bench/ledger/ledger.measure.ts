@@ -2,11 +2,10 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, it } from "vitest";
-import { freshEmail, launchChromium, WIDE } from "../../e2e/support/browser";
+import { launchChromium, WIDE } from "../../e2e/support/browser";
 import { e2e } from "../../e2e/support/environment";
-import { apiAs, dayKey, type HouseholdApi } from "../../e2e/support/householdApi";
 import { type RunningServer, startServer } from "../../e2e/support/server";
-import { signUpByEmail, storedAccessToken } from "../../e2e/support/signInForm";
+import { median, seedHousehold } from "./seed";
 
 /**
  * The month ledger with a long month beside a short one, in Chromium against
@@ -18,19 +17,6 @@ import { signUpByEmail, storedAccessToken } from "../../e2e/support/signInForm";
  */
 
 const ROUNDS = 5;
-const NAMES = [
-  "점심 김밥",
-  "라떼",
-  "택시",
-  "이마트 장보기",
-  "서점",
-  "편의점",
-  "주유",
-  "약국",
-  "빵집",
-  "영화",
-];
-
 let server: RunningServer;
 let browser: Browser;
 
@@ -43,37 +29,6 @@ afterAll(async () => {
   await browser?.close();
   await server?.stop();
 });
-
-/** A signed-up person with a household whose current month holds `count` entries. */
-async function householdWith(count: number): Promise<{ storage: string; api: HouseholdApi }> {
-  const context = await browser.newContext({ viewport: WIDE, locale: "ko-KR" });
-  const page = await context.newPage();
-  await signUpByEmail(page, server.origin, freshEmail(`bench-${count}`), "correct-horse-7");
-  const api = apiAs(server.origin, await storedAccessToken(page));
-  await api("POST", "/household", { name: "벤치" });
-  const today = new Date();
-  const days = today.getDate();
-  let next = 0;
-  async function worker() {
-    while (next < count) {
-      const i = next++;
-      const day = new Date(today.getFullYear(), today.getMonth(), 1 + (i % days));
-      await api("POST", "/entries", {
-        kind: i % 17 === 0 ? "income" : "expense",
-        name: NAMES[i % NAMES.length],
-        amount: 1000 + ((i * 7919) % 90_000),
-        currency: "KRW",
-        date: dayKey(day),
-      });
-    }
-  }
-  const started = Date.now();
-  await Promise.all(Array.from({ length: 8 }, worker));
-  console.log(`seeded ${count} entries in ${((Date.now() - started) / 1000).toFixed(1)} s`);
-  const storage = JSON.stringify(await context.storageState());
-  await context.close();
-  return { storage, api };
-}
 
 /** Marks in the page the moment the first ledger row appears. */
 function watchFirstRow() {
@@ -131,16 +86,11 @@ async function oneRound(page: Page, query: string): Promise<Round> {
   return { ...load, filter };
 }
 
-const median = (values: number[]) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)] as number;
-};
-
 describe("month ledger, 2,000 entries beside 50", () => {
   it("measures first rows and a search filter", async () => {
     const rows: string[] = [];
     for (const count of [50, 2000]) {
-      const { storage } = await householdWith(count);
+      const { storage } = await seedHousehold(browser, server, { perMonth: count });
       const context = await browser.newContext({
         viewport: WIDE,
         locale: "ko-KR",
