@@ -88,7 +88,8 @@ bench-server: build-cpp
 	bench/server/run
 	scripts/with-postgres bash -c 'DATABASE_URL=$$BILVARO_TEST_DATABASE_URL bench/server/run'
 
-## bench-ledger: the month ledger in Chromium, 2,000 entries beside 50 (first rows, a search filter)
+## bench-ledger: the month ledger in Chromium, 2,000 entries beside 50 (first rows, a search filter),
+## and home, reports and ledger of a 10,000-entry household (first paint, month figures)
 bench-ledger: build-cpp
 	BILVARO_SERVER=$(abspath $(BUILD_DIR))/server/bilvaro-server bench/ledger/run
 
