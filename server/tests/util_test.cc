@@ -2,6 +2,7 @@
 
 #include "http/message.h"
 #include "util/crypto.h"
+#include "util/log.h"
 
 namespace bilvaro {
 namespace {
@@ -23,6 +24,26 @@ TEST(Base64Url, RoundTripsEveryLengthAndRefusesForeignCharacters) {
   }
   EXPECT_EQ(base64url_decode("AQ"), std::string("\x01"));
   EXPECT_EQ(base64url_decode("AQE"), std::string("\x01\x01"));
+}
+
+TEST(JsonLog, StringsAreEscapedSoALineStaysOneObject) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"plain", R"("plain")"},
+           {"say \"hi\"", R"("say \"hi\"")"},
+           {"back\\slash", R"("back\\slash")"},
+           {"two\nlines\r\t", R"("two\nlines\r\t")"},
+           {std::string("nul\0bell\x07"
+                        "del\x7f",
+                        13),
+            R"("nul\u0000bell\u0007del\u007f")"},
+           {"가계부 €", R"("가계부 €")"},
+       }) {
+    EXPECT_EQ(log::json_string(c.in), c.out) << c.in;
+  }
 }
 
 TEST(RandomUuid, IsVersionFourAndDiffers) {
