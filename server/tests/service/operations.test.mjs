@@ -440,9 +440,9 @@ describe("two servers on one PostgreSQL database", {
   });
 });
 
-test("the systemd unit and the nginx site pass their tools' checks", async () => {
+test("the systemd units and the nginx site pass their tools' checks", async () => {
   // deploy/check exits non-zero on any error or warning; a missing tool is told as skipped.
   const { stdout } = await run(deployCheck);
-  assert.match(stdout, /^systemd unit: (ok|skipped .*)$/m);
+  assert.match(stdout, /^systemd units: (ok|skipped .*)$/m);
   assert.match(stdout, /^nginx site: (ok|skipped .*)$/m);
 });
