@@ -9,6 +9,7 @@
 #include "auth/service.h"
 #include "http/message.h"
 #include "http/site.h"
+#include "route_patterns.h"
 #include "store/database.h"
 
 namespace bilvaro {
@@ -34,14 +35,6 @@ class Router {
   const http::Site& site_;
   std::vector<std::string> cors_origins_;
 };
-
-// The route patterns requests are counted under in metrics: every route of the server with
-// its variable segments as {id} or {month}, then "/auth/v1/*" and "/api/v2/*" for unknown
-// paths under those, "site" for every other path (the site's files) and "other" last (a
-// request unreadable as HTTP). A fixed list, so no client can grow the metrics' label set.
-const std::vector<std::string>& route_patterns();
-// The index in route_patterns() of the pattern `path` (raw, without the query) falls under.
-std::size_t route_of(std::string_view path);
 
 // Answers an error in the shape of the family `path` belongs to: the client's error
 // shape under /auth/v1, the envelope under /api/v2, plain text elsewhere.
