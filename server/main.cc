@@ -351,8 +351,9 @@ int main(int argc, char** argv) {
       ->type_name("HOUSEHOLD|all");
   app.add_option("--backup", s.backup,
                  "Copy the SQLite database of the data folder into the new file FILE and exit; "
-                 "safe while a server keeps serving that folder (restore: stop the server, put "
-                 "FILE in the data folder as bilvaro.db, start it). PostgreSQL: use pg_dump")
+                 "safe while a server keeps serving that folder. Restore: stop the server, remove "
+                 "bilvaro.db-wal and bilvaro.db-shm, put FILE in the data folder as bilvaro.db, "
+                 "start it. PostgreSQL: use pg_dump")
       ->type_name("FILE");
   // For tests of date-driven behaviour only: the clock starts at this UTC time and runs on.
   app.add_option("--now", s.now, "")->group("");
@@ -426,14 +427,8 @@ int main(int argc, char** argv) {
   if (!auth::init_password_hashing()) return fail("libsodium failed to start");
   curl_global_init(CURL_GLOBAL_DEFAULT);
 
-  std::error_code ec;
-  fs::create_directories(s.data, ec);
-  if (ec) return fail("cannot create the data folder " + s.data + ": " + ec.message());
-  ::chmod(s.data.c_str(), 0700);
-
-  bool postgres = !s.database.empty();
   if (!s.backup.empty()) {
-    if (postgres) {
+    if (!s.database.empty()) {
       return fail(
           "--backup copies the SQLite database; on PostgreSQL back up with pg_dump "
           "(pg_dump -Fc -f FILE URL, restored with pg_restore) and keep the data folder's "
@@ -444,6 +439,12 @@ int main(int argc, char** argv) {
     std::printf("backed up %s to %s\n", source.c_str(), s.backup.c_str());
     return 0;
   }
+  std::error_code ec;
+  fs::create_directories(s.data, ec);
+  if (ec) return fail("cannot create the data folder " + s.data + ": " + ec.message());
+  ::chmod(s.data.c_str(), 0700);
+
+  bool postgres = !s.database.empty();
   std::string location = postgres ? s.database : (fs::path(s.data) / "bilvaro.db").string();
   int pool = s.db_pool > 0 ? s.db_pool : (postgres ? 8 : 4);
   auto db = store::open_database(location, pool);
