@@ -198,8 +198,10 @@ for (const engine of engines) {
     });
 
     test("the metrics page counts requests by route and status; the log keeps secrets out", async () => {
+      // A database of its own: this server, not one of another suite, holds the jobs' leases.
+      const args = engine.args?.length ? ownDatabase(engine.args, "metrics") : [];
       server = await startServer({
-        args: [...(engine.args ?? []), "--metrics-listen", "127.0.0.1:0", "--log-format", "json"],
+        args: [...args, "--metrics-listen", "127.0.0.1:0", "--log-format", "json"],
       });
       await outputMatching(server, /metrics on http:\/\/[\d.]+:\d+\/metrics/);
       const metricsUrl = server.stdout().match(/metrics on (http:\/\/[\d.]+:\d+\/metrics)/)[1];
