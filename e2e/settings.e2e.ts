@@ -144,6 +144,7 @@ describe.each([
     const before = amountsById(await monthEntries(api));
     for (const code of ["USD", "KRW"]) {
       await currencyRow.click();
+      await page.getByRole("menu", { name: "통화" }).waitFor();
       await page.getByRole("menuitemradio", { name: code }).click();
       const ask = page.getByRole("dialog", {
         name: `통화를 ${code}로 바꿀까요? 금액이 모두 다시 계산돼요.`,
