@@ -1,7 +1,7 @@
 "use client";
 
 import Link from "next/link";
-import { type ReactNode, useRef, useState } from "react";
+import { lazy, type ReactNode, Suspense, useRef, useState } from "react";
 import { Button } from "@/web/ui/frame/Button";
 import { Overlay } from "@/web/ui/frame/Overlay";
 import { PageBody } from "@/web/ui/frame/PageBody";
@@ -21,12 +21,17 @@ import { memberLabel, monthDayText } from "./settingsView";
 import { useMonthExport } from "./useMonthExport";
 import { useSettingsActions } from "./useSettingsActions";
 
+const MonthlyBudgetSheet = lazy(() =>
+  import("@/web/ui/budget/MonthlyBudgetSheet").then((m) => ({ default: m.MonthlyBudgetSheet })),
+);
+
 /** Wide windows: the household's identity in a side column, the settings in groups beside it. */
 export function WideSettings({ data }: { data: SettingsData }) {
   const { t } = useTextAccessor();
   const actions = useSettingsActions();
   const exportMonth = useMonthExport();
   const [asking, setAsking] = useState<"signOut" | "delete" | null>(null);
+  const [budgetOpen, setBudgetOpen] = useState(false);
   const { household, me, partner, account } = data;
   const close = () => setAsking(null);
 
@@ -43,6 +48,15 @@ export function WideSettings({ data }: { data: SettingsData }) {
               maxLength={20}
               save={actions.rename}
             />
+            <button type="button" className={styles.row} onClick={() => setBudgetOpen(true)}>
+              <span className={styles.rowLabel}>{t("한 달 예산")}</span>
+              {household.monthlyBudget !== null && (
+                <span className={styles.rowValue}>
+                  {formatMoney(household.monthlyBudget, household.currency)}
+                </span>
+              )}
+              <Chevron />
+            </button>
             <Link href="/app/settings/categories" className={styles.row}>
               <span className={styles.rowLabel}>{t("카테고리 · 예산")}</span>
               {household.monthlyBudget !== null && (
@@ -153,6 +167,11 @@ export function WideSettings({ data }: { data: SettingsData }) {
           <SettingsFooter terms />
         </div>
       </div>
+      {budgetOpen && (
+        <Suspense fallback={null}>
+          <MonthlyBudgetSheet onClose={() => setBudgetOpen(false)} />
+        </Suspense>
+      )}
       {asking === "signOut" && <SignOutDialog actions={actions} onClose={close} />}
       {asking === "delete" && (
         <Overlay label={t("회원 탈퇴")} mode="dialog" width={420} onClose={close}>
