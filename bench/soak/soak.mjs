@@ -65,6 +65,9 @@ const origin = await new Promise((resolve, reject) => {
 });
 child.stdout.resume();
 
+/** Refused answers by request and status, for the summary. */
+const failures = new Map();
+
 async function call(method, path, { token, body } = {}) {
   const response = await fetch(`${origin}${path}`, {
     method,
@@ -75,6 +78,10 @@ async function call(method, path, { token, body } = {}) {
     body: body === undefined ? undefined : JSON.stringify(body),
   });
   const text = await response.text();
+  if (response.status >= 400) {
+    const key = `${method} ${path.replace(/[0-9a-f-]{36}/, ":id").replace(/\?.*/, "")} ${response.status}`;
+    failures.set(key, (failures.get(key) ?? 0) + 1);
+  }
   return { status: response.status, json: text ? JSON.parse(text) : null };
 }
 
@@ -108,7 +115,9 @@ async function timed(run) {
   let ok = false;
   try {
     ok = await run();
-  } catch {
+  } catch (error) {
+    const key = `no answer: ${error?.cause?.code ?? error?.message ?? error}`;
+    failures.set(key, (failures.get(key) ?? 0) + 1);
     ok = false;
   }
   window.latencies.push(performance.now() - start);
@@ -141,7 +150,7 @@ async function step(who) {
   };
   const remove = async (index) => {
     const [id] = who.own.splice(index, 1);
-    return (await call("DELETE", `/api/v2/entries/${id}`, auth)).status < 300;
+    return (await call("DELETE", "/api/v2/entries", { ...auth, body: { ids: [id] } })).status < 300;
   };
   // Each person keeps about half the month's entries: at that size a write removes the oldest.
   if (roll < 0.85) return who.own.length < MONTH_SIZE / 2 ? create() : remove(0);
@@ -265,3 +274,4 @@ if (first && last) {
       `p99 ${first.p99.toFixed(1)} ms then ${last.p99.toFixed(1)} ms; lines in ${opts.out}`,
   );
 }
+for (const [key, count] of failures) console.log(`  ${count} × ${key}`);
