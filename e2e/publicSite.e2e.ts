@@ -266,15 +266,25 @@ describe("accessibility", () => {
   it("finds no serious or critical violation on any public page at either width", async () => {
     const urls = await sitemapUrls();
     expect(urls.length).toBeGreaterThan(10);
-    for (const viewport of [WIDE, NARROW]) {
-      const context = await browser.newContext({ viewport, locale: "ko-KR" });
+    const found: string[] = [];
+    // The wide pass in the light theme, the narrow one in the dark.
+    for (const [viewport, colorScheme] of [
+      [WIDE, "light"],
+      [NARROW, "dark"],
+    ] as const) {
+      const context = await browser.newContext({ viewport, colorScheme, locale: "ko-KR" });
       const page = await context.newPage();
       for (const url of urls) {
         await page.goto(url);
         await page.waitForLoadState("load");
-        expect(await axeViolations(page), `${url} at ${viewport.width}px`).toEqual([]);
+        for (const v of await axeViolations(page)) {
+          found.push(
+            `${url} at ${viewport.width}px: ${v.id} (${v.impact}) ${v.targets.join(", ")}`,
+          );
+        }
       }
       await context.close();
     }
+    expect(found).toEqual([]);
   });
 });
