@@ -61,7 +61,8 @@ function whoName(who: PreviewWho, t: Translate): string {
 function whoInitial(who: PreviewWho, { t, locale }: PreviewText): string {
   if (who === "me") return locale === "ko" ? t("나") : t("서");
   if (who === "partner") return t("도");
-  return t("공");
+  // "Shared" would not fit the small circle; English shows "Us".
+  return locale === "ko" ? t("공") : t("우리");
 }
 
 function categoryName(id: string | null, t: Translate): string {
