@@ -176,6 +176,8 @@ describe("search engines", () => {
       expect(title, url).toBeTruthy();
       expect(description, url).toBeTruthy();
       expect(html, url).not.toMatch(/<meta name="robots" content="[^"]*noindex/);
+      // Every page leads to sign-in.
+      expect(html, url).toContain('href="/login"');
       // Each page is its own search result.
       expect(titles.get(title), `${url} shares its title`).toBeUndefined();
       expect(descriptions.get(description), `${url} shares its description`).toBeUndefined();
