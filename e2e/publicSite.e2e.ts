@@ -1,6 +1,7 @@
 import { join } from "node:path";
 import type { Browser, Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { axeViolations } from "./support/axe";
 import { launchChromium, NARROW, snapshot, WIDE } from "./support/browser";
 import { e2e } from "./support/environment";
 import { dayKey } from "./support/householdApi";
@@ -19,11 +20,25 @@ afterAll(async () => {
   await server?.stop();
 });
 
-async function visitor(viewport: typeof WIDE, path: string): Promise<Page> {
+async function visitor(
+  viewport: typeof WIDE,
+  path: string,
+  storage: Record<string, string> = {},
+): Promise<Page> {
   const context = await browser.newContext({ viewport, locale: "ko-KR" });
+  await context.addInitScript((items) => {
+    for (const [key, value] of Object.entries(items)) localStorage.setItem(key, value);
+  }, storage);
   const page = await context.newPage();
   await page.goto(`${server.origin}${path}`);
   return page;
+}
+
+/** Every address of the sitemap the server hands out. */
+async function sitemapUrls(): Promise<string[]> {
+  const sitemap = await fetch(`${server.origin}/sitemap.xml`);
+  expect(sitemap.status).toBe(200);
+  return [...(await sitemap.text()).matchAll(/<loc>([^<]+)<\/loc>/g)].map((m) => m[1] as string);
 }
 
 /** Clears a field and types into it key by key, as a person would. */
@@ -144,23 +159,134 @@ describe("search engines", () => {
     // The site was built with this server's address as its SITE_URL.
     expect(rules).toContain(`Sitemap: ${server.origin}/sitemap.xml`);
 
-    const sitemap = await fetch(`${server.origin}/sitemap.xml`);
-    expect(sitemap.status).toBe(200);
-    const urls = [...(await sitemap.text()).matchAll(/<loc>([^<]+)<\/loc>/g)].map(
-      (m) => m[1] as string,
-    );
+    const urls = await sitemapUrls();
     expect(urls).toContain(`${server.origin}/tools/daily-budget`);
+    expect(urls).toContain(`${server.origin}/features/quick-add`);
+    expect(urls).toContain(`${server.origin}/privacy`);
+    const titles = new Map<string, string>();
+    const descriptions = new Map<string, string>();
     for (const url of urls) {
       expect(url.startsWith(server.origin), url).toBe(true);
       const page = await fetch(url);
       expect(page.status, url).toBe(200);
       const html = await page.text();
-      expect(html.match(/<title>([^<]+)<\/title>/)?.[1]?.trim(), url).toBeTruthy();
-      expect(
-        html.match(/<meta name="description" content="([^"]+)"/)?.[1]?.trim(),
-        url,
-      ).toBeTruthy();
+      const title = html.match(/<title>([^<]+)<\/title>/)?.[1]?.trim() ?? "";
+      const description =
+        html.match(/<meta name="description" content="([^"]+)"/)?.[1]?.trim() ?? "";
+      expect(title, url).toBeTruthy();
+      expect(description, url).toBeTruthy();
       expect(html, url).not.toMatch(/<meta name="robots" content="[^"]*noindex/);
+      // Every page leads to sign-in.
+      expect(html, url).toContain('href="/login"');
+      // Each page is its own search result.
+      expect(titles.get(title), `${url} shares its title`).toBeUndefined();
+      expect(descriptions.get(description), `${url} shares its description`).toBeUndefined();
+      titles.set(title, url);
+      descriptions.set(description, url);
     }
+  });
+});
+
+describe("the start page", () => {
+  it("leads a visitor through the preview and a feature page to sign-in, with no framework runtime", async () => {
+    const page = await visitor(WIDE, "/");
+    const problems: string[] = [];
+    page.on("console", (message) => {
+      if (message.type() === "error") problems.push(message.text());
+    });
+    await expect
+      .poll(() => textOf(page.getByRole("heading", { level: 1 })))
+      .toContain("둘이 쓰고, 함께 아는");
+    // Only our own script loads; the redirect and theme scripts stay inline.
+    const sources = await page.evaluate(() =>
+      [...document.scripts].map((script) => script.getAttribute("src")).filter(Boolean),
+    );
+    expect(sources).toEqual([expect.stringMatching(/^\/_next\/static\/site\/startPreview-/)]);
+    await page.locator('[data-preview][data-ready="true"]').waitFor();
+
+    const preview = page.getByRole("figure", { name: "홈 화면 미리보기" });
+    const panel = preview.getByRole("tabpanel");
+    expect(await textOf(panel)).toContain("오늘 쓸 수 있는 돈25,000원");
+    await preview.getByRole("tab", { name: "누가 썼나" }).click();
+    expect(
+      await preview.getByRole("tab", { name: "누가 썼나" }).getAttribute("aria-selected"),
+    ).toBe("true");
+    expect(await textOf(panel)).toContain("공동412,600원");
+    // Arrow keys walk the tabs.
+    await page.keyboard.press("ArrowLeft");
+    expect(await textOf(panel)).toContain("어제");
+
+    const line = preview.getByLabel("한 줄 기록");
+    await line.fill("점심 12000 공동");
+    await line.press("Enter");
+    await expect.poll(() => textOf(preview.getByRole("status"))).toBe("점심 12,000원을 적었어요");
+    expect(await line.inputValue()).toBe("");
+    expect(await preview.getByRole("tab", { name: "홈" }).getAttribute("aria-selected")).toBe(
+      "true",
+    );
+    expect(await textOf(panel)).toContain("오늘 쓸 수 있는 돈13,000원");
+    expect(await textOf(panel)).toContain("오늘 쓴 돈 70,200원");
+    expect(await textOf(panel.getByRole("listitem").first())).toContain("점심공동 · 식비12,000원");
+    await line.fill("점심 공동");
+    await line.press("Enter");
+    await expect.poll(() => textOf(preview.getByRole("status"))).toBe("금액도 함께 적어 주세요");
+    await snapshot(page, join(e2e.artifacts, "wide"), "start");
+
+    await page.getByRole("link", { name: "기록은 한 줄" }).click();
+    await page.waitForURL(`${server.origin}/features/quick-add`);
+    expect(await textOf(page.getByRole("heading", { level: 1 }))).toBe("기록은 한 줄이면 돼요");
+    expect(await page.locator("script[src]").count()).toBe(0);
+    await page.getByRole("complementary", { name: "시작하기" }).getByRole("link").click();
+    await page.waitForURL(`${server.origin}/login`);
+    expect(problems).toEqual([]);
+    await page.context().close();
+  });
+
+  it("shows its preview in the visitor's chosen English and is reached whole from a calculator", async () => {
+    const page = await visitor(NARROW, "/tools/daily-budget", { "bv:locale": "en" });
+    await page.getByRole("link", { name: "콩지", exact: true }).click();
+    await page.waitForURL(`${server.origin}/`);
+    const preview = page.getByRole("figure", { name: "홈 화면 미리보기" });
+    await expect.poll(() => preview.getByRole("button", { name: "Add entry" }).count()).toBe(1);
+    expect(await preview.getByRole("tablist").getAttribute("aria-label")).toBe(
+      "Home screen preview",
+    );
+    expect(await textOf(preview)).toContain("Seongsu Gamjatang");
+    expect(await textOf(preview)).toContain("₩58,200");
+    // The page around the preview stays Korean.
+    expect(await textOf(page.getByRole("heading", { level: 1 }))).toContain("가장 가벼운 가계부");
+    const line = preview.getByLabel("One-line entry");
+    await line.fill("커피 4500");
+    await line.press("Enter");
+    await expect.poll(() => textOf(preview.getByRole("status"))).toBe("Added 커피 ₩4,500");
+    await snapshot(page, join(e2e.artifacts, "narrow"), "start-en");
+    await page.context().close();
+  });
+});
+
+describe("accessibility", () => {
+  it("finds no serious or critical violation on any public page at either width", async () => {
+    const urls = await sitemapUrls();
+    expect(urls.length).toBeGreaterThan(10);
+    const found: string[] = [];
+    // The wide pass in the light theme, the narrow one in the dark.
+    for (const [viewport, colorScheme] of [
+      [WIDE, "light"],
+      [NARROW, "dark"],
+    ] as const) {
+      const context = await browser.newContext({ viewport, colorScheme, locale: "ko-KR" });
+      const page = await context.newPage();
+      for (const url of urls) {
+        await page.goto(url);
+        await page.waitForLoadState("load");
+        for (const v of await axeViolations(page)) {
+          found.push(
+            `${url} at ${viewport.width}px: ${v.id} (${v.impact}) ${v.targets.join(", ")}`,
+          );
+        }
+      }
+      await context.close();
+    }
+    expect(found).toEqual([]);
   });
 });

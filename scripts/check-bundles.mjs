@@ -19,6 +19,7 @@ import { readdirSync, readFileSync } from "node:fs";
 import { dirname, join, relative, sep } from "node:path";
 import { fileURLToPath } from "node:url";
 import { constants, gzipSync } from "node:zlib";
+import { routeMatches } from "../web/public/scriptFree.ts";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "..");
 
@@ -55,27 +56,13 @@ export function gzipSize(bytes) {
   return gzipSync(bytes, { level: constants.Z_BEST_COMPRESSION }).length;
 }
 
-function patternMatches(pattern, route) {
-  const want = pattern.split("/").filter(Boolean);
-  const have = route.split("/").filter(Boolean);
-  const match = (w, h) => {
-    if (w === want.length) return h === have.length;
-    if (want[w] === "**") {
-      for (let skip = h; skip <= have.length; skip++) if (match(w + 1, skip)) return true;
-      return false;
-    }
-    if (h === have.length) return false;
-    return (want[w] === "*" || want[w] === have[h]) && match(w + 1, h + 1);
-  };
-  return match(0, 0);
-}
-
 /** The first budget entry whose patterns match the route, or undefined. */
 export function budgetFor(budgets, route) {
-  return budgets.find((entry) => entry.routes.some((pattern) => patternMatches(pattern, route)));
+  return budgets.find((entry) => entry.routes.some((pattern) => routeMatches(pattern, route)));
 }
 
-function htmlFiles(dir, base = dir) {
+/** The export's HTML files, as paths below it, without the framework's own folder. */
+export function htmlFiles(dir, base = dir) {
   const files = [];
   for (const entry of readdirSync(dir, { withFileTypes: true })) {
     const path = join(dir, entry.name);

@@ -1,7 +1,7 @@
 import { readdirSync } from "node:fs";
 import { join, sep } from "node:path";
 import { ROOT } from "@/web/test/importGraph";
-import { NOT_INDEXED, PUBLIC_PAGES, pageUrl, siteUrl } from "./sitePages";
+import { isScriptFree, NOT_INDEXED, PUBLIC_PAGES, pageUrl, siteUrl } from "./sitePages";
 
 /** Routes of the page files below a folder of app/ (route groups in parentheses add nothing). */
 function pageRoutes(folder: string): string[] {
@@ -25,6 +25,18 @@ describe("public site pages", () => {
   it("lists every public page in the sitemap, and nothing else", () => {
     const pages = ["/", ...pageRoutes("app/(public)")];
     expect([...PUBLIC_PAGES].sort()).toEqual(pages.sort());
+  });
+
+  it("ships every public page without the client runtime except the calculators", () => {
+    const scripted = PUBLIC_PAGES.filter((route) => !isScriptFree(route));
+    expect(scripted).toEqual(["/tools", "/tools/daily-budget", "/tools/split-calculator"]);
+    // Pages added later below these folders are covered without a change to the list.
+    expect(
+      ["/guide/keep-writing", "/guide/topic/budget", "/templates/budget-sheet"].every(isScriptFree),
+    ).toBe(true);
+    expect(["/app", "/login", "/tools/new-calculator", "/invite/KONG2026"].some(isScriptFree)).toBe(
+      false,
+    );
   });
 
   it("asks search engines to skip every signed-in and sign-in page, and no public one", () => {

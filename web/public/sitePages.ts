@@ -1,11 +1,23 @@
 import { SITE_URL } from "@/web/data/buildSettings";
 
+export { isScriptFree, SCRIPT_FREE_ROUTES } from "./scriptFree";
+
 /**
  * Every public page there is, as its route. The sitemap lists exactly these; a
  * test holds the list to the pages under app/.
  */
 export const PUBLIC_PAGES = [
   "/",
+  "/faq",
+  "/privacy",
+  "/features/briefing",
+  "/features/budget",
+  "/features/fixed-costs",
+  "/features/quick-add",
+  "/features/who-spent",
+  "/for/couples",
+  "/for/dual-income",
+  "/for/newlyweds",
   "/tools",
   "/tools/daily-budget",
   "/tools/split-calculator",

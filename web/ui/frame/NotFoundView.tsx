@@ -1,6 +1,5 @@
 "use client";
 
-import Link from "next/link";
 import { TextProvider } from "@/web/ui/text/TextProvider";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
 import styles from "./NotFoundView.module.css";
@@ -13,12 +12,13 @@ function NotFoundBody() {
       <h1 className={styles.title}>{t("이 주소에는 아무것도 없어요")}</h1>
       <p className={styles.hint}>{t("주소가 바뀌었거나 지워진 페이지예요.")}</p>
       <div className={styles.links}>
-        <Link href="/" className={styles.primary}>
+        {/* Plain links: both pages ship without the client runtime and load whole. */}
+        <a href="/" className={styles.primary}>
           {t("홈으로")}
-        </Link>
-        <Link href="/guide" className={styles.secondary}>
+        </a>
+        <a href="/guide" className={styles.secondary}>
           {t("가이드 보기")}
-        </Link>
+        </a>
       </div>
     </main>
   );

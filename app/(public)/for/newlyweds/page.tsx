@@ -1,0 +1,9 @@
+import { ContentPage } from "@/web/public/content/ContentPage";
+import { contentDoc, contentMetadata } from "@/web/public/content/contentRoute";
+
+const doc = contentDoc("/for/newlyweds");
+export const metadata = contentMetadata(doc);
+
+export default function Page() {
+  return <ContentPage doc={doc} />;
+}
