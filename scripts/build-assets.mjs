@@ -4,12 +4,10 @@
 // host's embedded site) carries them. Generated files are not committed.
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { writeBudgetSheet } from "./assets/budgetSheet.ts";
+import { BUDGET_SHEET_PATH, writeBudgetSheet } from "./assets/budgetSheet.ts";
 import { writeIcons } from "./assets/icons.ts";
 
 const publicDir = fileURLToPath(new URL("../public", import.meta.url));
 const icons = writeIcons(publicDir);
-await writeBudgetSheet(join(publicDir, "templates", "bilvaro-budget-sheet.xlsx"));
-console.log(
-  `build-assets: ${icons.length} icons and templates/bilvaro-budget-sheet.xlsx in public/`,
-);
+await writeBudgetSheet(join(publicDir, BUDGET_SHEET_PATH));
+console.log(`build-assets: ${icons.length} icons and ${BUDGET_SHEET_PATH} in public/`);

@@ -7,6 +7,9 @@ import { mkdirSync } from "node:fs";
 import { dirname } from "node:path";
 import ExcelJS from "exceljs";
 
+/** Where the build writes the file, below public/ (and so the address below the site). */
+export const BUDGET_SHEET_PATH = "templates/bilvaro-budget-sheet.xlsx";
+
 export const SHEETS = {
   summary: "월 예산",
   categories: "카테고리",
