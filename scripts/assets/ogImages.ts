@@ -17,16 +17,17 @@ const fontFile = (cut: string, weight: number) =>
     require.resolve(`@fontsource/noto-sans-kr/files/noto-sans-kr-${cut}-${weight}-normal.woff`),
   );
 
+// The Korean cut carries Latin letters and digits too. satori takes each
+// character from the first font of a weight and does not fall back to the
+// next one, so one cut per weight is the whole list.
 let fonts: Font[] | undefined;
 function loadFonts(): Font[] {
-  fonts ??= ["latin", "korean"].flatMap((cut) =>
-    [400, 700].map((weight) => ({
-      name: "Noto Sans KR",
-      data: fontFile(cut, weight),
-      weight: weight as Font["weight"],
-      style: "normal" as const,
-    })),
-  );
+  fonts ??= ([400, 700] as const).map((weight) => ({
+    name: "Noto Sans KR",
+    data: fontFile("korean", weight),
+    weight,
+    style: "normal" as const,
+  }));
   return fonts;
 }
 
@@ -89,57 +90,72 @@ function ringsMark(size: number): Node {
   };
 }
 
-/** A 1200 × 630 PNG: the brand above the page's title, on the site's soft green. */
-export async function renderOgImage(title: string): Promise<Buffer> {
+/** The card as SVG: the brand above the page's title, on the site's soft green. */
+export async function renderOgSvg(title: string): Promise<string> {
+  // The margin sits on an inner box: satori adds padding outside a 100% size.
   const tree = h(
     "div",
-    {
-      width: "100%",
-      height: "100%",
-      display: "flex",
-      flexDirection: "column",
-      justifyContent: "space-between",
-      padding: "72px 80px",
-      background: "#f4f6f3",
-      color: "#1b1f1c",
-      fontFamily: "Noto Sans KR",
-    },
-    h(
-      "div",
-      { display: "flex", alignItems: "center", gap: 20, fontSize: 40, fontWeight: 700 },
-      ringsMark(72),
-      "콩지 가계부",
-    ),
+    { width: "100%", height: "100%", display: "flex", background: "#f4f6f3" },
     h(
       "div",
       {
         display: "flex",
-        fontSize: title.length > 22 ? 64 : 80,
-        fontWeight: 700,
-        lineHeight: 1.25,
-        letterSpacing: -1,
-      },
-      title,
-    ),
-    h(
-      "div",
-      {
-        display: "flex",
+        flexGrow: 1,
+        flexDirection: "column",
         justifyContent: "space-between",
-        alignItems: "center",
-        fontSize: 32,
-        color: "#6b736d",
+        margin: "72px 80px",
+        color: "#1b1f1c",
+        fontFamily: "Noto Sans KR",
       },
-      "둘이 함께 쓰는 가계부",
-      h("div", { display: "flex", width: 160, height: 14, borderRadius: 7, background: "#2f8f5b" }),
+      h(
+        "div",
+        { display: "flex", alignItems: "center", gap: 20, fontSize: 40, fontWeight: 700 },
+        ringsMark(72),
+        "콩지 가계부",
+      ),
+      h(
+        "div",
+        {
+          display: "flex",
+          fontSize: title.length > 22 ? 64 : 80,
+          fontWeight: 700,
+          lineHeight: 1.25,
+          wordBreak: "keep-all",
+          letterSpacing: -1,
+        },
+        title,
+      ),
+      h(
+        "div",
+        {
+          display: "flex",
+          justifyContent: "space-between",
+          alignItems: "center",
+          fontSize: 32,
+          color: "#6b736d",
+        },
+        "둘이 함께 쓰는 가계부",
+        h("div", {
+          display: "flex",
+          width: 160,
+          height: 14,
+          borderRadius: 7,
+          background: "#2f8f5b",
+        }),
+      ),
     ),
   );
   // satori takes the same element shape React creates; no React needed here.
-  const svg = await satori(tree as Parameters<typeof satori>[0], {
+  return satori(tree as Parameters<typeof satori>[0], {
     width: OG_WIDTH,
     height: OG_HEIGHT,
     fonts: loadFonts(),
   });
+}
+
+/** The card as a 1200 × 630 PNG. */
+export async function renderOgImage(title: string): Promise<Buffer> {
+  const svg = await renderOgSvg(title);
   return new Resvg(svg, { fitTo: { mode: "width", value: OG_WIDTH } }).render().asPng();
 }
 
