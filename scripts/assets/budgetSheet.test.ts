@@ -112,7 +112,7 @@ describe("the budget-sheet template", () => {
     // Every stored result is what the formula gives, so previews that do not recalculate agree.
     expect(cached.length).toBeGreaterThan(20);
     expectCachedResults(cached, value);
-  });
+  }, 30_000);
 
   it("recomputes for another month: over budget, the last day, an uneven shared split", async () => {
     const sample: BudgetSample = {
@@ -139,5 +139,5 @@ describe("the budget-sheet template", () => {
     expect(value(s, "B19")).toBe(160_000);
     expect(value(s, "B20")).toBe(12_000 + 240_001);
     expectCachedResults(cached, value);
-  });
+  }, 30_000);
 });

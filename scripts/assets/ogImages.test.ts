@@ -39,5 +39,6 @@ describe("social-preview images", () => {
     const png = await renderOgImage("부부 한 달 예산 세우기와 하루 한도");
     expect(png.subarray(1, 4).toString("latin1")).toBe("PNG");
     expect([png.readUInt32BE(16), png.readUInt32BE(20)]).toEqual([OG_WIDTH, OG_HEIGHT]);
-  });
+    // Parsing the Korean font takes seconds on a busy machine; this checks drawing, not speed.
+  }, 30_000);
 });
