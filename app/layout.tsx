@@ -9,6 +9,17 @@ import { VitalsReporter } from "@/web/ui/frame/VitalsReporter";
 export const metadata: Metadata = {
   title: "콩지",
   description: "둘이 쓰는 가계부",
+  applicationName: "콩지 가계부",
+  // The build draws every icon from public/icon.svg (scripts/build-assets.mjs).
+  icons: {
+    icon: [
+      { url: "/favicon.ico", sizes: "16x16 32x32 48x48" },
+      { url: "/icon.svg", type: "image/svg+xml" },
+      { url: "/icon.png", type: "image/png", sizes: "192x192" },
+    ],
+    apple: { url: "/apple-icon.png", sizes: "180x180" },
+  },
+  manifest: "/manifest.webmanifest",
 };
 
 export const viewport: Viewport = {

@@ -1,15 +1,16 @@
 import type { Metadata } from "next";
+import { publicMetadata } from "@/web/public/pageMetadata";
 import { CalculatorPage } from "@/web/public/tools/CalculatorPage";
 import { DailyBudgetCalculator } from "@/web/public/tools/DailyBudgetCalculator";
 import { seoulToday } from "@/web/public/tools/localDay";
 import { StartLink } from "@/web/public/tools/StartLink";
 
-export const metadata: Metadata = {
+export const metadata: Metadata = publicMetadata({
+  route: "/tools/daily-budget",
   title: "하루 예산 계산기",
   description:
     "한 달 예산에서 고정비와 지금까지 쓴 돈을 빼고 남은 날로 나눠, 오늘부터 하루에 얼마까지 써도 되는지 바로 계산해요. 가입 없이 무료.",
-  alternates: { canonical: "/tools/daily-budget" },
-};
+});
 
 const QUESTIONS = [
   {

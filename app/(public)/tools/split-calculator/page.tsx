@@ -1,14 +1,15 @@
 import type { Metadata } from "next";
+import { publicMetadata } from "@/web/public/pageMetadata";
 import { CalculatorPage } from "@/web/public/tools/CalculatorPage";
 import { SplitCalculator } from "@/web/public/tools/SplitCalculator";
 import { StartLink } from "@/web/public/tools/StartLink";
 
-export const metadata: Metadata = {
+export const metadata: Metadata = publicMetadata({
+  route: "/tools/split-calculator",
   title: "생활비 분담 계산기",
   description:
     "두 사람의 월소득으로 공동 생활비를 나눠 봐요. 반반, 소득 비율, 직접 정한 비율로 각자 매달 공동 통장에 넣을 돈을 바로 계산해요.",
-  alternates: { canonical: "/tools/split-calculator" },
-};
+});
 
 const QUESTIONS = [
   {

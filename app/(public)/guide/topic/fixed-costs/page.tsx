@@ -1,0 +1,8 @@
+import { topicMetadata } from "@/web/public/guide/metadata";
+import { TopicPage } from "@/web/public/guide/TopicPage";
+
+export const metadata = topicMetadata("fixed-costs");
+
+export default function Page() {
+  return <TopicPage slug="fixed-costs" />;
+}

@@ -1,0 +1,7 @@
+import { BudgetSheetPage, budgetSheetMetadata } from "@/web/public/templates/BudgetSheetPage";
+
+export const metadata = budgetSheetMetadata;
+
+export default function Page() {
+  return <BudgetSheetPage />;
+}

@@ -1,0 +1,67 @@
+// The site's icons, drawn from the one source public/icon.svg (the desktop
+// host's mark: two white rings on a near-black rounded square): the favicon,
+// the touch and manifest icons and the application icons of 128 to 1024 pixels.
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { Resvg } from "@resvg/resvg-js";
+
+/** Every PNG the site carries, by its path below public/, with its edge in pixels. */
+export const ICON_FILES: readonly (readonly [string, number])[] = [
+  ["icon.png", 192],
+  ["icon-512.png", 512],
+  ["apple-icon.png", 180],
+  ["icons/icon-128.png", 128],
+  ["icons/icon-256.png", 256],
+  ["icons/icon-512.png", 512],
+  ["icons/icon-1024.png", 1024],
+];
+
+/** The sizes inside /favicon.ico. */
+export const FAVICON_SIZES = [16, 32, 48];
+
+/** The source drawn at `size` × `size` pixels, as PNG bytes. */
+export function renderIcon(svg: string | Buffer, size: number): Buffer {
+  return new Resvg(svg, { fitTo: { mode: "width", value: size } }).render().asPng();
+}
+
+/**
+ * An ICO file holding the given PNG images (Windows Vista and every browser
+ * read PNG entries): a 6-byte header, a 16-byte directory entry per image,
+ * then the images. An edge of 256 or more is written as 0.
+ */
+export function icoFromPngs(images: readonly { size: number; png: Buffer }[]): Buffer {
+  const header = Buffer.alloc(6 + 16 * images.length);
+  header.writeUInt16LE(0, 0);
+  header.writeUInt16LE(1, 2);
+  header.writeUInt16LE(images.length, 4);
+  let offset = header.length;
+  images.forEach(({ size, png }, i) => {
+    const at = 6 + 16 * i;
+    header.writeUInt8(size >= 256 ? 0 : size, at);
+    header.writeUInt8(size >= 256 ? 0 : size, at + 1);
+    header.writeUInt8(0, at + 2);
+    header.writeUInt8(0, at + 3);
+    header.writeUInt16LE(1, at + 4);
+    header.writeUInt16LE(32, at + 6);
+    header.writeUInt32LE(png.length, at + 8);
+    header.writeUInt32LE(offset, at + 12);
+    offset += png.length;
+  });
+  return Buffer.concat([header, ...images.map(({ png }) => png)]);
+}
+
+/** Writes every icon below `publicDir` from its icon.svg; returns the paths written. */
+export function writeIcons(publicDir: string): string[] {
+  const svg = readFileSync(join(publicDir, "icon.svg"));
+  const written = [];
+  for (const [name, size] of ICON_FILES) {
+    const path = join(publicDir, name);
+    mkdirSync(dirname(path), { recursive: true });
+    writeFileSync(path, renderIcon(svg, size));
+    written.push(name);
+  }
+  const favicon = icoFromPngs(FAVICON_SIZES.map((size) => ({ size, png: renderIcon(svg, size) })));
+  writeFileSync(join(publicDir, "favicon.ico"), favicon);
+  written.push("favicon.ico");
+  return written;
+}
