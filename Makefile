@@ -14,7 +14,7 @@ CPP_SOURCES = $(shell git ls-files --cached --others --exclude-standard -- '*.cc
 
 .PHONY: run test bootstrap build build-web build-cpp lint format typecheck test-web test-bundles test-cpp \
 	test-service test-contract test-e2e test-desktop test-desktop-e2e run-desktop install bench-server bench-data \
-	bench-desktop bench-ledger bench clean
+	bench-desktop bench-ledger bench-soak bench clean
 
 ## run: install what is missing, build, and start the server with the site on 127.0.0.1:8080
 run: bootstrap
@@ -90,9 +90,16 @@ bench-server: build-cpp
 	bench/server/run
 	scripts/with-postgres bash -c 'DATABASE_URL=$$BILVARO_TEST_DATABASE_URL bench/server/run'
 
-## bench-ledger: the month ledger in Chromium, 2,000 entries beside 50 (first rows, a search filter)
+## bench-ledger: the month ledger in Chromium, 2,000 entries beside 50 (first rows, a search filter),
+## and home, reports and ledger of a 10,000-entry household (first paint, month figures)
 bench-ledger: build-cpp
 	BILVARO_SERVER=$(abspath $(BUILD_DIR))/server/bilvaro-server bench/ledger/run
+
+## bench-soak: MINUTES (default 30) of a couple's mixed load on one server, on SQLite then
+## PostgreSQL: memory, descriptors and latency over time (figures in bench/README.md)
+bench-soak: build-cpp
+	bench/soak/run
+	scripts/with-postgres bash -c 'DATABASE_URL=$$BILVARO_TEST_DATABASE_URL bench/soak/run'
 
 ## bench-data: wrk against the household data endpoints beside nginx, on SQLite and PostgreSQL
 bench-data: build-cpp

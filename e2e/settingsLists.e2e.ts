@@ -3,6 +3,7 @@ import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { freshEmail, launchChromium, NARROW, snapshot, WIDE } from "./support/browser";
 import { e2e } from "./support/environment";
+import { eventually } from "./support/eventually";
 import { apiAs, type HouseholdApi } from "./support/householdApi";
 import { type RunningServer, startServer } from "./support/server";
 import { signUpByEmail, storedAccessToken } from "./support/signInForm";
@@ -43,17 +44,6 @@ async function household(
   const api = apiAs(server.origin, await storedAccessToken(page));
   await api("POST", "/household", { name: "우리집", monthlyBudget: 2000000 });
   return { page, api };
-}
-
-/** Retries an API read until it holds (the page sends its writes in the background). */
-async function eventually<T>(read: () => Promise<T>, holds: (value: T) => boolean): Promise<T> {
-  let last: T | undefined;
-  for (let i = 0; i < 50; i += 1) {
-    last = await read();
-    if (holds(last)) return last;
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  throw new Error(`the server never showed the change: ${JSON.stringify(last)}`);
 }
 
 /** The same page in English and dark, for the screenshots of both. */

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -24,12 +25,15 @@
 #include "auth/service.h"
 #include "auth/tokens.h"
 #include "fx/rates.h"
+#include "http/metrics.h"
 #include "http/server.h"
 #include "http/site.h"
 #include "jobs/auto_record.h"
 #include "jobs/notifier.h"
 #include "routes.h"
+#include "store/backup.h"
 #include "store/database.h"
+#include "util/log.h"
 
 namespace fs = std::filesystem;
 using namespace bilvaro;
@@ -70,10 +74,29 @@ struct Settings {
   int auto_record_interval = 60;
   int notices_interval = 300;
   std::string write_briefings;
+  std::string backup;
+  std::string metrics_listen;
+  std::string log_format = "text";
 };
 
+struct Address {
+  std::string host;
+  int port = 0;
+};
+
+// HOST:PORT, with an IPv6 host in brackets; nullopt when malformed.
+std::optional<Address> parse_address(const std::string& text) {
+  auto colon = text.rfind(':');
+  if (colon == std::string::npos) return std::nullopt;
+  Address a{text.substr(0, colon), std::atoi(text.c_str() + colon + 1)};
+  if (a.port < 0 || a.port > 65535) return std::nullopt;
+  if (a.host.size() > 2 && a.host.front() == '[' && a.host.back() == ']')
+    a.host = a.host.substr(1, a.host.size() - 2);
+  return a;
+}
+
 int fail(const std::string& message) {
-  std::fprintf(stderr, "bilvaro-server: %s\n", message.c_str());
+  log::error(message);
   return 1;
 }
 
@@ -110,6 +133,57 @@ std::string origin_of(const std::string& url) {
   auto parsed = boost::urls::parse_uri(url);
   if (!parsed) return {};
   return std::string(parsed->scheme()) + "://" + std::string(parsed->encoded_host_and_port());
+}
+
+// The gauges of the parts outside the HTTP server: the database pool, the list cache and the
+// background jobs.
+void add_collectors(http::Metrics& metrics, store::Database& db, api::Api& api,
+                    std::vector<const jobs::LeasedJob*> jobs) {
+  metrics.add_collector([&db](std::string& out) {
+    auto pool = db.pool_stats();
+    http::metric_head(out, "bilvaro_db_pool_connections", "gauge",
+                      "Database connections in the pool, by state.");
+    http::metric_line(out, "bilvaro_db_pool_connections", "state=\"in_use\"",
+                      static_cast<double>(pool.in_use));
+    http::metric_line(out, "bilvaro_db_pool_connections", "state=\"idle\"",
+                      static_cast<double>(pool.size - pool.in_use));
+    http::metric_head(out, "bilvaro_db_pool_waiting", "gauge",
+                      "Callers waiting for a database connection now.");
+    http::metric_line(out, "bilvaro_db_pool_waiting", "", static_cast<double>(pool.waiting));
+    http::metric_head(out, "bilvaro_db_pool_waits_total", "counter",
+                      "Times a caller had to wait for a database connection.");
+    http::metric_line(out, "bilvaro_db_pool_waits_total", "", static_cast<double>(pool.waits));
+  });
+  metrics.add_collector([&api](std::string& out) {
+    http::metric_head(out, "bilvaro_list_cache_keys", "gauge", "Entry lists remembered.");
+    http::metric_line(out, "bilvaro_list_cache_keys", "",
+                      static_cast<double>(api.list_cache_keys()));
+    http::metric_head(out, "bilvaro_list_cache_bytes", "gauge",
+                      "Bytes the remembered entry lists hold, keys and bookkeeping included.");
+    http::metric_line(out, "bilvaro_list_cache_bytes", "",
+                      static_cast<double>(api.list_cache_bytes()));
+  });
+  metrics.add_collector([jobs = std::move(jobs)](std::string& out) {
+    http::metric_head(out, "bilvaro_job_runs_total", "counter",
+                      "Runs of a background job by this server (holding its lease).");
+    for (const auto* job : jobs) {
+      http::metric_line(out, "bilvaro_job_runs_total", "job=\"" + job->name() + "\"",
+                        static_cast<double>(job->stats().runs));
+    }
+    http::metric_head(out, "bilvaro_job_failures_total", "counter",
+                      "Runs of a background job that failed.");
+    for (const auto* job : jobs) {
+      http::metric_line(out, "bilvaro_job_failures_total", "job=\"" + job->name() + "\"",
+                        static_cast<double>(job->stats().failures));
+    }
+    http::metric_head(out, "bilvaro_job_last_success_timestamp_seconds", "gauge",
+                      "Unix time of the job's last successful run on this server (0: none yet).");
+    for (const auto* job : jobs) {
+      http::metric_line(out, "bilvaro_job_last_success_timestamp_seconds",
+                        "job=\"" + job->name() + "\"",
+                        static_cast<double>(job->stats().last_success));
+    }
+  });
 }
 
 std::string iso_now() {
@@ -229,6 +303,15 @@ int main(int argc, char** argv) {
       ->envname("BILVARO_DB_POOL")
       ->check(CLI::Range(0, 256));
   app.add_flag("!--no-access-log", s.access_log, "Do not write the access log to stdout");
+  app.add_option("--log-format", s.log_format,
+                 "Log lines as plain text, or as one JSON object per line (time, level, message; "
+                 "for requests also method, route, path, status, bytes, duration_ms, remote)")
+      ->envname("BILVARO_LOG_FORMAT")
+      ->check(CLI::IsMember({"text", "json"}));
+  app.add_option("--metrics-listen", s.metrics_listen,
+                 "Serve metrics in the Prometheus text format at /metrics on this address "
+                 "(HOST:PORT), apart from the main port; off when empty. Keep it private")
+      ->envname("BILVARO_METRICS_LISTEN");
   app.add_option("--rate-signin", s.limits.signin_per_address,
                  "Sign-ins (password, Google, code exchange) per client address per 5 minutes")
       ->envname("BILVARO_RATE_SIGNIN")
@@ -266,17 +349,26 @@ int main(int argc, char** argv) {
                  "have ended, for the household with this id or for every household with `all`, "
                  "and exit; briefings already written stay as they are")
       ->type_name("HOUSEHOLD|all");
+  app.add_option("--backup", s.backup,
+                 "Copy the SQLite database of the data folder into the new file FILE and exit; "
+                 "safe while a server keeps serving that folder. Restore: stop the server, remove "
+                 "bilvaro.db-wal and bilvaro.db-shm, put FILE in the data folder as bilvaro.db, "
+                 "start it. PostgreSQL: use pg_dump")
+      ->type_name("FILE");
   // For tests of date-driven behaviour only: the clock starts at this UTC time and runs on.
   app.add_option("--now", s.now, "")->group("");
   CLI11_PARSE(app, argc, argv);
 
-  auto colon = s.listen.rfind(':');
-  if (colon == std::string::npos) return fail("--listen must be HOST:PORT");
-  std::string host = s.listen.substr(0, colon);
-  int port = std::atoi(s.listen.c_str() + colon + 1);
-  if (port < 0 || port > 65535) return fail("--listen has an invalid port");
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']')
-    host = host.substr(1, host.size() - 2);
+  log::set_format(s.log_format == "json" ? log::Format::kJson : log::Format::kText);
+  auto listen = parse_address(s.listen);
+  if (!listen) return fail("--listen must be HOST:PORT");
+  std::string host = listen->host;
+  int port = listen->port;
+  std::optional<Address> metrics_address;
+  if (!s.metrics_listen.empty()) {
+    metrics_address = parse_address(s.metrics_listen);
+    if (!metrics_address) return fail("--metrics-listen must be HOST:PORT");
+  }
   if (!s.database.empty() && s.database.rfind("postgresql://", 0) != 0 &&
       s.database.rfind("postgres://", 0) != 0) {
     return fail("--database must be a postgresql:// URL");
@@ -302,22 +394,51 @@ int main(int argc, char** argv) {
   options.trusted_proxies = s.trusted_proxies;
   options.connections_per_address = s.connections_per_address;
   options.error_response = error_for_path;
-  options.error_log = [](std::string_view message) {
-    std::fprintf(stderr, "bilvaro-server: %.*s\n", static_cast<int>(message.size()),
-                 message.data());
-  };
-  if (s.access_log) {
-    options.access_log = [](const http::AccessLogEntry& e) {
-      // One write per line so that lines from different threads never interleave.
-      std::printf("%s %s \"%s %s\" %d %zu %.1fms\n", iso_now().c_str(), e.remote_address.c_str(),
-                  e.method.c_str(), e.path.c_str(), e.status, e.bytes,
-                  static_cast<double>(e.duration.count()) / 1000.0);
-      std::fflush(stdout);
+  options.error_log = [](std::string_view message) { log::error(message); };
+  // Counted only when someone scrapes them.
+  std::unique_ptr<http::Metrics> metrics;
+  if (metrics_address) metrics = std::make_unique<http::Metrics>(route_patterns());
+  if (s.access_log || metrics) {
+    bool json = log::format() == log::Format::kJson;
+    options.access_log = [metrics = metrics.get(), json,
+                          log_requests = s.access_log](const http::AccessLogEntry& e) {
+      std::size_t route = route_of(e.path);
+      if (metrics) metrics->count(route, e.method, e.status, e.duration);
+      if (!log_requests) return;
+      double ms = static_cast<double>(e.duration.count()) / 1000.0;
+      if (!json) {
+        // One write per line so that lines from different threads never interleave.
+        std::printf("%s %s \"%s %s\" %d %zu %.1fms\n", iso_now().c_str(), e.remote_address.c_str(),
+                    e.method.c_str(), e.path.c_str(), e.status, e.bytes, ms);
+        std::fflush(stdout);
+        return;
+      }
+      // The path comes without its query, which may carry codes or tokens.
+      log::write(log::Level::kInfo, "request",
+                 {{"method", e.method},
+                  {"route", route_patterns()[route]},
+                  {"path", e.path},
+                  {"status", std::int64_t{e.status}},
+                  {"bytes", static_cast<std::int64_t>(e.bytes)},
+                  {"duration_ms", ms},
+                  {"remote", e.remote_address}});
     };
   }
   if (!auth::init_password_hashing()) return fail("libsodium failed to start");
   curl_global_init(CURL_GLOBAL_DEFAULT);
 
+  if (!s.backup.empty()) {
+    if (!s.database.empty()) {
+      return fail(
+          "--backup copies the SQLite database; on PostgreSQL back up with pg_dump "
+          "(pg_dump -Fc -f FILE URL, restored with pg_restore) and keep the data folder's "
+          "jwt-es256.pem or the --jwt-secret with it");
+    }
+    std::string source = (fs::path(s.data) / "bilvaro.db").string();
+    if (auto st = store::backup_sqlite(source, s.backup); !st) return fail(st.error().message);
+    std::printf("backed up %s to %s\n", source.c_str(), s.backup.c_str());
+    return 0;
+  }
   std::error_code ec;
   fs::create_directories(s.data, ec);
   if (ec) return fail("cannot create the data folder " + s.data + ": " + ec.message());
@@ -362,7 +483,8 @@ int main(int argc, char** argv) {
   auto bound = server.listen();
   if (!bound) return fail(bound.error().message);
   if (s.public_url.empty())
-    s.public_url = "http://" + s.listen.substr(0, colon) + ":" + std::to_string(*bound);
+    s.public_url =
+        "http://" + s.listen.substr(0, s.listen.rfind(':')) + ":" + std::to_string(*bound);
   while (!s.public_url.empty() && s.public_url.back() == '/') s.public_url.pop_back();
   if (s.site_url.empty()) s.site_url = s.public_url;
   while (!s.site_url.empty() && s.site_url.back() == '/') s.site_url.pop_back();
@@ -393,26 +515,59 @@ int main(int argc, char** argv) {
     }
   }
   http::Site site(s.site, s.site_connect_sources);
-  if (!s.site.empty() && !site.enabled()) {
-    std::fprintf(stderr, "bilvaro-server: no site folder at %s; serving no site\n", s.site.c_str());
-  }
+  if (!s.site.empty() && !site.enabled())
+    log::error("no site folder at " + s.site + "; serving no site");
   Router routes(**db, s.external_auth ? nullptr : &auth_service, api, site, s.cors_origins);
   router = &routes;
 
-  std::printf("bilvaro-server listening on http://%s:%u (%s, %s tokens%s)\n",
-              host.find(':') != std::string::npos ? ("[" + host + "]").c_str() : host.c_str(),
-              *bound, postgres ? "PostgreSQL" : "SQLite", s.jwt_secret.empty() ? "ES256" : "HS256",
-              site.enabled() ? ", serving the site" : "");
-  std::fflush(stdout);
   jobs::AutoRecorder recorder(**db, clock, std::chrono::seconds(s.auto_record_interval));
-  recorder.start();
   jobs::Notifier notifier(**db, clock, std::chrono::seconds(s.notices_interval));
+  std::unique_ptr<http::Server> metrics_server;
+  std::uint16_t metrics_port = 0;
+  if (metrics) {
+    add_collectors(*metrics, **db, api, {&recorder, &notifier});
+    http::ServerOptions mo;
+    mo.address = metrics_address->host;
+    mo.port = static_cast<std::uint16_t>(metrics_address->port);
+    mo.io_threads = 1;
+    mo.worker_threads = 1;
+    mo.handle_signals = false;  // stopped with the main server
+    mo.error_log = options.error_log;
+    metrics_server =
+        std::make_unique<http::Server>(mo, [m = metrics.get()](const http::Request& r) {
+          if (r.path != "/metrics") return http::Response::text(404, "Not found: try /metrics\n");
+          auto page = http::Response::text(200, m->render());
+          page.set_header("Content-Type", "text/plain; version=0.0.4; charset=utf-8");
+          return page;
+        });
+    auto bound_metrics = metrics_server->listen();
+    if (!bound_metrics) return fail("metrics: " + bound_metrics.error().message);
+    metrics_port = *bound_metrics;
+  }
+
+  char started[256];
+  std::snprintf(
+      started, sizeof started, "bilvaro-server listening on http://%s:%u (%s, %s tokens%s)",
+      host.find(':') != std::string::npos ? ("[" + host + "]").c_str() : host.c_str(), *bound,
+      postgres ? "PostgreSQL" : "SQLite", s.jwt_secret.empty() ? "ES256" : "HS256",
+      site.enabled() ? ", serving the site" : "");
+  log::info(started);
+  std::thread metrics_thread;
+  if (metrics_server) {
+    log::info("metrics on http://" + s.metrics_listen.substr(0, s.metrics_listen.rfind(':')) + ":" +
+              std::to_string(metrics_port) + "/metrics");
+    metrics_thread = std::thread([&] { metrics_server->run(); });
+  }
+  recorder.start();
   notifier.start();
   server.run();
   notifier.stop();
   recorder.stop();
-  std::printf("bilvaro-server stopped\n");
-  std::fflush(stdout);
+  if (metrics_server) {
+    metrics_server->stop();
+    metrics_thread.join();
+  }
+  log::info("bilvaro-server stopped");
   curl_global_cleanup();
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "auth/service.h"
 #include "http/message.h"
 #include "http/site.h"
+#include "route_patterns.h"
 #include "store/database.h"
 
 namespace bilvaro {

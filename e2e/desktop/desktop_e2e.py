@@ -23,6 +23,9 @@ where WebKitGTK exposes each document with its address ("URI") and controls.
 """
 
 import argparse
+import codecs
+import csv
+import io
 import json
 import os
 import secrets
@@ -459,6 +462,10 @@ def main():
                XDG_RUNTIME_DIR=os.path.join(home, "run"))
     for key in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"):
         os.makedirs(env[key], mode=0o700)
+    # The downloads folder GLib reports, named as the desktop names it; it does not exist yet.
+    downloads = os.path.join(home, "Downloads-e2e")
+    with open(os.path.join(env["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as dirs:
+        dirs.write('XDG_DOWNLOAD_DIR="$HOME/Downloads-e2e"\n')
     server_log = os.path.join(args.work, "server.log")
     stderr_first = os.path.join(args.work, "first.stderr")
     stderr_second = os.path.join(args.work, "second.stderr")
@@ -633,6 +640,48 @@ def main():
             name = route.strip("/").replace("/", "-")
             screenshot(window, os.path.join(args.artifacts, f"{name}.png"))
 
+    def export_lands_in_downloads():
+        # Signed in, with today's entry: the settings' CSV button saves the month's file in
+        # the downloads folder, next to (never over) a file of the same name, and the page
+        # stays on the settings.
+        month = time.strftime("%Y-%m")
+        name = f"bilvaro-{month}.csv"
+        os.makedirs(downloads, exist_ok=True)
+        existing = os.path.join(downloads, name)
+        with open(existing, "w") as earlier:
+            earlier.write("earlier download\n")
+        links = [link for link in window.find(Atspi.Role.LINK)
+                 if (link.get_name() or "").startswith("설정")]
+        if not links:
+            raise Failure(f"no settings link on {window.current_uri()}")
+        Atspi.Action.do_action(links[0], 0)
+        settings = ORIGIN + "/app/settings"
+        if wait_for(lambda: window.current_uri() == settings, 20) is not True:
+            raise Failure(f"the settings link did not reach {settings}; pages: {window.seen}")
+        button = wait_for(lambda: window.find(Atspi.Role.PUSH_BUTTON, "이번 달 내역 CSV로 받기"), 20)
+        if not button:
+            raise Failure(f"the settings show no CSV button; buttons: {window.button_names()}")
+        Atspi.Action.do_action(button[0], 0)
+        saved = os.path.join(downloads, f"bilvaro-{month} (1).csv")
+        if wait_for(lambda: os.path.exists(saved) and os.path.getsize(saved) > 0, 30) is not True:
+            raise Failure(f"no {saved}; the folder holds {sorted(os.listdir(downloads))}; "
+                          f"stderr: {read(stderr_cold)[-2000:]}")
+        time.sleep(0.5)  # the download may still be writing
+        with open(saved, "rb") as csv_file:
+            data = csv_file.read()
+        if not data.startswith(codecs.BOM_UTF8):
+            raise Failure(f"the saved file lacks the byte-order mark: {data[:100]!r}")
+        rows = list(csv.reader(io.StringIO(data.decode("utf-8-sig"), newline="")))
+        if rows[0][:4] != ["날짜", "시간", "종류", "이름"] or not any(
+                row[3] == "coffee" and row[6] == "4500" for row in rows[1:]):
+            raise Failure(f"the saved file is not the month's CSV with today's entry: {rows}")
+        if read(existing) != "earlier download\n":
+            raise Failure("the download replaced the file that was already there")
+        if window.current_uri() != settings:
+            raise Failure(f"the download took the window to {window.current_uri()}")
+        print(f"     saved: {sorted(os.listdir(downloads))}", flush=True)
+        screenshot(window, os.path.join(args.artifacts, "settings-after-export.png"))
+
     try:
         with open(server_log, "wb") as out:
             server = subprocess.Popen(
@@ -656,6 +705,8 @@ def main():
               tray_follows_todays_spending)
         check("signed in, the dock's tabs open the ledger, reports and home in the window",
               tabs_open_their_screens)
+        check("the settings' CSV export is saved in the downloads folder, never over a file",
+              export_lands_in_downloads)
     except Failure as failure:
         results.append(("start", str(failure)))
         print(f"FAIL start\n     {failure}", flush=True)

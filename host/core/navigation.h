@@ -19,10 +19,18 @@ enum class NavigationKind {
   kNewWindow,
 };
 
-enum class NavigationDecision { kAllow, kRefuse };
+enum class NavigationDecision {
+  kAllow,
+  kRefuse,
+  // Saved as a file; the page stays where it is.
+  kDownload,
+};
 
 // Loads into the window stay within the private origin; there is exactly one
-// window, so a new one is never opened.
+// window, so a new one is never opened. A move to a blob the page itself made
+// (blob:<private origin>/<id>, as for a file the page hands over, such as the
+// month's CSV export) is a download: such an address is data the page built,
+// never a page to show.
 NavigationDecision DecideNavigation(NavigationKind kind, std::string_view address);
 
 }  // namespace bilvaro

@@ -14,6 +14,7 @@
 #include "host/core/app_config.h"
 #include "host/core/bridge.h"
 #include "host/core/deep_link.h"
+#include "host/core/download_path.h"
 #include "host/core/navigation.h"
 #include "host/core/opener_scope.h"
 #include "host/core/tray_title.h"
@@ -198,11 +199,50 @@ gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
   const NavigationKind kind = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION
                                   ? NavigationKind::kNewWindow
                                   : NavigationKind::kInWindow;
-  if (DecideNavigation(kind, address != nullptr ? address : "") == NavigationDecision::kAllow) {
-    return FALSE;  // WebKit's own handling goes ahead
+  switch (DecideNavigation(kind, address != nullptr ? address : "")) {
+    case NavigationDecision::kAllow:
+      return FALSE;  // WebKit's own handling goes ahead
+    case NavigationDecision::kDownload:
+      webkit_policy_decision_download(decision);  // OnDownloadStarted picks the file
+      return TRUE;
+    case NavigationDecision::kRefuse:
+      break;
   }
   webkit_policy_decision_ignore(decision);
   return TRUE;
+}
+
+// --- downloads ---------------------------------------------------------------
+
+// The user's downloads folder, or the home folder where there is none.
+std::string DownloadFolder() {
+  const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  return downloads != nullptr ? downloads : g_get_home_dir();
+}
+
+// Saves into the downloads folder under the page's suggested name, made
+// unique: an existing file is never replaced, and nothing asks where.
+gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointer) {
+  const std::string folder = DownloadFolder();
+  g_mkdir_with_parents(folder.c_str(), 0700);
+  const std::string path =
+      UniqueDownloadPath(folder, DownloadFileName(suggested != nullptr ? suggested : ""),
+                         [](const std::string& candidate) {
+                           return g_file_test(candidate.c_str(), G_FILE_TEST_EXISTS);
+                         });
+  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  if (uri == nullptr) {
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  webkit_download_set_allow_overwrite(download, FALSE);
+  webkit_download_set_destination(download, uri);
+  g_free(uri);
+  return TRUE;
+}
+
+void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), nullptr);
 }
 
 GdkPixbuf* DecodePng(std::string_view png) {
@@ -219,6 +259,7 @@ WebKitWebView* CreateWebView(App* app) {
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   RegisterSiteScheme(context);
+  g_signal_connect(context, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   const std::string allow = std::string(config::kSiteOrigin) + "/*";

@@ -10,6 +10,7 @@ TEST(NavigationTest, TheWindowStaysOnThePrivateOriginAndNoOtherWindowOpens) {
   constexpr auto kNew = NavigationKind::kNewWindow;
   constexpr auto kAllow = NavigationDecision::kAllow;
   constexpr auto kRefuse = NavigationDecision::kRefuse;
+  constexpr auto kDownload = NavigationDecision::kDownload;
   struct Case {
     NavigationKind kind;
     const char* address;
@@ -37,6 +38,13 @@ TEST(NavigationTest, TheWindowStaysOnThePrivateOriginAndNoOtherWindowOpens) {
       {kMain, "bilvaro-app://localhost@evil.example/", kRefuse},
       {kMain, "bilvaro-app://other/", kRefuse},
       {kMain, "BILVARO-APP://localhost/", kRefuse},
+      // A blob the page made is saved as a file; any other blob is refused.
+      {kMain, "blob:bilvaro-app://localhost/6c1e7f0a-1b2c-4d5e-8f90-123456789abc", kDownload},
+      {kMain, "blob:bilvaro-app://localhost/", kRefuse},
+      {kMain, "blob:bilvaro-app://localhost.evil.example/6c1e", kRefuse},
+      {kMain, "blob:https://evil.example/6c1e", kRefuse},
+      {kMain, "blob:null/6c1e", kRefuse},
+      {kNew, "blob:bilvaro-app://localhost/6c1e", kRefuse},
       // Never a second window, whatever it would show.
       {kNew, "https://bilvaro.example/", kRefuse},
       {kNew, "bilvaro-app://localhost/app", kRefuse},

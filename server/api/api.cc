@@ -8,6 +8,7 @@
 
 #include "api/data_api.h"
 #include "ledger/accounts.h"
+#include "util/log.h"
 
 namespace bilvaro::api {
 
@@ -69,7 +70,7 @@ Response envelope_error(const Error& error) {
   std::string code = error.code;
   if (error.status >= 500) {
     // Details of server faults go to the log only.
-    std::fprintf(stderr, "api: %s\n", error.message.c_str());
+    log::error_in("api", error.message);
     code = "INTERNAL";
   }
   json::object e{{"code", code},
@@ -88,6 +89,9 @@ Api::Api(store::Database& db, const Verifier& verifier, Clock clock)
     : verifier_(verifier), data_(std::make_unique<DataApi>(db, std::move(clock))) {}
 
 Api::~Api() = default;
+
+std::size_t Api::list_cache_keys() const { return data_->lists().size(); }
+std::size_t Api::list_cache_bytes() const { return data_->lists().bytes(); }
 
 Response Api::handle(const Request& request) {
   std::string_view path = request.path;

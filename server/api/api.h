@@ -77,6 +77,9 @@ class Api {
   // (see http::ServerOptions::quick_handler): a remembered list of a caller verified without
   // a signature check. nullopt hands the request to handle().
   std::optional<http::Response> quick(const http::Request& request);
+  // The remembered entry lists: entries (keys) and bytes held, for metrics.
+  std::size_t list_cache_keys() const;
+  std::size_t list_cache_bytes() const;
 
  private:
   const Verifier& verifier_;

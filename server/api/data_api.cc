@@ -6,6 +6,7 @@
 
 #include "api/respond.h"
 #include "ledger/accounts.h"
+#include "util/log.h"
 
 namespace bilvaro::api {
 
@@ -28,7 +29,7 @@ fx::Currency Call::currency() const {
 }
 
 void after_change(const Status& s) {
-  if (!s) std::fprintf(stderr, "bilvaro-server: notices: %s\n", s.error().message.c_str());
+  if (!s) log::error("notices: " + s.error().message);
 }
 
 std::string iso_time(std::int64_t micros) {
@@ -65,7 +66,10 @@ Result<json::value> household_json(store::Database& db, const Household& h) {
 }
 
 DataApi::DataApi(store::Database& db, Clock clock)
-    : db_(db), clock_(std::move(clock)), join_limit_(10, std::chrono::seconds(3600)), writes_(db) {}
+    : db_(db),
+      clock_(std::move(clock)),
+      join_limit_(10, std::chrono::seconds(3600), db, "join"),
+      writes_(db) {}
 
 namespace {
 

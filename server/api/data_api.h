@@ -67,6 +67,7 @@ class DataApi {
   // The remembered answer to a request of a quick path, or nullopt (then handle() answers).
   std::optional<http::Response> quick(const Caller& caller, std::optional<Household> household,
                                       const http::Request& request);
+  const ListCache& lists() const { return lists_; }
 
  private:
   store::Database& db_;

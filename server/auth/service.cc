@@ -11,6 +11,7 @@
 #include "auth/pkce.h"
 #include "auth/users.h"
 #include "util/crypto.h"
+#include "util/log.h"
 
 namespace bilvaro::auth {
 
@@ -206,7 +207,7 @@ Response auth_error_response(const Error& error) {
   std::string message = error.message;
   if (error.status >= 500 && error.status != 502) {
     // Server faults are logged here and answered without their details.
-    std::fprintf(stderr, "auth: %s\n", error.message.c_str());
+    log::error_in("auth", error.message);
     message = "Unexpected failure, please try again";
   }
   json::object body{{"code", error.code}, {"error_code", error.code}, {"msg", message}};
@@ -228,11 +229,11 @@ AuthService::AuthService(AuthSettings settings, store::Database& db, const Token
       sessions_(db),
       google_(google),
       mailer_(mailer),
-      signin_limit_(settings_.limits.signin_per_address, std::chrono::minutes(5)),
-      signup_limit_(settings_.limits.signup_per_address, std::chrono::hours(1)),
-      email_limit_(settings_.limits.per_email, std::chrono::minutes(5)),
-      refresh_limit_(settings_.limits.refresh_per_address, std::chrono::minutes(5)),
-      verify_limit_(settings_.limits.verify_per_address, std::chrono::minutes(5)) {}
+      signin_limit_(settings_.limits.signin_per_address, std::chrono::minutes(5), db, "signin"),
+      signup_limit_(settings_.limits.signup_per_address, std::chrono::hours(1), db, "signup"),
+      email_limit_(settings_.limits.per_email, std::chrono::minutes(5), db, "email"),
+      refresh_limit_(settings_.limits.refresh_per_address, std::chrono::minutes(5), db, "refresh"),
+      verify_limit_(settings_.limits.verify_per_address, std::chrono::minutes(5), db, "verify") {}
 
 Response AuthService::handle(const Request& request) {
   std::string_view path = request.path;
@@ -381,7 +382,7 @@ Response AuthService::signup(const Request& request) {
         "Someone tried to create a BilVaro account with this e-mail address, which already "
         "has one.\r\n\r\nIf it was you, sign in instead; if you forgot your password, use "
         "Google sign-in or ask for help. If it was not you, nothing has changed.");
-    if (!noticed) std::fprintf(stderr, "auth: %s\n", noticed.error().message.c_str());
+    if (!noticed) log::error_in("auth", noticed.error().message);
     json::object fake{
         {"id", random_uuid()},
         {"aud", "authenticated"},

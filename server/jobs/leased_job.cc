@@ -4,6 +4,7 @@
 
 #include "ledger/leases.h"
 #include "util/crypto.h"
+#include "util/log.h"
 
 namespace bilvaro::jobs {
 
@@ -26,10 +27,10 @@ void LeasedJob::start() {
       lock.unlock();
       auto n = run_once();
       if (!n) {
-        std::fprintf(stderr, "%s: %s\n", lease_.c_str(), n.error().message.c_str());
+        log::error_in(lease_, n.error().message);
       } else if (*n > 0) {
-        std::printf("%s: %d %s\n", lease_.c_str(), *n, wrote_.c_str());
-        std::fflush(stdout);
+        std::string text = lease_ + ": " + std::to_string(*n) + " " + wrote_;
+        log::write(log::Level::kInfo, text, {{"job", lease_}, {"count", std::int64_t{*n}}}, text);
       }
       lock.lock();
       wake_.wait_for(lock, interval_, [this] { return stopping_; });
@@ -53,9 +54,27 @@ void LeasedJob::stop() {
 Result<int> LeasedJob::run_once() {
   auto now = clock_();
   auto lease = ledger::leases::take(db_, lease_, holder_, 2 * interval_.count() + 30);
-  if (!lease) return lease.error();
+  if (!lease) {
+    failures_.fetch_add(1, std::memory_order_relaxed);
+    return lease.error();
+  }
   if (!*lease) return 0;
-  return step_(now);
+  runs_.fetch_add(1, std::memory_order_relaxed);
+  auto done = step_(now);
+  if (!done) {
+    failures_.fetch_add(1, std::memory_order_relaxed);
+  } else {
+    last_success_.store(std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count(),
+                        std::memory_order_relaxed);
+  }
+  return done;
+}
+
+LeasedJob::Stats LeasedJob::stats() const {
+  return {runs_.load(std::memory_order_relaxed), failures_.load(std::memory_order_relaxed),
+          last_success_.load(std::memory_order_relaxed)};
 }
 
 }  // namespace bilvaro::jobs

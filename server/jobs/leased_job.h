@@ -5,8 +5,10 @@
 // at once.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -38,6 +40,16 @@ class LeasedJob {
   // One run: what the step wrote, or 0 when another server holds the lease.
   Result<int> run_once();
 
+  // For metrics: runs that held the lease, runs that failed (taking the lease or in the
+  // step), and the Unix time of the last run that held the lease and succeeded (0: none).
+  struct Stats {
+    std::uint64_t runs = 0;
+    std::uint64_t failures = 0;
+    std::int64_t last_success = 0;
+  };
+  Stats stats() const;
+  const std::string& name() const { return lease_; }
+
  private:
   store::Database& db_;
   std::string lease_;
@@ -50,6 +62,9 @@ class LeasedJob {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stopping_ = false;
+  std::atomic<std::uint64_t> runs_{0};
+  std::atomic<std::uint64_t> failures_{0};
+  std::atomic<std::int64_t> last_success_{0};
 };
 
 }  // namespace bilvaro::jobs

@@ -77,6 +77,11 @@ class PooledDatabase : public Database {
     return r.ok() && !r->empty();
   }
 
+  PoolStats pool_stats() override {
+    std::lock_guard lock(mutex_);
+    return {connections_.size(), connections_.size() - free_.size(), waiting_.size(), waits_};
+  }
+
  private:
   // First come, first served: a connection freed goes to the caller that has waited longest,
   // so with many more threads than connections no caller waits behind later ones (the tail of
@@ -85,6 +90,7 @@ class PooledDatabase : public Database {
     explicit Lease(PooledDatabase& db) : db(db) {
       std::unique_lock lock(db.mutex_);
       if (db.free_.empty() || !db.waiting_.empty()) {
+        ++db.waits_;
         std::condition_variable turn;
         db.waiting_.push_back(&turn);
         turn.wait(lock, [&] { return !db.free_.empty() && db.waiting_.front() == &turn; });
@@ -109,6 +115,7 @@ class PooledDatabase : public Database {
   std::vector<Connection*> free_;
   std::mutex mutex_;
   std::deque<std::condition_variable*> waiting_;  // callers waiting for a connection, in order
+  std::uint64_t waits_ = 0;                       // under mutex_
   std::mutex write_mutex_;
 };
 

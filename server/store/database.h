@@ -48,6 +48,14 @@ class Connection {
 
 enum class Engine { kSqlite, kPostgres };
 
+// The connection pool as it stands, for metrics.
+struct PoolStats {
+  std::size_t size = 0;     // connections in the pool
+  std::size_t in_use = 0;   // leased to a caller now
+  std::size_t waiting = 0;  // callers waiting for a connection now
+  std::uint64_t waits = 0;  // leases, since start, that had to wait for a connection
+};
+
 class Database {
  public:
   virtual ~Database() = default;
@@ -63,6 +71,8 @@ class Database {
 
   // True when the database answers a trivial query.
   virtual bool ping() = 0;
+
+  virtual PoolStats pool_stats() { return {}; }
 };
 
 // `location` is a postgresql:// (or postgres://) URL, or a path to the SQLite file.

@@ -180,6 +180,21 @@ ALTER TABLE briefing_actions ADD COLUMN amount_input BIGINT;
 ALTER TABLE briefing_actions ADD COLUMN text_template TEXT;
 INSERT INTO job_leases (name, holder, expires_at) VALUES ('notices', '', 0);
 )sql"},
+      // Rate-limit buckets shared by every server on one PostgreSQL database (SQLite's
+      // single server keeps its buckets in memory): one row per limit and key, its tokens
+      // left, when they were counted (in the database's own seconds) and whether the latest
+      // request got a token.
+      {5, R"sql(
+CREATE TABLE rate_buckets (
+  name TEXT NOT NULL,
+  key TEXT NOT NULL,
+  tokens DOUBLE PRECISION NOT NULL,
+  updated_at DOUBLE PRECISION NOT NULL,
+  spent INTEGER NOT NULL DEFAULT 1,
+  PRIMARY KEY (name, key)
+);
+CREATE INDEX rate_buckets_updated ON rate_buckets(name, updated_at);
+)sql"},
   };
   return kMigrations;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "auth/rate_limiter.h"
 #include "auth/sessions.h"
 #include "store/database.h"
 #include "util/crypto.h"
@@ -245,6 +246,38 @@ TEST_P(Storage, SurvivesADatabaseServerRestart) {
     EXPECT_TRUE(s.ok()) << s.error().message;
   }
   EXPECT_TRUE(db_->ping());
+}
+
+TEST_P(Storage, RateLimitsOfServersOnOnePostgresDatabaseSpendOneBurst) {
+  // A second pool on the same database stands for a second server.
+  auto other = store::open_database(location_, 4);
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  const std::string name = "test-" + random_uuid();
+  // 20 per hour: the refill during the test stays far below one request.
+  auth::RateLimiter here(20, std::chrono::hours(1), *db_, name);
+  auth::RateLimiter there(20, std::chrono::hours(1), **other, name);
+  std::atomic<int> allowed{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 10; ++i) {
+        if (((t + i) % 2 ? here : there).allow("203.0.113.9")) ++allowed;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  bool shared = GetParam() == store::Engine::kPostgres;
+  // SQLite has one server per data folder: each limiter counts on its own.
+  EXPECT_EQ(allowed.load(), shared ? 20 : 40);
+  if (!shared) return;
+  // The 60 refused requests left the bucket empty, not in debt: another key is untouched.
+  auto row = db_->query("SELECT tokens FROM rate_buckets WHERE name = ? AND key = ?",
+                        {name, "203.0.113.9"});
+  ASSERT_TRUE(row.ok() && row->rows.size() == 1);
+  double tokens = std::stod(row->text(0, 0));
+  EXPECT_GE(tokens, 0.0);
+  EXPECT_LT(tokens, 1.0);
+  EXPECT_TRUE(there.allow("198.51.100.1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Storage,

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "http/message.h"
+#include "route_patterns.h"
 #include "util/crypto.h"
+#include "util/log.h"
 
 namespace bilvaro {
 namespace {
@@ -23,6 +25,58 @@ TEST(Base64Url, RoundTripsEveryLengthAndRefusesForeignCharacters) {
   }
   EXPECT_EQ(base64url_decode("AQ"), std::string("\x01"));
   EXPECT_EQ(base64url_decode("AQE"), std::string("\x01\x01"));
+}
+
+TEST(JsonLog, StringsAreEscapedSoALineStaysOneObject) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"plain", R"("plain")"},
+           {"say \"hi\"", R"("say \"hi\"")"},
+           {"back\\slash", R"("back\\slash")"},
+           {"two\nlines\r\t", R"("two\nlines\r\t")"},
+           {std::string("nul\0bell\x07"
+                        "del\x7f",
+                        13),
+            R"("nul\u0000bell\u0007del\u007f")"},
+           {"가계부 €", R"("가계부 €")"},
+       }) {
+    EXPECT_EQ(log::json_string(c.in), c.out) << c.in;
+  }
+}
+
+TEST(RoutePatterns, EveryPathFallsUnderOneOfAFixedList) {
+  const auto& names = route_patterns();
+  auto route = [&](std::string_view path) { return names.at(route_of(path)); };
+  struct Case {
+    std::string_view path;
+    std::string_view pattern;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"/healthz", "/healthz"},
+           {"/auth/v1/token", "/auth/v1/token"},
+           {"/auth/v1/.well-known/jwks.json", "/auth/v1/.well-known/jwks.json"},
+           {"/auth/v1/admin/users", "/auth/v1/*"},
+           {"/auth/v1", "/auth/v1/*"},
+           {"/api/v2/entries", "/api/v2/entries"},
+           // A named segment wins over a variable one in the same place.
+           {"/api/v2/entries/restore", "/api/v2/entries/restore"},
+           {"/api/v2/entries/0a6f1c52-7d1e-4c55-9d7b-3a1f0e9b2c44", "/api/v2/entries/{id}"},
+           {"/api/v2/entries/", "/api/v2/*"},
+           {"/api/v2/months/2026-12", "/api/v2/months/{month}"},
+           {"/api/v2/categories/x%2Fy/merge", "/api/v2/categories/{id}/merge"},
+           {"/api/v2/briefings/b1/feedback/extra", "/api/v2/*"},
+           {"/api/v2/a/b/c/d/e/f/g/h", "/api/v2/*"},
+           {"/api/v20/entries", "site"},
+           {"/", "site"},
+           {"/invite/ABC123", "site"},
+           {"-", "other"},
+           {"", "other"},
+       }) {
+    EXPECT_EQ(route(c.path), c.pattern) << c.path;
+  }
 }
 
 TEST(RandomUuid, IsVersionFourAndDiffers) {

@@ -100,6 +100,8 @@ export interface Actions {
   markAllNotifsRead(): Promise<void>;
   setNotifPref(key: NotificationPrefKey, on: boolean): Promise<void>;
   updateHousehold(change: HouseholdChange): Promise<void>;
+  /** The signed-in person's display name, the one the partner sees (trimmed, 1–40 characters). */
+  setMyName(name: string): Promise<void>;
   createHousehold(input: { name: string; monthlyBudget?: number }): Promise<Household>;
   joinHousehold(inviteCode: string): Promise<Household>;
   /** Leaves the page; does not return normally. */

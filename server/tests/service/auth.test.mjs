@@ -10,6 +10,7 @@ import {
   jsonHeaders,
   makeClient,
   outputMatching,
+  ownDatabase,
   rawExchange,
   startGoogle,
   startServer,
@@ -791,8 +792,11 @@ for (const engine of engines) {
   });
 
   describe(`rate limits on ${engine.name}`, { skip }, () => {
+    // On PostgreSQL every server on one database spends from the same buckets, kept there:
+    // each test starts from full ones in a database of its own.
+    const fresh = () => (engine.args ? ownDatabase(engine.args, "limits") : engine.args);
     test("repeated sign-ins for one e-mail answer 429 in the client's error shape", async () => {
-      const server = await startServer({ args: [...engine.args, "--rate-email", "3"] });
+      const server = await startServer({ args: [...fresh(), "--rate-email", "3"] });
       try {
         const email = uniqueEmail("limited");
         const { client } = makeClient(server);
@@ -825,9 +829,9 @@ for (const engine of engines) {
           body: JSON.stringify({ email: uniqueEmail("fwd"), password: "secret-pw" }),
         });
       const behindProxy = await startServer({
-        args: [...engine.args, "--rate-signup", "1", "--trusted-proxy", "127.0.0.1"],
+        args: [...fresh(), "--rate-signup", "1", "--trusted-proxy", "127.0.0.1"],
       });
-      const direct = await startServer({ args: [...engine.args, "--rate-signup", "1"] });
+      const direct = await startServer({ args: [...fresh(), "--rate-signup", "1"] });
       try {
         assert.equal((await signUp(behindProxy, "203.0.113.5")).status, 200);
         assert.equal((await signUp(behindProxy, "198.51.100.7, 203.0.113.6")).status, 200);
@@ -847,7 +851,7 @@ for (const engine of engines) {
 
     test("sign-ups and refreshes per client address answer 429 past their limit", async () => {
       const server = await startServer({
-        args: [...engine.args, "--rate-signup", "2", "--rate-refresh", "2"],
+        args: [...fresh(), "--rate-signup", "2", "--rate-refresh", "2"],
       });
       try {
         const { client } = makeClient(server);

@@ -159,6 +159,17 @@ export function createDemoActions({ store, sample, now }: DemoActionsSetup): Act
       changeHousehold(defined(change));
     },
 
+    async setMyName(name) {
+      await simulatedLatency();
+      const household = store.getState().household;
+      if (!household) return;
+      changeHousehold({
+        members: household.members.map((member) =>
+          member.isMe ? { ...member, name: name.trim() } : member,
+        ),
+      });
+    },
+
     async setCategoryBudget(id, amount) {
       await simulatedLatency();
       mapCategories((category) =>

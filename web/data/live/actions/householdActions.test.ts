@@ -8,6 +8,7 @@ import {
   entry,
   isInvalidated,
   ME,
+  PARTNER,
   seededClient,
   wireHousehold,
 } from "../testing/householdFixtures";
@@ -85,6 +86,33 @@ describe("household settings", () => {
     expect(amountKeys.map((key) => isInvalidated(client, key))).toEqual(
       amountKeys.map(() => recalculates),
     );
+  });
+});
+
+describe("my display name", () => {
+  it("sends the trimmed name and keeps the account's answer, member list included", async () => {
+    const client = seededClient();
+    const renamed = accountPayload(
+      wireHousehold({
+        members: [
+          { id: ME, name: "준", joinedAt: "2026-01-05T09:00:00Z" },
+          { id: PARTNER, name: "짝꿍", joinedAt: "2026-01-06T09:00:00Z" },
+        ],
+      }),
+    );
+    const backend = fakeBackend({ "PATCH /me": ok(renamed) });
+
+    await createLiveActions(client).setMyName("  준 ");
+
+    expect(backend.sent("PATCH", "/me").map((request) => request.body)).toEqual([{ name: "준" }]);
+    expect(household(client)?.members[0]?.name).toBe("준");
+  });
+
+  it("leaves the cache as it was when the server refuses", async () => {
+    const client = seededClient();
+    fakeBackend({ "PATCH /me": fail(400, "VALIDATION") });
+    await expect(createLiveActions(client).setMyName("x".repeat(41))).rejects.toBeTruthy();
+    expect(household(client)?.members[0]?.name).toBe("나");
   });
 });
 

@@ -11,7 +11,12 @@ import { refresh } from "./refresh";
 
 type HouseholdActions = Pick<
   Actions,
-  "setMonthlyBudget" | "setSavingGoal" | "updateHousehold" | "createHousehold" | "joinHousehold"
+  | "setMonthlyBudget"
+  | "setSavingGoal"
+  | "updateHousehold"
+  | "setMyName"
+  | "createHousehold"
+  | "joinHousehold"
 >;
 
 /** The device's IANA time zone, or undefined when the platform cannot tell. */
@@ -56,6 +61,12 @@ export function createHouseholdActions(client: QueryClient): HouseholdActions {
     }
   }
 
+  /** The account answers with the whole payload, the household's member list included. */
+  async function setMyName(name: string): Promise<void> {
+    const payload = await api.patch<WireAccountPayload>("/me", { name: name.trim() });
+    client.setQueryData(queryKeys.me, payload);
+  }
+
   /**
    * After creating or joining: the account payload is fetched again (or, when
    * that fails, the cached one gets the returned household, so the user still
@@ -97,5 +108,12 @@ export function createHouseholdActions(client: QueryClient): HouseholdActions {
     return enterHousehold(await api.post<WireHousehold>("/household/join", body));
   }
 
-  return { setMonthlyBudget, setSavingGoal, updateHousehold, createHousehold, joinHousehold };
+  return {
+    setMonthlyBudget,
+    setSavingGoal,
+    updateHousehold,
+    setMyName,
+    createHousehold,
+    joinHousehold,
+  };
 }

@@ -1,0 +1,113 @@
+#include "util/log.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+namespace bilvaro::log {
+
+namespace {
+
+std::atomic<Format> g_format{Format::kText};
+
+std::string now_iso() {
+  auto now = std::chrono::system_clock::now();
+  auto millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  std::time_t seconds = static_cast<std::time_t>(millis / 1000);
+  std::tm tm{};
+  gmtime_r(&seconds, &tm);
+  char out[40];
+  std::size_t n = std::strftime(out, sizeof out, "%Y-%m-%dT%H:%M:%S", &tm);
+  std::snprintf(out + n, sizeof out - n, ".%03dZ", static_cast<int>(millis % 1000));
+  return out;
+}
+
+void emit(Level level, std::string line) {
+  line += '\n';
+  // One write(2) per line: lines of different threads (and processes sharing the stream)
+  // stay whole.
+  int fd = level == Level::kError ? STDERR_FILENO : STDOUT_FILENO;
+  std::fflush(level == Level::kError ? stderr : stdout);
+  std::string_view rest = line;
+  while (!rest.empty()) {
+    ssize_t n = ::write(fd, rest.data(), rest.size());
+    if (n <= 0) break;
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+void set_format(Format format) { g_format.store(format); }
+Format format() { return g_format.load(std::memory_order_relaxed); }
+
+std::string json_string(std::string_view text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+          out += escaped;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+void write(Level level, std::string_view message, std::initializer_list<Field> fields,
+           std::string_view text) {
+  if (format() == Format::kText) {
+    if (!text.empty()) return emit(level, std::string(text));
+    return emit(level, level == Level::kError ? "bilvaro-server: " + std::string(message)
+                                              : std::string(message));
+  }
+  std::string line = "{\"time\":\"" + now_iso() + "\",\"level\":\"";
+  line += level == Level::kError ? "error" : "info";
+  line += "\",\"message\":" + json_string(message);
+  for (const auto& field : fields) {
+    line += ',' + json_string(field.name) + ':';
+    if (auto* s = std::get_if<std::string_view>(&field.value)) {
+      line += json_string(*s);
+    } else if (auto* i = std::get_if<std::int64_t>(&field.value)) {
+      line += std::to_string(*i);
+    } else {
+      double d = std::get<double>(field.value);
+      char number[32];
+      std::snprintf(number, sizeof number, "%.3f", std::isfinite(d) ? d : 0.0);
+      line += number;
+    }
+  }
+  line += '}';
+  emit(level, std::move(line));
+}
+
+void error_in(std::string_view part, std::string_view message) {
+  std::string text = std::string(part) + ": " + std::string(message);
+  write(Level::kError, message, {{"part", part}}, text);
+}
+
+}  // namespace bilvaro::log
