@@ -1,8 +1,10 @@
 import { execFileSync } from "node:child_process";
+import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 import type { Browser } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { freshEmail, launchChromium, NARROW, snapshot, WIDE } from "./support/browser";
+import { csvFields } from "./support/csv";
 import { e2e } from "./support/environment";
 import { apiAs, dayKey, type HouseholdApi } from "./support/householdApi";
 import { freshDatabase, type RunningServer, startServer } from "./support/server";
@@ -133,7 +135,7 @@ describe.each(engines)("a couple's month on $name", ({ name, database }) => {
       : execFileSync("sqlite3", [join(server.data, "bilvaro.db")], { input: `${statement};\n` });
 
   it.skipIf(skip)(
-    "from sign-up to the week's briefing, every figure as the API's entries give it",
+    "from sign-up to an account deleted, every figure as the API's entries give it",
     async () => {
       const shots = join(e2e.artifacts, "acceptance", name.toLowerCase());
 
@@ -371,6 +373,59 @@ describe.each(engines)("a couple's month on $name", ({ name, database }) => {
       await a.getByRole("article").getByRole("heading").first().waitFor();
       expect(await a.getByText("아직 브리핑이 없어요").count()).toBe(0);
       await snapshot(a, shots, "briefing");
+
+      // --- Settings: the currency to dollars and back leaves every amount as it was.
+      const amounts = async () =>
+        Object.fromEntries(
+          (await apiA<WireEntry[]>("GET", `/entries?month=${THIS_MONTH}`)).map((e) => [
+            e.id,
+            e.amount,
+          ]),
+        );
+      const before = await amounts();
+      await a.goto(`${server.origin}/app/settings`);
+      for (const currency of ["USD", "KRW"]) {
+        await a.getByRole("button", { name: /^통화/ }).click();
+        await a.getByRole("menu", { name: "통화" }).waitFor();
+        await a.getByRole("menuitemradio", { name: currency }).click();
+        const ask = a.getByRole("dialog", {
+          name: `통화를 ${currency}로 바꿀까요? 금액이 모두 다시 계산돼요.`,
+        });
+        await ask.getByRole("button", { name: "바꾸기" }).click();
+        await ask.waitFor({ state: "detached" });
+        await eventually(
+          () => apiA<{ household: { currency: string } }>("GET", "/me"),
+          (me) => me.household.currency === currency,
+        );
+        await a.getByRole("button", { name: new RegExp(`^통화.*${currency}`) }).waitFor();
+      }
+      expect(await amounts()).toEqual(before);
+      await snapshot(a, shots, "settings");
+
+      // --- The month's export holds every entry with the API's amount.
+      const [download] = await Promise.all([
+        a.waitForEvent("download"),
+        a.getByRole("button", { name: "이번 달 내역 CSV로 받기" }).click(),
+      ]);
+      const text = (await readFile((await download.path()) as string)).toString("utf8");
+      const [, ...lines] = text.replace(/^\uFEFF/, "").split("\r\n");
+      const exported = lines.map(csvFields).map((row) => [row[3], Number(row[6])]);
+      const final = await apiA<WireEntry[]>("GET", `/entries?month=${THIS_MONTH}`);
+      expect(exported.sort()).toEqual(final.map((e) => [e.name, e.amount]).sort());
+
+      // --- The partner leaves: typed confirmation on the narrow delete view.
+      await b.goto(`${server.origin}/app/settings`);
+      await b.getByRole("button", { name: /회원 탈퇴/ }).click();
+      await b.getByRole("textbox", { name: "확인을 위해 탈퇴라고 입력" }).fill("탈퇴");
+      await snapshot(b, shots, "delete-account");
+      await b.getByRole("button", { name: "탈퇴하기" }).click();
+      await b.waitForURL((url) => !url.pathname.startsWith("/app"));
+      await expect(apiB("GET", "/me")).rejects.toThrow();
+      const after = await apiA<{ me: { id: string }; household: { members: { id: string }[] } }>(
+        "GET",
+        "/me",
+      );
+      expect(after.household.members.map((m) => m.id)).toEqual([after.me.id]);
 
       await aContext.close();
       await bContext.close();
