@@ -74,9 +74,11 @@ test-service: build-cpp
 test-contract: build-cpp
 	BILVARO_SERVER=$(abspath $(BUILD_DIR))/server/bilvaro-server e2e/contract/run
 
-## test-e2e: Chromium through whole flows on the built site and the real server (screenshots in build/e2e-artifacts/)
+## test-e2e: Chromium through whole flows on the built site and the real server (screenshots in
+## build/e2e-artifacts/); the acceptance scenario runs on SQLite and on a throwaway PostgreSQL
 test-e2e: build-cpp
-	BILVARO_SERVER=$(abspath $(BUILD_DIR))/server/bilvaro-server e2e/run
+	BILVARO_REQUIRE_POSTGRES=1 BILVARO_SERVER=$(abspath $(BUILD_DIR))/server/bilvaro-server \
+	  scripts/with-postgres e2e/run
 
 ## bench: every benchmark, each beside its anchor, then one table of them all (bench/summary;
 ## figures recorded in bench/README.md)

@@ -3,6 +3,7 @@ import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { freshEmail, launchChromium, NARROW, snapshot, WIDE } from "./support/browser";
+import { csvFields } from "./support/csv";
 import { e2e } from "./support/environment";
 import { eventually } from "./support/eventually";
 import { apiAs, dayKey, type HouseholdApi } from "./support/householdApi";
@@ -72,18 +73,6 @@ async function couple(viewport: typeof WIDE, label: string) {
 const monthEntries = (api: HouseholdApi) => api<WireEntry[]>("GET", `/entries?month=${MONTH}`);
 const amountsById = (entries: WireEntry[]) =>
   Object.fromEntries(entries.map((entry) => [entry.id, entry.amount]));
-
-/** One CSV line split into fields (quoted fields may hold commas and doubled quotes). */
-function csvFields(line: string): string[] {
-  const fields: string[] = [];
-  const pattern = /("(?:[^"]|"")*"|[^,]*)(,|$)/g;
-  for (const match of line.matchAll(pattern)) {
-    const raw = match[1] ?? "";
-    fields.push(raw.startsWith('"') ? raw.slice(1, -1).replaceAll('""', '"') : raw);
-    if (match[2] === "") break;
-  }
-  return fields;
-}
 
 /** Screenshots in Korean and light, then English and dark; ends back in Korean and light. */
 async function screens(

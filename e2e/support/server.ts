@@ -1,4 +1,5 @@
-import { type ChildProcess, spawn } from "node:child_process";
+import { type ChildProcess, execFileSync, spawn } from "node:child_process";
+import { randomBytes } from "node:crypto";
 import { mkdtempSync, rmSync } from "node:fs";
 import { get } from "node:http";
 import { tmpdir } from "node:os";
@@ -8,6 +9,8 @@ export interface RunningServer {
   origin: string;
   /** The server's data folder; tests that store rows the server has no endpoint for write here. */
   data: string;
+  /** The PostgreSQL URL it runs on, when not on SQLite. */
+  database?: string;
   stop(): Promise<void>;
 }
 
@@ -18,6 +21,10 @@ export interface ServerOptions {
   site?: string;
   googleClientId?: string;
   googleJwksUrl?: string;
+  /** A PostgreSQL URL to use instead of SQLite in the data folder. */
+  database?: string;
+  /** Further options, after the ones this helper sets. */
+  args?: string[];
 }
 
 /**
@@ -42,6 +49,8 @@ export async function startServer(options: ServerOptions): Promise<RunningServer
       "--rate-refresh=10000",
       "--rate-verify=10000",
       "--no-access-log",
+      ...(options.database ? [`--database=${options.database}`] : []),
+      ...(options.args ?? []),
     ],
     { stdio: ["ignore", "ignore", "inherit"] },
   );
@@ -59,12 +68,25 @@ export async function startServer(options: ServerOptions): Promise<RunningServer
   return {
     origin,
     data,
+    database: options.database,
     async stop() {
       child.kill("SIGTERM");
       await exited;
       rmSync(data, { recursive: true, force: true });
     },
   };
+}
+
+/**
+ * A new, empty database beside the one `url` names (the superuser URL that
+ * scripts/with-postgres exports), for one server of one test; answers its URL.
+ */
+export function freshDatabase(url: string): string {
+  const name = `bilvaro_e2e_${randomBytes(6).toString("hex")}`;
+  execFileSync("psql", [url, "-q", "-c", `CREATE DATABASE ${name}`]);
+  const fresh = new URL(url);
+  fresh.pathname = `/${name}`;
+  return fresh.toString();
 }
 
 /** True when the address answers 200; node's own client, whatever fetch the test environment installs. */
