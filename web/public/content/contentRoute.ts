@@ -1,4 +1,5 @@
 import type { Metadata } from "next";
+import { publicMetadata } from "../pageMetadata";
 import { AUDIENCE_PAGES } from "./audiences";
 import type { ContentDoc } from "./ContentPage";
 import { FEATURE_PAGES } from "./features";
@@ -19,7 +20,7 @@ export function contentDoc(route: string): ContentDoc {
   return doc;
 }
 
-/** A static page's metadata: its own title, description and canonical address. */
+/** A static page's metadata: its own title, description, canonical address and social card. */
 export function contentMetadata(doc: ContentDoc): Metadata {
-  return { title: doc.title, description: doc.description, alternates: { canonical: doc.route } };
+  return publicMetadata({ route: doc.route, title: doc.title, description: doc.description });
 }
