@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -80,13 +82,24 @@ void start_server() {
 
 // Sends `bytes`, ends the sending side and reads until the server closes.
 std::string exchange(const std::uint8_t* bytes, std::size_t size) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) broken("socket failed", "");
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_port = htons(port);
   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) broken("connect failed", "");
+  // Hundreds of connections a second for minutes: a new connection can meet a port still
+  // held by one the server closed a moment ago. That is the loopback's bookkeeping, not a
+  // finding, so a refused connect is tried again before it counts.
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) broken("socket failed", std::strerror(errno));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) break;
+    int why = errno;
+    ::close(fd);
+    fd = -1;
+    if (attempt == 100) broken("connect failed", std::strerror(why));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   std::string reply;
   std::size_t sent = 0;
   bool closed = false;
