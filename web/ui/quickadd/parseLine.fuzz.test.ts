@@ -4,8 +4,11 @@
 import fc from "fast-check";
 import { daysInMonth, shiftDay } from "@/web/ledger/calendar";
 import { type ParseContext, parseLine, roundToDecimals } from "./parseLine";
+import { plainNumber } from "./quickAddRules";
 
 const seconds = Number(process.env.QUICKADD_FUZZ_SECONDS ?? 0);
+/** The largest amount the service accepts, in main units of any currency. */
+const LARGEST_AMOUNT = 100_000_000_000;
 
 const pad2 = (n: number) => String(n).padStart(2, "0");
 
@@ -87,7 +90,11 @@ const property = fc.property(line, context, (text, ctx) => {
   if (parsed.amount !== null) {
     expect(Number.isFinite(parsed.amount)).toBe(true);
     expect(parsed.amount).toBeGreaterThanOrEqual(0);
-    expect(roundToDecimals(parsed.amount, ctx.decimals)).toBe(parsed.amount);
+    // Within the amounts the service accepts, the amount has the currency's decimals at most
+    // (beyond them a double cannot hold every cent, and the service refuses them anyway).
+    if (parsed.amount <= LARGEST_AMOUNT) {
+      expect(roundToDecimals(parsed.amount, ctx.decimals)).toBe(parsed.amount);
+    }
   }
   if (parsed.date !== null) {
     expect(isRealDay(parsed.date)).toBe(true);
@@ -106,20 +113,46 @@ const property = fc.property(line, context, (text, ctx) => {
   }
 });
 
+/** An edit starts from the entry's name and its amount written plainly: the line reads back. */
+const editStart = fc.property(
+  fc.constantFrom(0, 2).chain((decimals) =>
+    fc.tuple(
+      fc.constant(decimals),
+      fc
+        .integer({ min: 1, max: LARGEST_AMOUNT * 10 ** decimals })
+        .map((minor) => minor / 10 ** decimals),
+      fc.constantFrom("점심", "Coffee Bean", "마트 장보기", ""),
+    ),
+  ),
+  context,
+  ([decimals, amount, name], ctx) => {
+    const parsed = parseLine(`${name} ${plainNumber(amount)}`, { ...ctx, decimals });
+    expect(parsed.amount).toBe(amount);
+  },
+);
+
 describe("parseLine over generated lines", () => {
   it(
     "never throws and accounts for every word",
     () => {
-      const details = fc.check(
-        property,
-        seconds > 0
-          ? { numRuns: Number.MAX_SAFE_INTEGER, interruptAfterTimeLimit: seconds * 1000 }
-          : { numRuns: 3000 },
-      );
+      const started = Date.now();
+      // Most of the time goes to arbitrary lines; a tenth to lines an edit starts from.
+      const runs = <T extends [unknown, ParseContext]>(p: fc.IProperty<T>, share: number) => {
+        const d = fc.check(
+          p,
+          seconds > 0
+            ? { numRuns: Number.MAX_SAFE_INTEGER, interruptAfterTimeLimit: seconds * 1000 * share }
+            : { numRuns: Math.round(3000 * share) },
+        );
+        return { failed: d.failed, numRuns: d.numRuns, report: fc.defaultReportMessage(d) ?? "" };
+      };
+      const details = [runs(property, 0.9), runs(editStart, 0.1)];
       if (seconds > 0) {
-        console.log(`quickadd: ${details.numRuns} executions in ${seconds} s`);
+        const total = details.reduce((n, d) => n + d.numRuns, 0);
+        const took = Math.round((Date.now() - started) / 1000);
+        console.log(`quickadd: ${total} executions in ${took} s`);
       }
-      expect(details.failed, fc.defaultReportMessage(details) ?? "").toBe(false);
+      for (const d of details) expect(d.failed, d.report).toBe(false);
     },
     (seconds + 60) * 1000,
   );
