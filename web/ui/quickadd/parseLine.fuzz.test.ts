@@ -3,7 +3,7 @@
 // (QUICKADD_FUZZ_SECONDS); the test suite runs a short fixed number of lines.
 import fc from "fast-check";
 import { daysInMonth, shiftDay } from "@/web/ledger/calendar";
-import { type ParseContext, parseLine, roundToDecimals } from "./parseLine";
+import { amountOfWord, type ParseContext, parseLine, roundToDecimals } from "./parseLine";
 import { plainNumber } from "./quickAddRules";
 
 const seconds = Number(process.env.QUICKADD_FUZZ_SECONDS ?? 0);
@@ -126,7 +126,16 @@ const editStart = fc.property(
   ),
   context,
   ([decimals, amount, name], ctx) => {
-    const parsed = parseLine(`${name} ${plainNumber(amount)}`, { ...ctx, decimals });
+    // A category or partner named like a number takes that word first; the edit form then
+    // keeps the amount as an override, so such names are left out here.
+    const numeric = (text: string) => amountOfWord(text.trim().toLowerCase(), decimals) !== null;
+    const plain = {
+      ...ctx,
+      decimals,
+      categories: ctx.categories.filter((c) => !numeric(c.name)),
+      partnerName: ctx.partnerName !== null && numeric(ctx.partnerName) ? null : ctx.partnerName,
+    };
+    const parsed = parseLine(`${name} ${plainNumber(amount)}`, plain);
     expect(parsed.amount).toBe(amount);
   },
 );
