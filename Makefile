@@ -14,7 +14,7 @@ CPP_SOURCES = $(shell git ls-files --cached --others --exclude-standard -- '*.cc
 
 .PHONY: run test bootstrap build build-web build-cpp lint format typecheck test-web test-bundles test-cpp \
 	test-service test-contract test-e2e test-desktop test-desktop-e2e run-desktop install bench-server bench-data \
-	bench-desktop bench-ledger bench-soak bench clean
+	bench-desktop bench-ledger bench-soak bench clean fuzz test-fuzz
 
 ## run: install what is missing, build, and start the server with the site on 127.0.0.1:8080
 run: bootstrap
@@ -23,7 +23,7 @@ run: bootstrap
 ## test: install what is missing, build everything, check formatting, lint and types, run every suite
 test: bootstrap
 	@scripts/run-suites build lint typecheck test-web test-bundles test-cpp test-service test-contract test-e2e \
-	  test-desktop test-desktop-e2e
+	  test-desktop test-desktop-e2e test-fuzz
 
 ## bootstrap: install missing Debian packages, the pinned Node.js and the web dependencies
 bootstrap:
@@ -69,6 +69,16 @@ test-service: build-cpp
 	@cd server/tests/service && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; }
 	cd server/tests/service && BILVARO_REQUIRE_POSTGRES=1 BILVARO_SERVER_BIN=$(abspath $(BUILD_DIR))/server/bilvaro-server \
 	  ../../../scripts/with-postgres node --test --test-concurrency=1 --test-timeout=120000 *.test.mjs
+
+## fuzz: each fuzz target for FUZZ_SECONDS (default 600) on the clang build in build-fuzz/,
+## then executions, coverage and crashes per target (figures in bench/README.md)
+fuzz:
+	scripts/fuzz
+
+## test-fuzz: the fuzz targets' seeds replayed and a few seconds of fuzzing each (the
+## quick-add property run is part of test-web)
+test-fuzz:
+	FUZZ_SECONDS=$${FUZZ_SECONDS:-5} scripts/fuzz http_request api_json rates_csv
 
 ## test-contract: the web interface's data layer and auth client against the real server
 test-contract: build-cpp

@@ -1,6 +1,8 @@
 #include "fx/rates.h"
 
 #include <algorithm>
+#include <limits>
+#include <map>
 
 #include "util/calendar.h"
 
@@ -97,6 +99,43 @@ const std::vector<RateRow>& default_rates() {
   return kRows;
 }
 
+namespace {
+
+// Why the largest amount accepted in some currency would not fit a stored amount once
+// converted under `rows`, or nullopt when every conversion fits. Amounts are 64-bit minor
+// units; rates far enough apart (a typo of a few digits) would otherwise wrap around into
+// wrong, even negative, amounts. Every lowest rate is set against every highest one, which
+// covers each pair of rates a date can combine.
+std::optional<std::string> unconvertible(const std::vector<RateRow>& rows) {
+  __extension__ typedef __int128 Wide;
+  struct Span {
+    std::int64_t low = kRateScale, high = kRateScale;  // USD is 1 on every date
+  };
+  std::map<std::string, Span> spans{{"USD", {}}};
+  for (const auto& r : rows) {
+    auto at = spans.try_emplace(r.currency, Span{r.per_usd, r.per_usd}).first;
+    at->second.low = std::min(at->second.low, r.per_usd);
+    at->second.high = std::max(at->second.high, r.per_usd);
+  }
+  auto pow10 = [](int e) { return static_cast<Wide>(e == 0 ? 1 : e == 1 ? 10 : 100); };
+  for (const auto& [from, f] : spans) {
+    for (const auto& [to, t] : spans) {
+      if (from == to) continue;
+      auto cf = find_currency(from);
+      auto ct = find_currency(to);
+      Wide largest = static_cast<Wide>(kMaxMainUnits) * pow10(cf->exponent);
+      Wide converted = largest * t.high * pow10(ct->exponent) / (f.low * pow10(cf->exponent));
+      if (converted > std::numeric_limits<std::int64_t>::max()) {
+        return "the rates of " + from + " and " + to +
+               " are too far apart to convert the largest amount";
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 Result<std::vector<RateRow>> parse_rates_csv(std::string_view text) {
   std::vector<RateRow> rows;
   std::size_t line_no = 0;
@@ -133,6 +172,7 @@ Result<std::vector<RateRow>> parse_rates_csv(std::string_view text) {
       return Error::bad_request("invalid_rates", std::string("no rate for ") + code);
     }
   }
+  if (auto why = unconvertible(rows)) return Error::bad_request("invalid_rates", *why);
   return rows;
 }
 

@@ -42,7 +42,8 @@ const std::vector<RateRow>& default_rates();
 
 // Reads "date,currency,units_per_usd" lines (a header line and blank lines are skipped).
 // Every row must name a supported currency, a real date and a positive rate; the whole
-// table must give every supported currency but USD at least one row.
+// table must give every supported currency but USD at least one row, and its rates must
+// lie close enough that the largest accepted amount converts into every currency.
 Result<std::vector<RateRow>> parse_rates_csv(std::string_view text);
 
 Result<RateTable> load_rates(store::Connection& c);

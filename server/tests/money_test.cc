@@ -159,6 +159,10 @@ TEST(RatesCsv, ParsesATableAndNamesTheFirstBadLine) {
       "2026-01-01,KRW\n",
       "2026-01-01,KRW,1400\n",  // JPY and SGD missing
       "2026-01-01,KRW,1\n2026-01-01,KRW,2\n2026-01-01,JPY,1\n2026-01-01,SGD,1\n",
+      // 100 billion won at a millionth of a won to the dollar would not fit a stored amount.
+      "2026-01-01,KRW,0.000001\n2026-01-01,JPY,150\n2026-01-01,SGD,1.3\n",
+      // Nor would 100 billion Singapore dollars at a typo'd 13 million won each.
+      "2026-01-01,KRW,1440\n2026-01-01,JPY,150\n2026-01-01,SGD,1.3\n2026-06-01,KRW,13000000000\n",
   };
   for (const char* text : bad) EXPECT_FALSE(parse_rates_csv(text).ok()) << text;
   EXPECT_NE(parse_rates_csv(bad[0]).error().message.find("line 1"), std::string::npos);

@@ -334,5 +334,5 @@ export async function accountApi(server, { email = uniqueEmail("acct"), signIn =
     if (res.json?.success !== true) throw new Error(`${method} ${path}: ${res.status} ${res.text}`);
     return res.json.data;
   };
-  return { id: r.json.user.id, email, api };
+  return { id: r.json.user.id, email, token: r.json.access_token, api };
 }
