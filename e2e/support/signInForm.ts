@@ -15,6 +15,14 @@ export async function signUpByEmail(page: Page, origin: string, email: string, p
   await submitEmail(page, email, password);
   await page.getByRole("button", { name: "처음이신가요? 이 이메일로 계정 만들기" }).click();
   await page.waitForURL("**/onboarding");
+  // Onboarding shows its first step once it knows the account has no household. Until
+  // then it may still move on by itself to /app when a test has just made one through
+  // the API, and that move would abort the test's own navigation.
+  await page
+    .getByRole("button", { name: "만들기", exact: true })
+    .or(page.getByLabel("가계부 이름"))
+    .first()
+    .waitFor();
 }
 
 /** The access token the page's auth client keeps for the signed-in person. */
