@@ -56,7 +56,8 @@ describe("the calculators", () => {
     const page = await visitor(WIDE, "/tools/daily-budget");
     const date = page.getByLabel("오늘 날짜");
     // Running, the page moves from its build date to the device's own.
-    await expect.poll(() => date.inputValue()).toBe(dayKey(new Date()));
+    await page.locator("[data-calculator][data-ready]").waitFor();
+    expect(await date.inputValue()).toBe(dayKey(new Date()));
     await date.fill("2026-11-17");
     const result = resultOf(page);
     await expect.poll(() => textOf(result)).toContain("60,164");
@@ -85,8 +86,32 @@ describe("the calculators", () => {
     await page.context().close();
   });
 
+  it("keep and count what was typed before the page's script ran", async () => {
+    const context = await browser.newContext({ viewport: NARROW, locale: "ko-KR" });
+    const page = await context.newPage();
+    let release = () => {};
+    const held = new Promise<void>((resolve) => {
+      release = resolve;
+    });
+    await page.route("**/_next/static/site/startDailyBudget-*.js", async (route) => {
+      await held;
+      await route.continue();
+    });
+    // The script is deferred, so the page never reaches DOMContentLoaded while it is held.
+    await page.goto(`${server.origin}/tools/daily-budget`, { waitUntil: "commit" });
+    await page.getByLabel("오늘 날짜").fill("2026-11-17");
+    await page.getByLabel("지금까지 쓴 돈").fill("1077700");
+    release();
+    await page.locator("[data-calculator][data-ready]").waitFor();
+    expect(await page.getByLabel("오늘 날짜").inputValue()).toBe("2026-11-17");
+    expect(await page.getByLabel("지금까지 쓴 돈").inputValue()).toBe("1,077,700");
+    expect(await textOf(resultOf(page))).toContain("남은 돈 842,300원을 14일로 나눠요.");
+    await context.close();
+  });
+
   it("split the shared costs by income, evenly or by a typed share, as the visitor types", async () => {
     const page = await visitor(NARROW, "/tools/split-calculator");
+    await page.locator("[data-calculator][data-ready]").waitFor();
     const result = resultOf(page);
     await expect.poll(() => textOf(result)).toContain("반반보다 내가 129,231원 더 내요.");
     expect(await textOf(result)).toMatch(/나 · 55%\s*1,329,231\s*원/);

@@ -3,8 +3,7 @@
  * export keeps their HTML and styles, our own inline scripts (theme before paint,
  * the start page's redirect) and at most one small script of their own, and drops
  * the framework's script tags and inline page data (scripts/finish-site.mjs).
- * Every public page is listed here except the calculators below /tools, which are
- * React forms. "*" matches one path segment, "**" any number, none included, so a
+ * Every public page is listed here. "*" matches one path segment, "**" any number, none included, so a
  * new guide below /guide is covered without a change here.
  *
  * This file imports nothing: the build step loads it directly with Node.
@@ -17,6 +16,8 @@ export const SCRIPT_FREE_ROUTES: readonly string[] = [
   "/for/*",
   "/guide/**",
   "/templates/**",
+  "/tools",
+  "/tools/**",
 ];
 
 /**
@@ -25,6 +26,8 @@ export const SCRIPT_FREE_ROUTES: readonly string[] = [
  */
 export const PAGE_SCRIPTS: Readonly<Record<string, string>> = {
   "/": "web/public/preview/startPreview.ts",
+  "/tools/daily-budget": "web/public/tools/startDailyBudget.ts",
+  "/tools/split-calculator": "web/public/tools/startSplitCalculator.ts",
 };
 
 /** Whether a route's pattern ("/features/**") matches a route ("/features/budget"). */

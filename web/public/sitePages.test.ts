@@ -1,6 +1,7 @@
 import { readdirSync } from "node:fs";
 import { join, sep } from "node:path";
 import { ROOT } from "@/web/test/importGraph";
+import { PAGE_SCRIPTS } from "./scriptFree";
 import { isScriptFree, NOT_INDEXED, PUBLIC_PAGES, pageUrl, siteUrl } from "./sitePages";
 
 /** Routes of the page files below a folder of app/ (route groups in parentheses add nothing). */
@@ -27,16 +28,14 @@ describe("public site pages", () => {
     expect([...PUBLIC_PAGES].sort()).toEqual(pages.sort());
   });
 
-  it("ships every public page without the client runtime except the calculators", () => {
-    const scripted = PUBLIC_PAGES.filter((route) => !isScriptFree(route));
-    expect(scripted).toEqual(["/tools", "/tools/daily-budget", "/tools/split-calculator"]);
+  it("ships every public page without the client runtime, and gives page scripts only to pages", () => {
+    expect(PUBLIC_PAGES.filter((route) => !isScriptFree(route))).toEqual([]);
     // Pages added later below these folders are covered without a change to the list.
     expect(
-      ["/guide/keep-writing", "/guide/topic/budget", "/templates/budget-sheet"].every(isScriptFree),
+      ["/guide/keep-writing", "/guide/topic/budget", "/tools/new-calculator"].every(isScriptFree),
     ).toBe(true);
-    expect(["/app", "/login", "/tools/new-calculator", "/invite/KONG2026"].some(isScriptFree)).toBe(
-      false,
-    );
+    expect(["/app", "/login", "/invite/KONG2026", "/app/tools"].some(isScriptFree)).toBe(false);
+    for (const route of Object.keys(PAGE_SCRIPTS)) expect(PUBLIC_PAGES).toContain(route);
   });
 
   it("asks search engines to skip every signed-in and sign-in page, and no public one", () => {

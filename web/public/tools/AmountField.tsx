@@ -1,26 +1,31 @@
-import { useId } from "react";
 import styles from "./tools.module.css";
 
+/** How a field's typing is tidied: grouped whole won, or a percentage of at most 100. */
+export type AmountFormat = "won" | "percent";
+
 /**
- * A labelled number field with its unit beside it. `format` turns whatever was
- * typed or pasted into what the field holds.
+ * A labelled number field with its unit beside it, rendered at build time. The
+ * page's script (calculatorIsland.ts) finds it by `data-field` and tidies what
+ * is typed or pasted by `data-format`.
  */
 export function AmountField({
+  name,
   label,
-  value,
-  onChange,
-  format,
+  defaultValue,
+  format = "won",
   unit = "원",
+  hidden = false,
 }: {
+  name: string;
   label: string;
-  value: string;
-  onChange: (value: string) => void;
-  format: (typed: string) => string;
+  defaultValue: string;
+  format?: AmountFormat;
   unit?: string;
+  hidden?: boolean;
 }) {
-  const id = useId();
+  const id = `calculator-${name}`;
   return (
-    <div className={styles.field}>
+    <div className={styles.field} data-field-box={name} hidden={hidden}>
       <label htmlFor={id} className={styles.label}>
         {label}
       </label>
@@ -31,8 +36,9 @@ export function AmountField({
           type="text"
           inputMode="numeric"
           autoComplete="off"
-          value={value}
-          onChange={(event) => onChange(format(event.target.value))}
+          defaultValue={defaultValue}
+          data-field={name}
+          data-format={format}
         />
         <span className={styles.inputUnit} aria-hidden="true">
           {unit}

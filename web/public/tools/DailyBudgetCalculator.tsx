@@ -1,19 +1,14 @@
-"use client";
-
-import { type ReactNode, useEffect, useId, useState } from "react";
-import { dayKeyOf } from "@/web/ledger/calendar";
+import type { ReactNode } from "react";
 import type { DayKey } from "@/web/ledger/ledgerRecords";
 import { AmountField } from "./AmountField";
 import { CalculatorResult } from "./CalculatorResult";
-import { dailyBudget, dailyBudgetNote } from "./dailyBudget";
-import { dayOrToday } from "./localDay";
+import { DAILY_BUDGET_START, dailyBudgetView } from "./dailyBudget";
 import styles from "./tools.module.css";
-import { formatWon, formatWonInput, parseWonInput } from "./wonInput";
 
 /**
- * Money left this month ÷ days left, recomputed as the visitor types. The date
- * starts at `initialDay` (the pre-rendered page's) and moves to the device's
- * own date as soon as the page runs.
+ * Money left this month ÷ days left. Rendered at build time with the date
+ * `initialDay`; the page's script (startDailyBudget.ts) moves the date to the
+ * device's own and recomputes as the visitor types.
  */
 export function DailyBudgetCalculator({
   initialDay,
@@ -22,63 +17,35 @@ export function DailyBudgetCalculator({
   initialDay: DayKey;
   startLink: ReactNode;
 }) {
-  const [budget, setBudget] = useState("3,000,000");
-  const [fixed, setFixed] = useState("1,080,000");
-  const [spent, setSpent] = useState("1,077,700");
-  const [date, setDate] = useState<string>(initialDay);
-  const dateId = useId();
-  useEffect(() => setDate(dayKeyOf(new Date())), []);
-
-  const result = dailyBudget(
-    parseWonInput(budget),
-    parseWonInput(fixed),
-    parseWonInput(spent),
-    dayOrToday(date),
-  );
+  const start = { ...DAILY_BUDGET_START, date: initialDay };
   return (
-    <section className={styles.calculator} aria-label="하루 예산 계산">
-      <form className={styles.form} onSubmit={(event) => event.preventDefault()}>
-        <AmountField
-          label="한 달 예산"
-          value={budget}
-          onChange={setBudget}
-          format={formatWonInput}
-        />
-        <AmountField
-          label="이번 달 고정비"
-          value={fixed}
-          onChange={setFixed}
-          format={formatWonInput}
-        />
-        <AmountField
-          label="지금까지 쓴 돈"
-          value={spent}
-          onChange={setSpent}
-          format={formatWonInput}
-        />
+    <section
+      className={styles.calculator}
+      aria-label="하루 예산 계산"
+      data-calculator="daily-budget"
+    >
+      <form className={styles.form}>
+        <AmountField name="budget" label="한 달 예산" defaultValue={start.budget} />
+        <AmountField name="fixed" label="이번 달 고정비" defaultValue={start.fixed} />
+        <AmountField name="spent" label="지금까지 쓴 돈" defaultValue={start.spent} />
         <div className={styles.field}>
-          <label htmlFor={dateId} className={styles.label}>
+          <label htmlFor="calculator-date" className={styles.label}>
             오늘 날짜
           </label>
           <div className={styles.inputBox}>
             <input
-              id={dateId}
+              id="calculator-date"
               className={styles.input}
               type="date"
-              value={date}
-              onChange={(event) => setDate(event.target.value)}
+              defaultValue={start.date}
+              data-field="date"
             />
           </div>
         </div>
       </form>
       <CalculatorResult
         head="오늘부터 하루에"
-        figures={[
-          { label: "하루 예산", amount: result.perDay, main: true },
-          { label: `남은 돈 · ${result.left}일`, amount: result.remaining },
-        ]}
-        first={result.used}
-        note={dailyBudgetNote(result, formatWon)}
+        view={dailyBudgetView(start)}
         startLink={startLink}
       />
     </section>

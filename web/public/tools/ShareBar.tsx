@@ -1,11 +1,20 @@
+import { barShare } from "./calculatorView";
 import styles from "./tools.module.css";
 
-/** Two parts side by side by share of 100; each keeps a sliver (share 1) so neither vanishes. */
+/** Two parts side by side by share of 100 (see `barShare`). */
 export function ShareBar({ first }: { first: number }) {
   return (
     <div className={styles.bar} aria-hidden="true">
-      <span className={styles.barFirst} style={{ flexGrow: Math.max(first, 1) }} />
-      <span className={styles.barSecond} style={{ flexGrow: Math.max(100 - first, 1) }} />
+      <span
+        className={styles.barFirst}
+        style={{ flexGrow: barShare(first) }}
+        data-bar-part="first"
+      />
+      <span
+        className={styles.barSecond}
+        style={{ flexGrow: barShare(100 - first) }}
+        data-bar-part="second"
+      />
     </div>
   );
 }

@@ -1,11 +1,8 @@
-"use client";
-
-import { type ReactNode, useState } from "react";
+import type { ReactNode } from "react";
 import { AmountField } from "./AmountField";
 import { CalculatorResult } from "./CalculatorResult";
-import { type SplitMode, splitNote, splitShare } from "./splitShare";
+import { SPLIT_START, type SplitMode, splitView } from "./splitShare";
 import styles from "./tools.module.css";
-import { formatPercentInput, formatWon, formatWonInput, parseWonInput } from "./wonInput";
 
 const MODES: readonly { mode: SplitMode; label: string }[] = [
   { mode: "half", label: "반반" },
@@ -13,42 +10,22 @@ const MODES: readonly { mode: SplitMode; label: string }[] = [
   { mode: "custom", label: "직접 정하기" },
 ];
 
-/** A couple's shared monthly costs split evenly, by income or by a chosen share, as the visitor types. */
+/**
+ * A couple's shared monthly costs split evenly, by income or by a chosen share.
+ * Rendered at build time; the page's script (startSplitCalculator.ts)
+ * recomputes as the visitor types and shows the share field for "직접 정하기".
+ */
 export function SplitCalculator({ startLink }: { startLink: ReactNode }) {
-  const [myIncome, setMyIncome] = useState("3,600,000");
-  const [partnerIncome, setPartnerIncome] = useState("2,900,000");
-  const [shared, setShared] = useState("2,400,000");
-  const [mode, setMode] = useState<SplitMode>("income");
-  const [custom, setCustom] = useState("50");
-
-  const share = splitShare(
-    parseWonInput(myIncome),
-    parseWonInput(partnerIncome),
-    parseWonInput(shared),
-    mode,
-    parseWonInput(custom),
-  );
   return (
-    <section className={styles.calculator} aria-label="생활비 분담 계산">
-      <form className={styles.form} onSubmit={(event) => event.preventDefault()}>
+    <section className={styles.calculator} aria-label="생활비 분담 계산" data-calculator="split">
+      <form className={styles.form}>
+        <AmountField name="myIncome" label="내 월소득" defaultValue={SPLIT_START.myIncome} />
         <AmountField
-          label="내 월소득"
-          value={myIncome}
-          onChange={setMyIncome}
-          format={formatWonInput}
-        />
-        <AmountField
+          name="partnerIncome"
           label="짝꿍 월소득"
-          value={partnerIncome}
-          onChange={setPartnerIncome}
-          format={formatWonInput}
+          defaultValue={SPLIT_START.partnerIncome}
         />
-        <AmountField
-          label="한 달 공동 생활비"
-          value={shared}
-          onChange={setShared}
-          format={formatWonInput}
-        />
+        <AmountField name="shared" label="한 달 공동 생활비" defaultValue={SPLIT_START.shared} />
         <fieldset className={styles.modes}>
           <legend className={styles.label}>나누는 방식</legend>
           <div className={styles.modeChoices}>
@@ -56,34 +33,27 @@ export function SplitCalculator({ startLink }: { startLink: ReactNode }) {
               <label key={choice.mode} className={styles.mode}>
                 <input
                   type="radio"
-                  name="split-mode"
+                  name="mode"
                   value={choice.mode}
-                  checked={mode === choice.mode}
-                  onChange={() => setMode(choice.mode)}
+                  defaultChecked={SPLIT_START.mode === choice.mode}
                 />
                 <span>{choice.label}</span>
               </label>
             ))}
           </div>
         </fieldset>
-        {mode === "custom" && (
-          <AmountField
-            label="내가 낼 비율"
-            value={custom}
-            onChange={setCustom}
-            format={formatPercentInput}
-            unit="%"
-          />
-        )}
+        <AmountField
+          name="custom"
+          label="내가 낼 비율"
+          defaultValue={SPLIT_START.custom}
+          format="percent"
+          unit="%"
+          hidden={SPLIT_START.mode !== "custom"}
+        />
       </form>
       <CalculatorResult
         head="매달 공동 통장에"
-        figures={[
-          { label: `나 · ${share.percent}%`, amount: share.mine },
-          { label: `짝꿍 · ${100 - share.percent}%`, amount: share.theirs },
-        ]}
-        first={share.percent}
-        note={splitNote(mode, share, formatWon)}
+        view={splitView(SPLIT_START)}
         startLink={startLink}
       />
     </section>

@@ -5,7 +5,7 @@ import { formatWon } from "./wonInput";
 export function Won({ amount }: { amount: number }) {
   return (
     <span className={styles.won}>
-      {formatWon(amount)}
+      <span data-amount="">{formatWon(amount)}</span>
       <small className={styles.unit}>원</small>
     </span>
   );

@@ -1,3 +1,6 @@
+import type { CalculatorView, FieldValues } from "./calculatorView";
+import { formatWon, parseWonInput } from "./wonInput";
+
 export type SplitMode = "half" | "income" | "custom";
 
 export type SplitShare = {
@@ -48,4 +51,36 @@ export function splitNote(
   return diff > 0
     ? `반반보다 내가 ${won(diff)}원 더 내요.`
     : `반반보다 내가 ${won(-diff)}원 덜 내요.`;
+}
+
+/** What the fields hold when the page opens. */
+export const SPLIT_START = {
+  myIncome: "3,600,000",
+  partnerIncome: "2,900,000",
+  shared: "2,400,000",
+  mode: "income" as SplitMode,
+  custom: "50",
+} as const;
+
+const isMode = (value: string | undefined): value is SplitMode =>
+  value === "half" || value === "income" || value === "custom";
+
+/** The calculator's result for its fields: the two incomes, the shared costs, the mode and the custom share. */
+export function splitView(values: FieldValues): CalculatorView {
+  const mode = isMode(values.mode) ? values.mode : "income";
+  const share = splitShare(
+    parseWonInput(values.myIncome ?? ""),
+    parseWonInput(values.partnerIncome ?? ""),
+    parseWonInput(values.shared ?? ""),
+    mode,
+    parseWonInput(values.custom ?? ""),
+  );
+  return {
+    figures: [
+      { label: `나 · ${share.percent}%`, amount: share.mine },
+      { label: `짝꿍 · ${100 - share.percent}%`, amount: share.theirs },
+    ],
+    first: share.percent,
+    note: splitNote(mode, share, formatWon),
+  };
 }
