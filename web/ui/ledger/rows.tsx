@@ -81,7 +81,6 @@ export function WideRow({
       />
       <span
         aria-hidden="true"
-        data-check=""
         title={checked ? t("선택 풀기") : t("고르기")}
         className={styles.check}
         onClick={(event) => {
