@@ -73,6 +73,9 @@ async function seededCouple(): Promise<string> {
     monthlyBudget: 1_500_000,
   });
   await second.api("POST", "/household/join", { inviteCode: household.inviteCode });
+  // Names as people give them, so initials and owner labels look as they would.
+  await api("PATCH", "/me", { name: "민준" });
+  await second.api("PATCH", "/me", { name: "서연" });
   await second.context.close();
   const me = (await api<{ me: { id: string } }>("GET", "/me")).me.id;
   const partner = (await second.api<{ me: { id: string } }>("GET", "/me")).me.id;
