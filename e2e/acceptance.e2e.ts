@@ -1,13 +1,12 @@
-import { execFileSync } from "node:child_process";
 import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 import type { Browser } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { freshEmail, launchChromium, NARROW, snapshot, WIDE } from "./support/browser";
+import { freshEmail, launchChromium, NARROW, namedFirst, snapshot, WIDE } from "./support/browser";
 import { csvFields } from "./support/csv";
 import { e2e } from "./support/environment";
 import { apiAs, dayKey, type HouseholdApi } from "./support/householdApi";
-import { freshDatabase, type RunningServer, startServer } from "./support/server";
+import { freshDatabase, type RunningServer, startServer, writeBriefings } from "./support/server";
 import { signUpByEmail, storedAccessToken } from "./support/signInForm";
 
 /**
@@ -119,20 +118,6 @@ describe.each(engines)("a couple's month on $name", ({ name, database }) => {
   afterAll(async () => {
     await server?.stop();
   });
-
-  /** Runs the server program once on the same data, for a command that does its work and exits. */
-  const serverCommand = (args: string[]) =>
-    execFileSync(
-      e2e.server,
-      [...(database ? [`--database=${server.database}`] : [`--data=${server.data}`]), ...args],
-      { stdio: ["ignore", "pipe", "inherit"] },
-    ).toString();
-
-  /** Runs one SQL statement on the server's database. */
-  const sql = (statement: string) =>
-    database
-      ? execFileSync("psql", [server.database ?? "", "-q", "-c", statement])
-      : execFileSync("sqlite3", [join(server.data, "bilvaro.db")], { input: `${statement};\n` });
 
   it.skipIf(skip)(
     "from sign-up to an account deleted, every figure as the API's entries give it",
@@ -272,7 +257,7 @@ describe.each(engines)("a couple's month on $name", ({ name, database }) => {
 
       // --- Edit in the side panel's quick add; delete with undo; delete for good.
       await a.goto(`${server.origin}/app/ledger`);
-      const row = (entryName: string) => a.getByRole("option", { name: entryName, exact: true });
+      const row = (entryName: string) => a.getByRole("option", { name: namedFirst(entryName) });
       await row("점심").click();
       await a
         .getByRole("dialog", { name: "내역 상세" })
@@ -290,7 +275,7 @@ describe.each(engines)("a couple's month on $name", ({ name, database }) => {
         .getByRole("button", { name: "닫기" })
         .click();
       const deleteSelected = async (names: string[]) => {
-        for (const entryName of names) await row(entryName).getByRole("checkbox").check();
+        for (const entryName of names) await row(entryName).press("Space");
         await a
           .getByRole("toolbar", { name: "선택한 내역" })
           .getByRole("button", { name: "지우기" })
@@ -365,10 +350,7 @@ describe.each(engines)("a couple's month on $name", ({ name, database }) => {
 
       // --- A briefing of the last week that ended, written by the server's own command
       // for a household that has existed since before that week.
-      sql(
-        `UPDATE households SET created_at = created_at - ${21 * 86_400_000_000} WHERE id = '${householdId}'`,
-      );
-      serverCommand(["--write-briefings", householdId]);
+      writeBriefings(server, householdId);
       await a.goto(`${server.origin}/app/briefing`);
       await a.getByRole("article").getByRole("heading").first().waitFor();
       expect(await a.getByText("아직 브리핑이 없어요").count()).toBe(0);

@@ -208,7 +208,7 @@ describe("home on a narrow window", () => {
     await page.getByText(`${M}월 남은 돈`).waitFor();
 
     // The initials lead to the settings, whose back button leads home again.
-    await page.getByRole("link", { name: /^설정:/ }).click();
+    await page.getByRole("link", { name: /설정:/ }).click();
     await page.waitForURL("**/app/settings");
     await page.getByRole("link", { name: "뒤로" }).click();
     await page.waitForURL((url) => url.pathname === "/app");

@@ -1,7 +1,7 @@
 import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { freshEmail, launchChromium, NARROW, snapshot, WIDE } from "./support/browser";
+import { freshEmail, launchChromium, NARROW, namedFirst, snapshot, WIDE } from "./support/browser";
 import { e2e } from "./support/environment";
 import { apiAs, dayKey, type HouseholdApi, type WireEntry } from "./support/householdApi";
 import { type RunningServer, startServer } from "./support/server";
@@ -140,7 +140,7 @@ describe("the month ledger on a wide window", () => {
     const { page } = c;
     const shots = join(e2e.artifacts, "wide");
     const list = page.getByRole("listbox", { name: `${month(THIS_MONTH)} 내역` });
-    const row = (name: string) => list.getByRole("option", { name, exact: true });
+    const row = (name: string) => list.getByRole("option", { name: namedFirst(name) });
     await row("라떼").waitFor();
     expect(await list.getByRole("option").count()).toBe(6);
     await snapshot(page, shots, "ledger");
@@ -184,8 +184,8 @@ describe("the month ledger on a wide window", () => {
 
     // Bulk category change of two rows.
     expect(await page.getByRole("link", { name: "리포트" }).count()).toBe(1);
-    await row("스타벅스 강남").getByRole("checkbox").check();
-    await row("이마트 장보기").getByRole("checkbox").check();
+    await row("스타벅스 강남").press("Space");
+    await row("이마트 장보기").press("Space");
     const toolbar = page.getByRole("toolbar", { name: "선택한 내역" });
     await expect.poll(() => toolbar.textContent()).toContain("2건 · 60,100원");
     // The toolbar takes the dock's place.
@@ -238,7 +238,7 @@ describe("the month ledger on a wide window", () => {
     await panel.waitFor({ state: "detached" });
 
     // Bulk delete of three rows, then undo.
-    for (const name of ["라떼", "서점", "월급"]) await row(name).getByRole("checkbox").check();
+    for (const name of ["라떼", "서점", "월급"]) await row(name).press("Space");
     await page
       .getByRole("toolbar", { name: "선택한 내역" })
       .getByRole("button", { name: "지우기" })

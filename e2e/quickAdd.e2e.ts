@@ -1,7 +1,7 @@
 import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { freshEmail, launchChromium, NARROW, snapshot, WIDE } from "./support/browser";
+import { freshEmail, launchChromium, NARROW, namedFirst, snapshot, WIDE } from "./support/browser";
 import { e2e } from "./support/environment";
 import { type RunningServer, startServer } from "./support/server";
 import { signUpByEmail, storedAccessToken } from "./support/signInForm";
@@ -94,10 +94,10 @@ async function openEdit(page: Page, name: string, wide: boolean): Promise<void> 
   await page.goto(`${server.origin}/app/ledger`);
   const detail = page.getByRole("dialog", { name: "내역 상세" });
   if (wide) {
-    await page.getByRole("option", { name, exact: true }).click();
+    await page.getByRole("option", { name: namedFirst(name) }).click();
     await detail.getByRole("button", { name: "금액 · 날짜 고치기" }).click();
   } else {
-    await page.getByRole("button", { name, exact: true }).click();
+    await page.getByRole("button", { name: namedFirst(name) }).click();
     await detail.getByRole("button", { name: "수정" }).click();
   }
   await sheetOf(page).waitFor();

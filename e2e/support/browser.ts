@@ -32,3 +32,11 @@ export function freshEmail(label: string): string {
   serial += 1;
   return `${label}-${Date.now().toString(36)}-${serial}@example.com`;
 }
+
+/**
+ * An accessible name that starts with the given words: list rows are named by
+ * everything they show, their own name first.
+ */
+export function namedFirst(text: string): RegExp {
+  return new RegExp(`^${text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}( |$)`);
+}

@@ -11,6 +11,10 @@ export interface RunningServer {
   data: string;
   /** The PostgreSQL URL it runs on, when not on SQLite. */
   database?: string;
+  /** Runs the server program once on the same data, for a command that does its work and exits; answers its output. */
+  command(args: string[]): string;
+  /** Runs one SQL statement on the server's database. */
+  sql(statement: string): void;
   stop(): Promise<void>;
 }
 
@@ -65,10 +69,19 @@ export async function startServer(options: ServerOptions): Promise<RunningServer
     }
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
+  const storage = options.database ? [`--database=${options.database}`] : [`--data=${data}`];
   return {
     origin,
     data,
     database: options.database,
+    command: (args) =>
+      execFileSync(options.program, [...storage, ...args], {
+        stdio: ["ignore", "pipe", "inherit"],
+      }).toString(),
+    sql(statement) {
+      if (options.database) execFileSync("psql", [options.database, "-q", "-c", statement]);
+      else execFileSync("sqlite3", [join(data, "bilvaro.db")], { input: `${statement};\n` });
+    },
     async stop() {
       child.kill("SIGTERM");
       await exited;
@@ -97,4 +110,17 @@ function answers(url: string): Promise<boolean> {
       resolve(response.statusCode === 200);
     }).on("error", () => resolve(false));
   });
+}
+
+/**
+ * Writes the briefings of the last week that ended for a household, with the
+ * server's own command: the household is first dated three weeks back, since a
+ * briefing only covers weeks the household existed through.
+ */
+export function writeBriefings(server: RunningServer, householdId: string): void {
+  const threeWeeks = 21 * 86_400_000_000;
+  server.sql(
+    `UPDATE households SET created_at = created_at - ${threeWeeks} WHERE id = '${householdId}'`,
+  );
+  server.command(["--write-briefings", householdId]);
 }

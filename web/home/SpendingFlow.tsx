@@ -38,7 +38,9 @@ export function SpendingFlow({ figures }: { figures: HomeFigures }) {
     .join(". ");
 
   return (
-    <div ref={strip} className={styles.flow} role="img" aria-label={label}>
+    // Earlier days scroll into view: focusable so the keyboard can scroll it too.
+    // biome-ignore lint/a11y/noNoninteractiveTabindex: a scrollable region must be reachable by keyboard
+    <div ref={strip} className={styles.flow} role="img" aria-label={label} tabIndex={0}>
       {Array.from({ length: end }, (_, index) => {
         const day = index + 1;
         const height = barHeight(figures, day, BARS_PX);

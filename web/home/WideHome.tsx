@@ -88,7 +88,8 @@ function FigureLink({
       <span className={styles.figureHead}>
         <Icon name={figure.icon} size={18} />
         {t(figure.label)}
-      </span>
+      </span>{" "}
+      {/* The space keeps the label's words apart from the amount's in the text read out. */}
       <span className={styles.figureValue}>
         <Amount value={value} />
       </span>

@@ -94,7 +94,7 @@ describe("AppShell navigation", () => {
     expect(screen.getByRole("link", { name: "본문으로" }).getAttribute("href")).toBe("#main");
     expect(screen.getByRole("link", { name: "우리집 홈" }).getAttribute("href")).toBe("/app");
     expect(screen.getByRole("button", { name: "알림 1개" })).toBeTruthy();
-    expect(screen.getByRole("link", { name: "설정: 나, 도윤" }).textContent).toBe("나도");
+    expect(screen.getByRole("link", { name: "나 도, 설정: 나, 도윤" }).textContent).toBe("나 도");
     const dock = screen.getByRole("navigation", { name: "메뉴" });
     const current = within(dock).getByRole("link", { current: "page" });
     expect(current.textContent).toBe("내역");

@@ -38,21 +38,27 @@ export function NotificationBell({ filled = false }: { filled?: boolean }) {
 
 /**
  * The members' initials as the link to the settings. `meOnly` shows just the
- * signed-in member's initial (the narrow home header); the label always names both.
+ * signed-in member's initial (the narrow home header); the label starts with the
+ * initials shown, so the link answers to what is seen, and always names both.
  */
 export function MemberInitials({ meOnly = false }: { meOnly?: boolean }) {
   const { t } = useTextAccessor();
   const display = useDisplayContext();
   const names = [t("나"), display.partnerName].filter(Boolean).join(", ");
+  const partner = meOnly ? null : display.partnerInitial;
+  const shown = [display.meInitial, partner].filter(Boolean).join(" ");
   return (
     <Link
       href="/app/settings"
       className={styles.initials}
-      aria-label={t("설정: {names}", { names })}
+      aria-label={`${shown}, ${t("설정: {names}", { names })}`}
     >
       <span className={styles.initial}>{display.meInitial}</span>
-      {!meOnly && display.partnerInitial && (
-        <span className={`${styles.initial} ${styles.partner}`}>{display.partnerInitial}</span>
+      {partner && (
+        <>
+          {" "}
+          <span className={`${styles.initial} ${styles.partner}`}>{partner}</span>
+        </>
       )}
     </Link>
   );

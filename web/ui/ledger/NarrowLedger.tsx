@@ -109,8 +109,7 @@ export function NarrowLedger() {
             setOpenRow(null);
           }}
         >
-          <span>{t("내역")}</span>
-          <strong>{monthLabel}</strong>
+          <span>{t("내역")}</span> <strong>{monthLabel}</strong>
         </MonthMenu>
         <button
           type="button"

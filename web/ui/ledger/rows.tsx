@@ -44,7 +44,11 @@ export interface WideRowProps {
   onKeyDown(event: React.KeyboardEvent<HTMLDivElement>): void;
 }
 
-/** One row of the wide month list: an option of the multi-select list box. */
+/**
+ * One row of the wide month list: an option of the multi-select list box, named
+ * by what it shows. The tick is a picture of the option's selected state, not a
+ * control of its own: a mouse click on it toggles, the keyboard has Space.
+ */
 export function WideRow({
   row,
   checked,
@@ -63,7 +67,6 @@ export function WideRow({
     <div
       role="option"
       aria-selected={checked}
-      aria-label={name}
       tabIndex={inTabOrder ? 0 : -1}
       data-row-id={entry.id}
       className={`${styles.row} ${open ? styles.rowOpen : ""}`}
@@ -76,15 +79,14 @@ export function WideRow({
         size={40}
         tone={row.unsorted ? "dashed" : open ? "plain" : "fill"}
       />
-      <input
-        type="checkbox"
-        checked={checked}
-        tabIndex={-1}
+      <span
+        aria-hidden="true"
         title={checked ? t("선택 풀기") : t("고르기")}
-        aria-label={checked ? t("선택 풀기") : t("고르기")}
         className={styles.check}
-        onClick={(event) => event.stopPropagation()}
-        onChange={onToggle}
+        onClick={(event) => {
+          event.stopPropagation();
+          onToggle();
+        }}
       />
       <span className={styles.main}>
         <span className={styles.name}>{name}</span>
@@ -117,7 +119,6 @@ export function CompactRow({
       className={styles.row}
       style={{ width: "100%", border: 0, background: "none", font: "inherit", textAlign: "start" }}
       data-row-id={row.entry.id}
-      aria-label={name}
       onClick={onOpen}
     >
       <IconCircle name={row.icon} size={40} tone={row.unsorted ? "dashed" : "fill"} />

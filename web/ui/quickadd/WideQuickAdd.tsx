@@ -221,7 +221,13 @@ export function WideQuickAdd({ model, onClose, carried, onValues }: QuickAddForm
               </button>
             ))}
           </div>
-          <button type="button" className={styles.esc} aria-label={t("닫기")} onClick={onClose}>
+          {/* Named by its key cap first, so the button answers to what it shows. */}
+          <button
+            type="button"
+            className={styles.esc}
+            aria-label={`esc, ${t("닫기")}`}
+            onClick={onClose}
+          >
             esc
           </button>
         </header>

@@ -136,7 +136,7 @@ export function WideSettings({ data }: { data: SettingsData }) {
               <Button
                 variant="secondary"
                 height={36}
-                aria-label={t("이번 달 내역 CSV로 받기")}
+                aria-label={`CSV, ${t("이번 달 내역 CSV로 받기")}`}
                 onClick={exportMonth}
               >
                 CSV
