@@ -6,8 +6,8 @@
 //
 // Both partners run WORKERS loops each at a paced total of --rate requests per second:
 // month reads, /me and category reads, entry writes, edits and deletes (the deletes keep
-// the month near 2,000 entries, so the data stays the same size and memory can be
-// judged), and token refreshes. Every --sample seconds one line: elapsed time, requests,
+// the month near 2,000 entries, so the lists stay the same size and memory can be judged;
+// the database still grows, as deleted entries stay as rows), and token refreshes. Every --sample seconds one line: elapsed time, requests,
 // errors, p50/p99/max latency of the window, the server's resident memory (VmRSS) and
 // its open descriptors, the list cache's keys and bytes as its --metrics-listen page
 // gives them, and the machine's load average. The CSV holds more per line, to tell where
