@@ -11,10 +11,11 @@
 // errors, p50/p99/max latency of the window, the server's resident memory (VmRSS) and
 // its open descriptors, the list cache's keys and bytes as its --metrics-listen page
 // gives them, and the machine's load average. The CSV holds more per line, to tell where
-// the memory goes: the resident memory split into the main heap, the malloc arenas of
-// other threads (anonymous 64 MiB-aligned heaps), the rest of the anonymous memory and
-// file pages; the server's threads; the database pool (in use, waits so far) and the runs
-// of its background jobs. The end prints a summary.
+// the memory goes: the window's token refreshes (each new access token is one more entry
+// in the server's cache of verified tokens); the resident memory split into the main
+// heap, the malloc arenas of other threads (anonymous 64 MiB-aligned heaps), the rest of
+// the anonymous memory and file pages; the server's threads; the database pool (in use,
+// waits so far) and the runs of its background jobs. The end prints a summary.
 import { spawn } from "node:child_process";
 import {
   appendFileSync,
@@ -122,7 +123,7 @@ const today = new Date();
 const month = `${today.getFullYear()}-${String(today.getMonth() + 1).padStart(2, "0")}`;
 const day = `${month}-${String(today.getDate()).padStart(2, "0")}`;
 
-let window = { latencies: [], requests: 0, errors: 0 };
+let window = { latencies: [], requests: 0, errors: 0, refreshes: 0 };
 let totalRequests = 0;
 let totalErrors = 0;
 let stopping = false;
@@ -193,6 +194,7 @@ async function step(who) {
       if (refreshed.json?.access_token) {
         who.token = refreshed.json.access_token;
         who.refresh = refreshed.json.refresh_token;
+        window.refreshes += 1;
       }
       return refreshed.status === 200;
     })
@@ -287,6 +289,7 @@ const columns = [
   ["minute", "minute"],
   ["requests", "requests"],
   ["errors", "errors"],
+  ["refreshes", "refreshes"],
   ["p50_ms", "p50"],
   ["p99_ms", "p99"],
   ["max_ms", "max"],
@@ -321,7 +324,7 @@ async function sample() {
   const minute = (performance.now() - started) / 60_000;
   const sorted = window.latencies.sort((x, y) => x - y);
   const taken = window;
-  window = { latencies: [], requests: 0, errors: 0 };
+  window = { latencies: [], requests: 0, errors: 0, refreshes: 0 };
   totalRequests += taken.requests;
   totalErrors += taken.errors;
   const state = serverState();
@@ -330,6 +333,7 @@ async function sample() {
     minute,
     requests: taken.requests,
     errors: taken.errors,
+    refreshes: taken.refreshes,
     p50: percentile(sorted, 0.5),
     p99: percentile(sorted, 0.99),
     max: sorted.at(-1) ?? 0,
