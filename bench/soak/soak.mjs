@@ -6,13 +6,26 @@
 //
 // Both partners run WORKERS loops each at a paced total of --rate requests per second:
 // month reads, /me and category reads, entry writes, edits and deletes (the deletes keep
-// the month near 2,000 entries, so the data stays the same size and memory can be
-// judged), and token refreshes. Every --sample seconds one line: elapsed time, requests,
+// the month near 2,000 entries, so the lists stay the same size and memory can be judged;
+// the database still grows, as deleted entries stay as rows), and token refreshes. Every --sample seconds one line: elapsed time, requests,
 // errors, p50/p99/max latency of the window, the server's resident memory (VmRSS) and
-// its open descriptors. The CSV holds the same lines; the end prints a summary.
+// its open descriptors, the list cache's keys and bytes as its --metrics-listen page
+// gives them, and the machine's load average. The CSV holds more per line, to tell where
+// the memory goes: the window's token refreshes (each new access token is one more entry
+// in the server's cache of verified tokens); the resident memory split into the main
+// heap, the malloc arenas of other threads (anonymous 64 MiB-aligned heaps), the rest of
+// the anonymous memory and file pages; the server's threads; the database pool (in use,
+// waits so far) and the runs of its background jobs. The end prints a summary.
 import { spawn } from "node:child_process";
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import {
+  appendFileSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from "node:fs";
+import { loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
 
@@ -41,6 +54,7 @@ const child = spawn(
   opts.server,
   [
     "--listen=127.0.0.1:0",
+    "--metrics-listen=127.0.0.1:0",
     `--data=${data}`,
     ...(opts.database ? [`--database=${opts.database}`] : []),
     "--no-access-log",
@@ -50,17 +64,21 @@ const child = spawn(
   ],
   { stdio: ["ignore", "pipe", "inherit"] },
 );
-const origin = await new Promise((resolve, reject) => {
+// The server prints its address, then the metrics page's, once both listen.
+const [origin, metricsUrl] = await new Promise((resolve, reject) => {
   let out = "";
   const timer = setTimeout(() => reject(new Error("the server did not start in 15 s")), 15_000);
-  child.stdout.on("data", (chunk) => {
+  const read = (chunk) => {
     out += chunk;
-    const found = /listening on (http:\/\/\S+)/.exec(out);
-    if (found) {
+    const main = /listening on (http:\/\/\S+)/.exec(out);
+    const metrics = /metrics on (http:\/\/\S+)/.exec(out);
+    if (main && metrics) {
       clearTimeout(timer);
-      resolve(found[1]);
+      child.stdout.off("data", read);
+      resolve([main[1], metrics[1]]);
     }
-  });
+  };
+  child.stdout.on("data", read);
   child.once("exit", (code) => reject(new Error(`the server exited with ${code}`)));
 });
 child.stdout.resume();
@@ -105,7 +123,7 @@ const today = new Date();
 const month = `${today.getFullYear()}-${String(today.getMonth() + 1).padStart(2, "0")}`;
 const day = `${month}-${String(today.getDate()).padStart(2, "0")}`;
 
-let window = { latencies: [], requests: 0, errors: 0 };
+let window = { latencies: [], requests: 0, errors: 0, refreshes: 0 };
 let totalRequests = 0;
 let totalErrors = 0;
 let stopping = false;
@@ -176,6 +194,7 @@ async function step(who) {
       if (refreshed.json?.access_token) {
         who.token = refreshed.json.access_token;
         who.refresh = refreshed.json.refresh_token;
+        window.refreshes += 1;
       }
       return refreshed.status === 200;
     })
@@ -197,35 +216,137 @@ async function worker(who) {
   }
 }
 
+const MiB = 1024 * 1024;
+// glibc gives each further arena heaps of 64 MiB, mapped at 64 MiB boundaries.
+const ARENA_HEAP = 64 * MiB;
+
+/** The server's resident memory, threads and descriptors from /proc. */
 function serverState() {
   const status = readFileSync(`/proc/${child.pid}/status`, "utf8");
-  const rssKb = Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0);
-  return { rssMb: rssKb / 1024, fds: readdirSync(`/proc/${child.pid}/fd`).length };
+  // A number of the status file (VmRSS in kB).
+  const number = (field) => Number(new RegExp(`${field}:\\s+(\\d+)`).exec(status)?.[1] ?? 0);
+  // Resident memory by kind of mapping: the main heap ([heap]), the arenas' heaps, the other
+  // anonymous mappings (thread stacks, large blocks malloc maps on their own) and files.
+  const split = { heap: 0, arenas: 0, anon: 0, file: 0 };
+  let kind = "anon";
+  let arenaEnd = 0n;
+  for (const line of readFileSync(`/proc/${child.pid}/smaps`, "utf8").split("\n")) {
+    const head = /^([0-9a-f]+)-[0-9a-f]+ \S+ \S+ \S+ \d+\s*(.*)$/.exec(line);
+    if (head) {
+      const start = BigInt(`0x${head[1]}`);
+      const name = head[2];
+      if (name === "[heap]") kind = "heap";
+      else if (name.startsWith("/")) kind = "file";
+      else if (name !== "") kind = "anon";
+      else if (start % BigInt(ARENA_HEAP) === 0n) {
+        arenaEnd = start + BigInt(ARENA_HEAP);
+        kind = "arenas";
+      } else kind = start < arenaEnd ? "arenas" : "anon";
+      continue;
+    }
+    const rss = /^Rss:\s+(\d+) kB/.exec(line);
+    if (rss) split[kind] += Number(rss[1]) * 1024;
+  }
+  return {
+    rssMb: number("VmRSS") / 1024,
+    heapMb: split.heap / MiB,
+    arenasMb: split.arenas / MiB,
+    anonMb: split.anon / MiB,
+    fileMb: split.file / MiB,
+    threads: number("Threads"),
+    fds: readdirSync(`/proc/${child.pid}/fd`).length,
+  };
+}
+
+/** The figures of the server's metrics page this benchmark records; null if it did not answer. */
+async function serverMetrics() {
+  try {
+    const page = await (await fetch(metricsUrl)).text();
+    const value = (name, labels = "") => {
+      const line = page.split("\n").find((l) => l.startsWith(`${name}${labels} `));
+      return line ? Number(line.slice(line.lastIndexOf(" ") + 1)) : Number.NaN;
+    };
+    const jobRuns = page
+      .split("\n")
+      .filter((l) => l.startsWith("bilvaro_job_runs_total{"))
+      .reduce((sum, l) => sum + Number(l.slice(l.lastIndexOf(" ") + 1)), 0);
+    return {
+      cacheKeys: value("bilvaro_list_cache_keys"),
+      cacheBytes: value("bilvaro_list_cache_bytes"),
+      poolInUse: value("bilvaro_db_pool_connections", '{state="in_use"}'),
+      poolWaits: value("bilvaro_db_pool_waits_total"),
+      jobRuns,
+    };
+  } catch {
+    return null;
+  }
 }
 
 const percentile = (sorted, p) =>
   sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))] : 0;
 
+const columns = [
+  ["minute", "minute"],
+  ["requests", "requests"],
+  ["errors", "errors"],
+  ["refreshes", "refreshes"],
+  ["p50_ms", "p50"],
+  ["p99_ms", "p99"],
+  ["max_ms", "max"],
+  ["rss_mb", "rssMb"],
+  ["heap_mb", "heapMb"],
+  ["arenas_mb", "arenasMb"],
+  ["other_anon_mb", "anonMb"],
+  ["file_mb", "fileMb"],
+  ["threads", "threads"],
+  ["fds", "fds"],
+  ["list_cache_keys", "cacheKeys"],
+  ["list_cache_mb", "cacheMb"],
+  ["pool_in_use", "poolInUse"],
+  ["pool_waits", "poolWaits"],
+  ["job_runs", "jobRuns"],
+  ["load_1min", "load"],
+];
+// The CSV grows a line per sample, so a run cut short keeps what it measured.
+const csvLine = (values) =>
+  `${values.map((v) => (Number.isInteger(v) ? v : Number.isNaN(v) ? "" : v.toFixed(2))).join(",")}\n`;
+writeFileSync(opts.out, `${columns.map(([name]) => name).join(",")}\n`);
+
 const rows = [];
 const started = performance.now();
-console.log("minute  requests  errors  p50_ms  p99_ms  max_ms  rss_mb  fds");
-const sampler = setInterval(() => {
+console.log(
+  "minute  requests  errors  p50_ms  p99_ms  max_ms  rss_mb  fds  cache_keys  cache_mb  load",
+);
+// Each sample takes the window's figures at once, then reads the server's state; a sample
+// that is still reading when the next is due makes that one wait.
+let sampling = Promise.resolve();
+async function sample() {
+  const minute = (performance.now() - started) / 60_000;
   const sorted = window.latencies.sort((x, y) => x - y);
-  const { rssMb, fds } = serverState();
+  const taken = window;
+  window = { latencies: [], requests: 0, errors: 0, refreshes: 0 };
+  totalRequests += taken.requests;
+  totalErrors += taken.errors;
+  const state = serverState();
+  const metrics = await serverMetrics();
   const row = {
-    minute: (performance.now() - started) / 60_000,
-    requests: window.requests,
-    errors: window.errors,
+    minute,
+    requests: taken.requests,
+    errors: taken.errors,
+    refreshes: taken.refreshes,
     p50: percentile(sorted, 0.5),
     p99: percentile(sorted, 0.99),
     max: sorted.at(-1) ?? 0,
-    rssMb,
-    fds,
+    ...state,
+    cacheKeys: metrics?.cacheKeys ?? Number.NaN,
+    cacheMb: (metrics?.cacheBytes ?? Number.NaN) / MiB,
+    poolInUse: metrics?.poolInUse ?? Number.NaN,
+    poolWaits: metrics?.poolWaits ?? Number.NaN,
+    jobRuns: metrics?.jobRuns ?? Number.NaN,
+    load: loadavg()[0],
   };
-  totalRequests += window.requests;
-  totalErrors += window.errors;
-  window = { latencies: [], requests: 0, errors: 0 };
   rows.push(row);
+  appendFileSync(opts.out, csvLine(columns.map(([, field]) => row[field])));
   console.log(
     [
       row.minute.toFixed(2).padStart(6),
@@ -236,8 +357,14 @@ const sampler = setInterval(() => {
       row.max.toFixed(1).padStart(7),
       row.rssMb.toFixed(1).padStart(7),
       String(row.fds).padStart(4),
+      String(row.cacheKeys).padStart(11),
+      row.cacheMb.toFixed(2).padStart(9),
+      row.load.toFixed(1).padStart(5),
     ].join(" "),
   );
+}
+const sampler = setInterval(() => {
+  sampling = sampling.then(sample);
 }, SAMPLE_S * 1000);
 
 const workers = [a, b].flatMap((who) => Array.from({ length: WORKERS }, () => worker(who)));
@@ -245,21 +372,11 @@ await new Promise((resolve) => setTimeout(resolve, MINUTES * 60_000));
 stopping = true;
 await Promise.all(workers);
 clearInterval(sampler);
+await sampling;
 child.kill("SIGTERM");
 await new Promise((resolve) => child.once("exit", resolve));
 rmSync(data, { recursive: true, force: true });
 
-writeFileSync(
-  opts.out,
-  `${[
-    "minute,requests,errors,p50_ms,p99_ms,max_ms,rss_mb,fds",
-    ...rows.map((r) =>
-      [r.minute, r.requests, r.errors, r.p50, r.p99, r.max, r.rssMb, r.fds]
-        .map((v) => (Number.isInteger(v) ? v : v.toFixed(2)))
-        .join(","),
-    ),
-  ].join("\n")}\n`,
-);
 // Memory is judged after the first tenth of the run, once caches and pools have filled.
 const settled = rows.slice(Math.max(1, Math.floor(rows.length / 10)));
 const first = settled[0] ?? rows[0];
@@ -271,6 +388,7 @@ if (first && last) {
       `resident memory ${first.rssMb.toFixed(1)} MB at ${first.minute.toFixed(1)} min, ` +
       `${last.rssMb.toFixed(1)} MB at the end (${(((last.rssMb - first.rssMb) / Math.max(span, 1e-9)) * 10).toFixed(2)} MB per 10 min), ` +
       `descriptors ${Math.min(...rows.map((r) => r.fds))}–${Math.max(...rows.map((r) => r.fds))}, ` +
+      `list cache ${last.cacheKeys} keys, ${last.cacheMb.toFixed(2)} MB at the end, ` +
       `p99 ${first.p99.toFixed(1)} ms then ${last.p99.toFixed(1)} ms; lines in ${opts.out}`,
   );
 }
