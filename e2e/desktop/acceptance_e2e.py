@@ -370,13 +370,12 @@ def main():
             day = max(1, min(TODAY.tm_mday - 1, 1 + index * 2))
             api("POST", "/entries", {"kind": "expense", "name": name, "currency": "KRW",
                                      "date": f"{THIS_MONTH}-{day:02d}", **fields}, state["a"])
-        # A subscription due today, which the server records by itself, and the rent still
-        # to come (from next month on when the month's end is near).
-        for name, amount, day, auto in (("넷플릭스", 17_000, TODAY.tm_mday, True),
-                                        ("월세", 450_000, min(28, TODAY.tm_mday + 3), False)):
-            api("POST", "/fixed", {"name": name, "amount": amount, "currency": "KRW",
-                                   "frequency": "monthly", "day": day, "ownerId": None,
-                                   "categoryId": None, "autoRecord": auto}, state["a"])
+        # A subscription due today, which the server's job records by itself (set up here:
+        # one added in the window would stay "still due" in the page's fixed-cost list,
+        # fresh for two minutes, after the server had recorded it).
+        api("POST", "/fixed", {"name": "넷플릭스", "amount": 17_000, "currency": "KRW",
+                               "frequency": "monthly", "day": TODAY.tm_mday, "ownerId": None,
+                               "categoryId": None, "autoRecord": True}, state["a"])
 
     def signed_in_window():
         nonlocal program, page
@@ -430,7 +429,36 @@ def main():
             raise Failure(f"the dollar entry was saved as {amazon}")
         page.resize(WIDE)
 
-    def fixed_cost_recorded_by_the_server():
+    def fixed_costs_added_and_recorded():
+        # The rent, added in the settings: due in three days (from next month on when the
+        # month's end is near), so this month it counts as still to pay.
+        rent_day = min(28, TODAY.tm_mday + 3)
+        page.go("설정", "/app/settings")
+        page.go("고정비", "/app/settings/fixed")
+        page.press(Atspi.Role.PUSH_BUTTON, "고정비 추가")
+        editor = page.wait(Atspi.Role.DIALOG, "고정비 추가")
+        name = page.wait(Atspi.Role.ENTRY, "이름", within=editor)
+        amount = page.wait(Atspi.Role.ENTRY, "금액", within=editor)
+        # Key presses that reach the field before a click has moved the focus land in the
+        # field before: both are read back, and typed again until both hold their text.
+        for _ in range(3):
+            type_into(program.pid, name, "월세")
+            type_into(program.pid, amount, "450000", shown="450,000")
+            if Atspi.Text.get_text(name, 0, -1) == "월세":
+                break
+        else:
+            raise Failure(f"the name field holds {Atspi.Text.get_text(name, 0, -1)!r}")
+        page.press(MENU_BUTTON, "매달 ", prefix=True, within=editor)
+        page.press(Atspi.Role.RADIO_MENU_ITEM, f"매달 {rent_day}일")
+        page.wait(MENU_BUTTON, f"매달 {rent_day}일", within=editor)
+        shot("fixed-cost-editor")
+        page.press(Atspi.Role.PUSH_BUTTON, "저장", within=editor)
+        rent = eventually(lambda: next((c for c in api("GET", "/fixed", token=state["a"])
+                                        if c["name"] == "월세"), None),
+                          lambda c: c is not None, "the rent saved")
+        if rent["amount"] != 450_000 or rent["day"] != rent_day:
+            raise Failure(f"the rent was saved as {rent}")
+        # The subscription due today, recorded by the server's job.
         recorded = eventually(lambda: entry_named("넷플릭스"),
                               lambda e: e is not None and e.get("fixedId"),
                               "the due subscription recorded by the server")
@@ -647,7 +675,8 @@ def main():
         check("the first partner signs in in the window", signed_in_window)
         check("today is recorded by a typed line and by the keypad in dollars",
               today_by_line_and_keypad)
-        check("the due fixed cost is recorded by the server", fixed_cost_recorded_by_the_server)
+        check("a fixed cost is added in the settings; the one due today is recorded by the server",
+              fixed_costs_added_and_recorded)
         check("the unsorted entries are sorted in the inbox", unsorted_sorted)
         check("an entry is edited, one deleted and brought back, one deleted",
               edited_deleted_and_undone)

@@ -465,9 +465,10 @@ def xdotool(*args):
                           text=True).stdout
 
 
-def type_into(pid, node, text):
+def type_into(pid, node, text, shown=None):
     """Types into a field of the page as a person does: focus the window, click the field,
-    then real key presses (a value set from outside would bypass the page's own handlers)."""
+    then real key presses (a value set from outside would bypass the page's own handlers).
+    `shown` is what the field then holds when it formats what was typed (default: text)."""
     windows = xdotool("search", "--onlyvisible", "--pid", str(pid)).split()
     if not windows:
         raise Failure("the program shows no window to type into")
@@ -478,7 +479,7 @@ def type_into(pid, node, text):
             now = Atspi.Text.get_text(node, 0, -1)
         except GLib.Error:
             return False
-        return now == text or (masked and len(now) == len(text))
+        return now == (text if shown is None else shown) or (masked and len(now) == len(text))
 
     # On a loaded machine a click may land before the field takes focus, or key presses may
     # be lost: the field is read back and typed again from empty until it holds the text.
