@@ -2,10 +2,12 @@
 
 Started by e2e/desktop/run inside a private D-Bus session and Xvfb, beside a real
 bilvaro-server on 127.0.0.1:8080 that records due fixed costs within a second. Two
-partners sign up and share a household, and the days before today are written
-through the API (as the partner's own device and earlier days would have); the first
-partner then signs in in the window and, there only, records today (a typed line,
-the keypad in dollars), sorts the unsorted entries, edits one, deletes one and takes
+partners sign up and share a household, and the days before today (with a
+subscription due today, which the server's job records) are written through the API;
+the first partner then signs in in the window and, there only, records today (a typed
+line, the keypad in dollars), adds the rent in the fixed-cost editor, sorts the
+unsorted entries, edits one, deletes one (chosen with Space: a row's check box is not
+exposed to assistive technology inside its option) and takes
 it back, deletes another, reads home, the report and a briefing, switches the
 currency to dollars and back, exports the month into the downloads folder and
 finally deletes the account with the typed confirmation; the partner keeps the
