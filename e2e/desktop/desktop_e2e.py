@@ -59,6 +59,37 @@ class Failure(Exception):
     pass
 
 
+class Checks:
+    """Runs named checks in order and prints each outcome; once one fails, the rest are
+    reported as not run (each builds on the state the one before left)."""
+
+    def __init__(self):
+        self.results = []  # (name, error or None)
+
+    def __call__(self, name, body):
+        if self.results and self.results[-1][1] is not None:
+            self.results.append((name, "not run: the check before failed"))
+            print(f"SKIP {name}", flush=True)
+            return
+        try:
+            body()
+            self.results.append((name, None))
+            print(f"ok   {name}", flush=True)
+        except (Failure, GLib.Error) as failure:
+            self.results.append((name, str(failure)))
+            print(f"FAIL {name}\n     {failure}", flush=True)
+
+    def failed_at_start(self, failure):
+        self.results.append(("start", str(failure)))
+        print(f"FAIL start\n     {failure}", flush=True)
+
+    def summary(self, suite):
+        """Prints the counts; answers the exit status."""
+        failed = sum(1 for _, error in self.results if error is not None)
+        print(f"{suite}: {len(self.results) - failed} passed, {failed} failed", flush=True)
+        return 1 if failed else 0
+
+
 def uri_of(node):
     try:
         if node is not None and node.get_role() == Atspi.Role.DOCUMENT_WEB:
@@ -397,14 +428,47 @@ def server_call(method, path, body=None, token=None):
         return json.loads(answer.read() or b"null")
 
 
+def program_env(work):
+    """The program's environment with its own empty data folders under `work`, and the
+    downloads folder it will report (named as the desktop names it; not made yet)."""
+    home = os.path.join(work, "home")
+    env = dict(os.environ)
+    env.pop("NO_AT_BRIDGE", None)  # the accessibility bridge is how the test reads the page
+    env.update(HOME=home,
+               XDG_DATA_HOME=os.path.join(home, "data"),
+               XDG_CONFIG_HOME=os.path.join(home, "config"),
+               XDG_CACHE_HOME=os.path.join(home, "cache"),
+               XDG_RUNTIME_DIR=os.path.join(home, "run"))
+    for key in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"):
+        os.makedirs(env[key], mode=0o700)
+    with open(os.path.join(env["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as dirs:
+        dirs.write('XDG_DOWNLOAD_DIR="$HOME/Downloads-e2e"\n')
+    return env, os.path.join(home, "Downloads-e2e")
+
+
+def start_server(program, work, log, *extra):
+    """bilvaro-server on the packed site's address, data under `work`, once it listens."""
+    with open(log, "wb") as out:
+        server = subprocess.Popen(
+            [program, "--listen", f"127.0.0.1:{SERVER_PORT}",
+             "--data", os.path.join(work, "server-data"), *extra],
+            stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+    if not wait_for(lambda: "listening on" in read(log) or server.poll() is not None,
+                    30) or server.poll() is not None:
+        end(server)
+        raise Failure(f"bilvaro-server did not start: {read(log)[-2000:]}")
+    return server
+
+
 def xdotool(*args):
     return subprocess.run(["xdotool", *args], check=True, timeout=20, capture_output=True,
                           text=True).stdout
 
 
-def type_into(pid, node, text):
+def type_into(pid, node, text, shown=None):
     """Types into a field of the page as a person does: focus the window, click the field,
-    then real key presses (a value set from outside would bypass the page's own handlers)."""
+    then real key presses (a value set from outside would bypass the page's own handlers).
+    `shown` is what the field then holds when it formats what was typed (default: text)."""
     windows = xdotool("search", "--onlyvisible", "--pid", str(pid)).split()
     if not windows:
         raise Failure("the program shows no window to type into")
@@ -415,7 +479,7 @@ def type_into(pid, node, text):
             now = Atspi.Text.get_text(node, 0, -1)
         except GLib.Error:
             return False
-        return now == text or (masked and len(now) == len(text))
+        return now == (text if shown is None else shown) or (masked and len(now) == len(text))
 
     # On a loaded machine a click may land before the field takes focus, or key presses may
     # be lost: the field is read back and typed again from empty until it holds the text.
@@ -429,6 +493,25 @@ def type_into(pid, node, text):
         if wait_for(holds_text, 3) is True:
             return
     raise Failure(f"typing {text!r} into a field did not stick")
+
+
+def sign_in(window, pid, email, password):
+    """Signs in by e-mail in the window, from the sign-in page, and waits for home."""
+    if not window.find(Atspi.Role.ENTRY, "이메일"):
+        buttons = window.find(Atspi.Role.PUSH_BUTTON, LOGIN_BUTTONS[0])
+        if not buttons:
+            raise Failure(f"no {LOGIN_BUTTONS[0]!r} button; buttons: {window.button_names()}")
+        Atspi.Action.do_action(buttons[0], 0)
+    if not wait_for(lambda: window.find(Atspi.Role.ENTRY, "이메일")
+                    and window.find(Atspi.Role.PASSWORD_TEXT, "비밀번호"), 20):
+        raise Failure("the sign-in page shows no e-mail form")
+    type_into(pid, window.find(Atspi.Role.ENTRY, "이메일")[0], email)
+    type_into(pid, window.find(Atspi.Role.PASSWORD_TEXT, "비밀번호")[0], password)
+    Atspi.Action.do_action(window.find(Atspi.Role.PUSH_BUTTON, LOGIN_BUTTONS[0])[0], 0)
+    home = ORIGIN + "/app"
+    if wait_for(lambda: window.current_uri() == home, 30) is not True:
+        raise Failure(f"signing in did not reach {home}; pages: {window.seen}; "
+                      f"alerts: {window.alerts()}")
 
 
 def main():
@@ -452,40 +535,14 @@ def main():
     Gdk.init([])
     panel = Panel()
 
-    home = os.path.join(args.work, "home")
-    env = dict(os.environ)
-    env.pop("NO_AT_BRIDGE", None)  # the accessibility bridge is how the test reads the page
-    env.update(HOME=home,
-               XDG_DATA_HOME=os.path.join(home, "data"),
-               XDG_CONFIG_HOME=os.path.join(home, "config"),
-               XDG_CACHE_HOME=os.path.join(home, "cache"),
-               XDG_RUNTIME_DIR=os.path.join(home, "run"))
-    for key in ("XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"):
-        os.makedirs(env[key], mode=0o700)
-    # The downloads folder GLib reports, named as the desktop names it; it does not exist yet.
-    downloads = os.path.join(home, "Downloads-e2e")
-    with open(os.path.join(env["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as dirs:
-        dirs.write('XDG_DOWNLOAD_DIR="$HOME/Downloads-e2e"\n')
+    env, downloads = program_env(args.work)
     server_log = os.path.join(args.work, "server.log")
     stderr_first = os.path.join(args.work, "first.stderr")
     stderr_second = os.path.join(args.work, "second.stderr")
     stderr_cold = os.path.join(args.work, "cold.stderr")
 
-    results = []  # (name, error or None)
+    check = Checks()
     server = first = window = None
-
-    def check(name, body):
-        if results and results[-1][1] is not None:
-            results.append((name, "not run: the check before failed"))
-            print(f"SKIP {name}", flush=True)
-            return
-        try:
-            body()
-            results.append((name, None))
-            print(f"ok   {name}", flush=True)
-        except Failure as failure:
-            results.append((name, str(failure)))
-            print(f"FAIL {name}\n     {failure}", flush=True)
 
     def launch_again(link):
         with open(stderr_second, "wb") as err:
@@ -583,22 +640,7 @@ def main():
         if panel.label():
             raise Failure(f"signed out, the tray shows {panel.label()!r} beside its icon")
 
-        # Sign in by e-mail in the window.
-        if not window.find(Atspi.Role.ENTRY, "이메일"):
-            buttons = window.find(Atspi.Role.PUSH_BUTTON, LOGIN_BUTTONS[0])
-            if not buttons:
-                raise Failure(f"no {LOGIN_BUTTONS[0]!r} button; buttons: {window.button_names()}")
-            Atspi.Action.do_action(buttons[0], 0)
-        if not wait_for(lambda: window.find(Atspi.Role.ENTRY, "이메일")
-                        and window.find(Atspi.Role.PASSWORD_TEXT, "비밀번호"), 20):
-            raise Failure("the sign-in page shows no e-mail form")
-        type_into(first.pid, window.find(Atspi.Role.ENTRY, "이메일")[0], email)
-        type_into(first.pid, window.find(Atspi.Role.PASSWORD_TEXT, "비밀번호")[0], password)
-        Atspi.Action.do_action(window.find(Atspi.Role.PUSH_BUTTON, LOGIN_BUTTONS[0])[0], 0)
-        home = ORIGIN + "/app"
-        if wait_for(lambda: window.current_uri() == home, 30) is not True:
-            raise Failure(f"signing in did not reach {home}; pages: {window.seen}; "
-                          f"alerts: {window.alerts()}")
+        sign_in(window, first.pid, email, password)
 
         # Nothing spent today yet.
         if wait_for(lambda: panel.label() == "오늘 지출: 0원", 30) is not True:
@@ -683,14 +725,7 @@ def main():
         screenshot(window, os.path.join(args.artifacts, "settings-after-export.png"))
 
     try:
-        with open(server_log, "wb") as out:
-            server = subprocess.Popen(
-                [args.server, "--listen", f"127.0.0.1:{SERVER_PORT}",
-                 "--data", os.path.join(args.work, "server-data")],
-                stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
-        if not wait_for(lambda: "listening on" in read(server_log) or server.poll() is not None,
-                        30) or server.poll() is not None:
-            raise Failure(f"bilvaro-server did not start: {read(server_log)[-2000:]}")
+        server = start_server(args.server, args.work, server_log)
 
         with open(stderr_first, "wb") as err:
             first = subprocess.Popen([args.program], env=env, stdout=err, stderr=err)
@@ -708,8 +743,7 @@ def main():
         check("the settings' CSV export is saved in the downloads folder, never over a file",
               export_lands_in_downloads)
     except Failure as failure:
-        results.append(("start", str(failure)))
-        print(f"FAIL start\n     {failure}", flush=True)
+        check.failed_at_start(failure)
     finally:
         for process in (first, server):
             if process is not None and process.poll() is None:
@@ -719,9 +753,7 @@ def main():
             if os.path.exists(log):
                 shutil.copy(log, args.artifacts)
 
-    failed = sum(1 for _, error in results if error is not None)
-    print(f"desktop e2e: {len(results) - failed} passed, {failed} failed", flush=True)
-    return 1 if failed else 0
+    return check.summary("desktop e2e")
 
 
 if __name__ == "__main__":

@@ -136,6 +136,22 @@ describe("tray bridge", () => {
     expect(host.unlistened).toEqual(["tray-new-entry"]);
   });
 
+  it("clears the title when the document goes without unmounting the frame (sign-out, deletion)", async () => {
+    const host = fakeHost();
+    months["2026-11"] = {
+      data: [entry("2026-11-14", 12_000)],
+      loading: false,
+      error: false,
+      retry: vi.fn(),
+    };
+    render(<TrayBridge />);
+    await flush();
+    expect(host.titles).toEqual(["오늘 지출: 12,000원"]);
+    window.dispatchEvent(new Event("pagehide"));
+    await flush();
+    expect(host.titles).toEqual(["오늘 지출: 12,000원", null]);
+  });
+
   it("opens quick add for a new entry on the tray's 기록하기, keeping a sheet already open", async () => {
     const host = fakeHost();
     render(<TrayBridge />);

@@ -21,7 +21,7 @@ function setTitle(title: string | null): void {
 /**
  * The page side of the menu-bar item, mounted by the signed-in frame only in
  * the desktop host. It keeps the item's title on today's spending (sending it
- * only when the text changes, and clearing it when the frame goes) and opens
+ * only when the text changes, and clearing it when the frame or the document goes) and opens
  * quick add when the tray menu's "기록하기" fires. It draws nothing.
  */
 export default function TrayBridge() {
@@ -64,6 +64,13 @@ export default function TrayBridge() {
 
   useEffect(() => setTitle(title), [title]);
   useEffect(() => () => setTitle(null), []);
+  // Signing out and deleting the account replace the whole document, which ends the
+  // page without unmounting the frame: the title is cleared as the document goes, too.
+  useEffect(() => {
+    const clear = () => setTitle(null);
+    window.addEventListener("pagehide", clear);
+    return () => window.removeEventListener("pagehide", clear);
+  }, []);
 
   return null;
 }
