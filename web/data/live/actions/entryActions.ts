@@ -20,9 +20,14 @@ import { refresh } from "./refresh";
 
 type EntryActions = Pick<Actions, "addEntry" | "updateEntry" | "updateEntries" | "deleteEntries">;
 
-/** Entry changes move lists and month totals; both are refetched after every entry write. */
-function refreshEntriesAndMonths(client: QueryClient): void {
-  void refresh(client, [queryKeys.entries, queryKeys.months]);
+/**
+ * Entry changes move lists and month totals, and a fixed cost's paid state
+ * follows its recorded entry (the server may also have recorded one since the
+ * list was read): all three are refetched after every entry write, so home
+ * never counts a recorded fixed cost both as spent and as still to pay.
+ */
+function refreshEntryViews(client: QueryClient): void {
+  void refresh(client, [queryKeys.entries, queryKeys.months, queryKeys.fixed]);
 }
 
 /** The fields of an entry patch that may be shown before the backend answers. */
@@ -65,7 +70,7 @@ export function createEntryActions(client: QueryClient): EntryActions {
       rollback();
       throw error;
     } finally {
-      refreshEntriesAndMonths(client);
+      refreshEntryViews(client);
     }
   }
 
@@ -82,7 +87,7 @@ export function createEntryActions(client: QueryClient): EntryActions {
       rollback();
       throw error;
     } finally {
-      refreshEntriesAndMonths(client);
+      refreshEntryViews(client);
     }
   }
 
@@ -111,7 +116,7 @@ export function createEntryActions(client: QueryClient): EntryActions {
       rollback();
       throw error;
     } finally {
-      refreshEntriesAndMonths(client);
+      refreshEntryViews(client);
     }
   }
 
@@ -127,7 +132,7 @@ export function createEntryActions(client: QueryClient): EntryActions {
       rollback();
       throw error;
     } finally {
-      refreshEntriesAndMonths(client);
+      refreshEntryViews(client);
     }
     return undoOfDeletion(client, ids, removed);
   }
@@ -153,7 +158,7 @@ function undoOfDeletion(client: QueryClient, ids: readonly string[], removed: En
       await api.post("/entries/restore", { ids });
       restored = true;
     } finally {
-      refreshEntriesAndMonths(client);
+      refreshEntryViews(client);
     }
   }
 
