@@ -2,6 +2,9 @@
 // optionally, the web interface's static files, on one port.
 #include <curl/curl.h>
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,10 +198,24 @@ std::string iso_now() {
   return out;
 }
 
+// glibc gives each of the many handler threads its own malloc arena, up to eight
+// per core, and keeps their free space: under steady load the process then grows
+// for half an hour with most of it unused. One arena per core (at least two)
+// keeps memory flat at no cost the soak benchmark could measure. An explicit
+// MALLOC_ARENA_MAX in the environment is left to win.
+void BoundMallocArenas() {
+#if defined(__GLIBC__)
+  if (std::getenv("MALLOC_ARENA_MAX") != nullptr) return;
+  const unsigned cores = std::thread::hardware_concurrency();
+  ::mallopt(M_ARENA_MAX, static_cast<int>(cores > 2 ? cores : 2));
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ::umask(077);  // the database, its journal and the key are for this user only
+  BoundMallocArenas();
   Settings s;
   CLI::App app{
       "bilvaro-server: the BilVaro authentication service (/auth/v1), household API (/api/v2)\n"
