@@ -21,7 +21,6 @@ import csv
 import io
 import os
 import secrets
-import shutil
 import subprocess
 import sys
 import time
@@ -37,7 +36,8 @@ from desktop_e2e import (
     Gdk,
     Panel,
     Window,
-    end,
+    end_run,
+    names_link,
     port_in_use,
     program_env,
     read,
@@ -187,10 +187,12 @@ class Page:
         type_into(self.pid, self.wait(role, name), text)
 
     def go(self, tab, route):
-        """Follows a link of the frame's navigation and waits for its page."""
+        """Follows a link of the frame's navigation and waits for its page. A dock tab's
+        name starts with `tab`; the header's initials are named "나 도, 설정: …", so a
+        name holding "`tab`:" counts too."""
         for _ in range(3):  # a link the page re-rendered meanwhile is looked up again
             links = wait_for(lambda: [link for link in self.window.find(Atspi.Role.LINK)
-                                      if name_of(link).startswith(tab)], 20)
+                                      if names_link(name_of(link), tab)], 20)
             if not links:
                 raise Failure(f"no {tab!r} link on {self.window.current_uri()}")
             if act(links[0]):
@@ -482,7 +484,7 @@ def main():
 
     def edited_deleted_and_undone():
         page.go("내역", "/app/ledger")
-        page.click(page.wait(Atspi.Role.LIST_ITEM, "점심"))
+        page.click(page.wait(Atspi.Role.LIST_ITEM, "점심 ", prefix=True))
         detail = page.wait(Atspi.Role.DIALOG, "내역 상세")
         page.press(Atspi.Role.PUSH_BUTTON, "금액 · 날짜 고치기", within=detail)
         page.type(Atspi.Role.ENTRY, "한 줄 기록", "점심 13000")
@@ -496,7 +498,8 @@ def main():
         def delete(name):
             # A row's check box is part of the option (whose content is presentational to
             # assistive technology): the row is chosen from the keyboard, Space on it.
-            row = page.wait(Atspi.Role.LIST_ITEM, name)
+            # Rows are named by everything they show, their own name first.
+            row = page.wait(Atspi.Role.LIST_ITEM, f"{name} ", prefix=True)
             page.focus()
             if not wait_for(lambda: Atspi.Component.grab_focus(row)
                             and row.get_state_set().contains(Atspi.StateType.FOCUSED), 10):
@@ -512,7 +515,7 @@ def main():
         delete("라떼")
         page.press(Atspi.Role.PUSH_BUTTON, "되돌리기")
         eventually(lambda: entry_named("라떼"), lambda e: e is not None, "the latte back")
-        page.wait(Atspi.Role.LIST_ITEM, "라떼")
+        page.wait(Atspi.Role.LIST_ITEM, "라떼 ", prefix=True)
         delete("편의점")
         shot("ledger")
 
@@ -625,7 +628,7 @@ def main():
         shot("settings")
 
     def month_exported():
-        page.press(Atspi.Role.PUSH_BUTTON, "이번 달 내역 CSV로 받기")
+        page.press(Atspi.Role.PUSH_BUTTON, "CSV, 이번 달 내역 CSV로 받기")
         saved = os.path.join(downloads, f"bilvaro-{THIS_MONTH}.csv")
         if wait_for(lambda: os.path.exists(saved) and os.path.getsize(saved) > 0, 30) is not True:
             raise Failure(f"no {saved}; the folder holds "
@@ -695,13 +698,7 @@ def main():
     except Failure as failure:
         check.failed_at_start(failure)
     finally:
-        for process in (program, server):
-            if process is not None and process.poll() is None:
-                end(process)
-        os.makedirs(args.artifacts, exist_ok=True)
-        for log in (server_log, program_log):
-            if os.path.exists(log):
-                shutil.copy(log, args.artifacts)
+        end_run((program, server), (server_log, program_log), args.artifacts)
 
     return check.summary("desktop acceptance")
 

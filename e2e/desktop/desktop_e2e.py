@@ -398,6 +398,23 @@ def end(process):
         process.wait()
 
 
+def names_link(name, label):
+    """Whether a link's accessible name is `label`'s: it starts with it, or holds
+    "label:" after what the link shows (the header's initials, "나 도, 설정: 나, 도윤")."""
+    return name.startswith(label) or f"{label}:" in name
+
+
+def end_run(processes, logs, artifacts):
+    """Ends the run's processes still going and keeps their logs in the artifacts."""
+    for process in processes:
+        if process is not None and process.poll() is None:
+            end(process)
+    os.makedirs(artifacts, exist_ok=True)
+    for log in logs:
+        if os.path.exists(log):
+            shutil.copy(log, artifacts)
+
+
 def port_in_use(port):
     with socket.socket() as probe:
         return probe.connect_ex(("127.0.0.1", port)) == 0
@@ -693,14 +710,14 @@ def main():
         with open(existing, "w") as earlier:
             earlier.write("earlier download\n")
         links = [link for link in window.find(Atspi.Role.LINK)
-                 if (link.get_name() or "").startswith("설정")]
+                 if names_link(link.get_name() or "", "설정")]
         if not links:
             raise Failure(f"no settings link on {window.current_uri()}")
         Atspi.Action.do_action(links[0], 0)
         settings = ORIGIN + "/app/settings"
         if wait_for(lambda: window.current_uri() == settings, 20) is not True:
             raise Failure(f"the settings link did not reach {settings}; pages: {window.seen}")
-        button = wait_for(lambda: window.find(Atspi.Role.PUSH_BUTTON, "이번 달 내역 CSV로 받기"), 20)
+        button = wait_for(lambda: window.find(Atspi.Role.PUSH_BUTTON, "CSV, 이번 달 내역 CSV로 받기"), 20)
         if not button:
             raise Failure(f"the settings show no CSV button; buttons: {window.button_names()}")
         Atspi.Action.do_action(button[0], 0)
@@ -745,13 +762,8 @@ def main():
     except Failure as failure:
         check.failed_at_start(failure)
     finally:
-        for process in (first, server):
-            if process is not None and process.poll() is None:
-                end(process)
-        os.makedirs(args.artifacts, exist_ok=True)
-        for log in (server_log, stderr_first, stderr_second, stderr_cold):
-            if os.path.exists(log):
-                shutil.copy(log, args.artifacts)
+        end_run((first, server), (server_log, stderr_first, stderr_second, stderr_cold),
+                args.artifacts)
 
     return check.summary("desktop e2e")
 
