@@ -39,8 +39,8 @@ const FILES: Record<string, string> = {
   "features/budget.html": frameworkPage("<main><h1>예산</h1></main>"),
   "features/budget.txt": "payload",
   "features/budget/__next.features.budget.__PAGE__.txt": "payload",
-  "tools/daily-budget.html": frameworkPage("<main><h1>계산기</h1></main>"),
-  "tools/daily-budget.txt": "payload",
+  "login.html": frameworkPage("<main><h1>로그인</h1></main>"),
+  "login.txt": "payload",
   "404.html": frameworkPage("<main>404</main>"),
 };
 
@@ -88,8 +88,8 @@ describe("finishing the export", () => {
       false,
     );
 
-    // The calculators and the not-found page keep the framework untouched.
-    for (const path of ["tools/daily-budget.html", "tools/daily-budget.txt", "404.html"]) {
+    // The sign-in and not-found pages keep the framework untouched.
+    for (const path of ["login.html", "login.txt", "404.html"]) {
       expect(readFileSync(join(out, path), "utf8"), path).toBe(FILES[path]);
     }
   });

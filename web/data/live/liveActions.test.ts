@@ -81,7 +81,8 @@ const fixedInput = {
   categoryId: null,
   auto: false,
 } as const;
-const ENTRY_KEYS: Watched[] = ["entries", "presets", "months"];
+// A fixed cost's paid state follows its recorded entry, so entry writes refresh it too.
+const ENTRY_KEYS: Watched[] = ["entries", "presets", "months", "fixed"];
 const REMOVAL_KEYS: Watched[] = ["entries", "presets", "months", "categories", "fixed"];
 
 /** Action, keys refreshed after success, keys refreshed after a refusal. */

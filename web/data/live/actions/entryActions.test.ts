@@ -7,7 +7,6 @@ import { createLiveActions } from "../liveActions";
 import { fail, fakeBackend, gate, ok } from "../testing/fakeBackend";
 import {
   entry,
-  fixedCost,
   isInvalidated,
   ME,
   PARTNER,
@@ -33,7 +32,6 @@ function ledgerClient() {
     entry("e2", "2026-03-09", { amount: 27_000, original: { amount: 20, currency: "USD" } }),
   ]);
   client.setQueryData(queryKeys.month("2026-03"), { spent: 31_000 });
-  client.setQueryData(queryKeys.fixed, [fixedCost("rent", { paid: false })]);
   return client;
 }
 
@@ -419,8 +417,6 @@ describe("a refused entry write", () => {
       expect(client.getQueriesData({ queryKey: queryKeys.entries })).toEqual(before);
       expect(isInvalidated(client, MARCH)).toBe(true);
       expect(isInvalidated(client, queryKeys.month("2026-03"))).toBe(true);
-      // A fixed cost's paid state follows its entries, which the server may have recorded.
-      expect(isInvalidated(client, queryKeys.fixed)).toBe(true);
     },
   );
 
