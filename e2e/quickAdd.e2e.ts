@@ -133,9 +133,10 @@ describe("quick add on a wide window", () => {
     await api(page, "DELETE", `/categories/${taxi?.id}`);
     await line.press("Enter");
     await page.getByRole("alert").filter({ hasText: "저장하지 못했어요" }).waitFor();
-    await snapshot(page, shots, "quick-add-refused");
     expect(await line.inputValue()).toBe("택시 15000 나");
     expect(await sheetOf(page).getByRole("button", { name: "카테고리 교통" }).count()).toBe(1);
+    // Taken after the checks: a full-page capture resizes the page under the open sheet.
+    await snapshot(page, shots, "quick-add-refused");
     expect((await entriesOf(page)).map((e) => e.name)).toEqual(["점심"]);
     // Without the category the same input saves.
     await sheetOf(page).getByRole("button", { name: "카테고리 교통" }).click();
