@@ -6,11 +6,6 @@ namespace bilvaro {
 
 namespace {
 
-bool under(std::string_view path, std::string_view prefix) {
-  return path.substr(0, prefix.size()) == prefix &&
-         (path.size() == prefix.size() || path[prefix.size()] == '/');
-}
-
 constexpr std::size_t kMaxSegments = 6;
 
 // `path`'s segments after the leading '/', at most kMaxSegments + 1 (more cannot match).
@@ -46,6 +41,11 @@ const std::vector<Pattern>& split_patterns() {
 }
 
 }  // namespace
+
+bool under(std::string_view path, std::string_view prefix) {
+  return path.substr(0, prefix.size()) == prefix &&
+         (path.size() == prefix.size() || path[prefix.size()] == '/');
+}
 
 const std::vector<std::string>& route_patterns() {
   static const std::vector<std::string> kPatterns = {

@@ -13,6 +13,9 @@ namespace bilvaro {
 // paths under those, "site" for every other path (the site's files) and "other" last (a
 // request unreadable as HTTP). A fixed list, so no client can grow the metrics' label set.
 const std::vector<std::string>& route_patterns();
+// Whether `path` is `prefix` or lies below it: "/api/v2" and "/api/v2/me" are under
+// "/api/v2", "/api/v2x" is not.
+bool under(std::string_view path, std::string_view prefix);
 // The index in route_patterns() of the pattern `path` (raw, without the query) falls under.
 std::size_t route_of(std::string_view path);
 

@@ -7,13 +7,6 @@ namespace bilvaro {
 using http::Request;
 using http::Response;
 
-namespace {
-bool under(std::string_view path, std::string_view prefix) {
-  return path.substr(0, prefix.size()) == prefix &&
-         (path.size() == prefix.size() || path[prefix.size()] == '/');
-}
-}  // namespace
-
 Response error_for_path(std::string_view path, const Error& error) {
   if (under(path, "/auth/v1")) return auth::auth_error_response(error);
   if (under(path, "/api/v2")) return api::envelope_error(error);
