@@ -28,6 +28,7 @@
 #include "auth/service.h"
 #include "auth/tokens.h"
 #include "fx/rates.h"
+#include "http/address.h"
 #include "http/metrics.h"
 #include "http/server.h"
 #include "http/site.h"
@@ -81,22 +82,6 @@ struct Settings {
   std::string metrics_listen;
   std::string log_format = "text";
 };
-
-struct Address {
-  std::string host;
-  int port = 0;
-};
-
-// HOST:PORT, with an IPv6 host in brackets; nullopt when malformed.
-std::optional<Address> parse_address(const std::string& text) {
-  auto colon = text.rfind(':');
-  if (colon == std::string::npos) return std::nullopt;
-  Address a{text.substr(0, colon), std::atoi(text.c_str() + colon + 1)};
-  if (a.port < 0 || a.port > 65535) return std::nullopt;
-  if (a.host.size() > 2 && a.host.front() == '[' && a.host.back() == ']')
-    a.host = a.host.substr(1, a.host.size() - 2);
-  return a;
-}
 
 int fail(const std::string& message) {
   log::error(message);
@@ -377,14 +362,15 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
 
   log::set_format(s.log_format == "json" ? log::Format::kJson : log::Format::kText);
-  auto listen = parse_address(s.listen);
-  if (!listen) return fail("--listen must be HOST:PORT");
+  auto listen = http::parse_listen_address(s.listen);
+  if (!listen) return fail("--listen: " + listen.error().message);
   std::string host = listen->host;
-  int port = listen->port;
-  std::optional<Address> metrics_address;
+  std::uint16_t port = listen->port;
+  std::optional<http::ListenAddress> metrics_address;
   if (!s.metrics_listen.empty()) {
-    metrics_address = parse_address(s.metrics_listen);
-    if (!metrics_address) return fail("--metrics-listen must be HOST:PORT");
+    auto parsed = http::parse_listen_address(s.metrics_listen);
+    if (!parsed) return fail("--metrics-listen: " + parsed.error().message);
+    metrics_address = *parsed;
   }
   if (!s.database.empty() && s.database.rfind("postgresql://", 0) != 0 &&
       s.database.rfind("postgres://", 0) != 0) {
@@ -402,7 +388,7 @@ int main(int argc, char** argv) {
 
   http::ServerOptions options;
   options.address = host;
-  options.port = static_cast<std::uint16_t>(port);
+  options.port = port;
   options.io_threads = s.threads;
   options.worker_threads = s.workers;
   options.body_limit = s.body_limit;
@@ -545,7 +531,7 @@ int main(int argc, char** argv) {
     add_collectors(*metrics, **db, api, {&recorder, &notifier});
     http::ServerOptions mo;
     mo.address = metrics_address->host;
-    mo.port = static_cast<std::uint16_t>(metrics_address->port);
+    mo.port = metrics_address->port;
     mo.io_threads = 1;
     mo.worker_threads = 1;
     mo.handle_signals = false;  // stopped with the main server

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "http/address.h"
 #include "http/message.h"
 #include "route_patterns.h"
 #include "util/crypto.h"
@@ -25,6 +26,54 @@ TEST(Base64Url, RoundTripsEveryLengthAndRefusesForeignCharacters) {
   }
   EXPECT_EQ(base64url_decode("AQ"), std::string("\x01"));
   EXPECT_EQ(base64url_decode("AQE"), std::string("\x01\x01"));
+}
+
+TEST(ListenAddress, OnlyAnIpAddressAndAPortOfDigitsUpTo65535) {
+  struct Good {
+    std::string_view text;
+    std::string_view host;
+    std::uint16_t port;
+  };
+  for (const auto& c : std::vector<Good>{
+           {"127.0.0.1:8080", "127.0.0.1", 8080},
+           {"0.0.0.0:0", "0.0.0.0", 0},  // 0: any free port (the tests listen so)
+           {"127.0.0.1:65535", "127.0.0.1", 65535},
+           {"127.0.0.1:00080", "127.0.0.1", 80},
+           {"[::1]:9090", "::1", 9090},
+           {"[::]:1", "::", 1},
+       }) {
+    auto a = http::parse_listen_address(c.text);
+    ASSERT_TRUE(a) << c.text;
+    EXPECT_EQ(a->host, c.host) << c.text;
+    EXPECT_EQ(a->port, c.port) << c.text;
+  }
+  for (std::string_view bad : {"127.0.0.1:",
+                               ":-0",
+                               "127.0.0.1:-0",
+                               "127.0.0.1:80x80",
+                               "127.0.0.1:99999",
+                               "127.0.0.1:65536",
+                               "127.0.0.1:000080",
+                               "127.0.0.1:+80",
+                               "127.0.0.1: 80",
+                               "127.0.0.1:8080 ",
+                               "127.0.0.1",
+                               "8080",
+                               ":8080",
+                               "localhost:8080",
+                               "::1:8080",
+                               "[127.0.0.1]:80",
+                               "[::1]",
+                               "[::1:80",
+                               "127.0.0.1:0x50",
+                               "127.0.0.1:８０",
+                               ""}) {
+    auto a = http::parse_listen_address(bad);
+    EXPECT_FALSE(a) << bad;
+    if (!a) {
+      EXPECT_NE(a.error().message.find("HOST:PORT"), std::string::npos) << bad;
+    }
+  }
 }
 
 TEST(JsonLog, StringsAreEscapedSoALineStaysOneObject) {

@@ -35,9 +35,9 @@ async function waitFor(check, what, ms = 15000) {
 }
 
 /** The command's exit code and output, without throwing on failure. */
-async function runCommand(args) {
+async function runCommand(args, options = {}) {
   try {
-    const { stdout, stderr } = await run(serverBin, args);
+    const { stdout, stderr } = await run(serverBin, args, options);
     return { code: 0, stdout, stderr };
   } catch (e) {
     return { code: e.code, stdout: e.stdout, stderr: e.stderr };
@@ -158,6 +158,32 @@ describe("backup and restore on SQLite", () => {
     assert.notEqual(r.code, 0);
     assert.match(r.stderr, /pg_dump/);
     assert.equal(existsSync(file), false);
+  });
+});
+
+describe("listen addresses", () => {
+  const { folders } = cleanedUpAfter();
+
+  test("a malformed --listen or --metrics-listen stops the server at once and says why", async () => {
+    const data = mkdtempSync(join(tmpdir(), "bilvaro-listen-"));
+    folders.push(data);
+    for (const [flag, address] of [
+      ["--listen", "127.0.0.1:"],
+      ["--listen", ":-0"],
+      ["--listen", "127.0.0.1:80x80"],
+      ["--listen", "127.0.0.1:99999"],
+      ["--metrics-listen", "127.0.0.1:-0"],
+      ["--metrics-listen", "127.0.0.1:9x"],
+    ]) {
+      // A server that started anyway would never exit: the timeout ends it.
+      const r = await runCommand(["--data", data, flag, address], { timeout: 10000 });
+      assert.equal(r.code, 1, `${flag} ${address}: ${r.stdout}${r.stderr}`);
+      assert.doesNotMatch(r.stdout, /listening on/, `${flag} ${address}`);
+      assert.ok(
+        r.stderr.includes(`${flag}: "${address}" is not HOST:PORT`),
+        `${flag} ${address}: ${r.stderr}`,
+      );
+    }
   });
 });
 
