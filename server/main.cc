@@ -409,12 +409,11 @@ int main(int argc, char** argv) {
       if (metrics) metrics->count(route, e.method, e.status, e.duration);
       if (!log_requests) return;
       double ms = static_cast<double>(e.duration.count()) / 1000.0;
+      std::string text;
       if (!json) {
-        // One write per line so that lines from different threads never interleave.
-        std::printf("%s %s \"%s %s\" %d %zu %.1fms\n", iso_now().c_str(), e.remote_address.c_str(),
-                    e.method.c_str(), e.path.c_str(), e.status, e.bytes, ms);
-        std::fflush(stdout);
-        return;
+        char line[96];
+        std::snprintf(line, sizeof line, "\" %d %zu %.1fms", e.status, e.bytes, ms);
+        text = iso_now() + " " + e.remote_address + " \"" + e.method + " " + e.path + line;
       }
       // The path comes without its query, which may carry codes or tokens.
       log::write(log::Level::kInfo, "request",
@@ -424,7 +423,8 @@ int main(int argc, char** argv) {
                   {"status", std::int64_t{e.status}},
                   {"bytes", static_cast<std::int64_t>(e.bytes)},
                   {"duration_ms", ms},
-                  {"remote", e.remote_address}});
+                  {"remote", e.remote_address}},
+                 text);
     };
   }
   if (!auth::init_password_hashing()) return fail("libsodium failed to start");

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "util/text.h"
+
 namespace bilvaro::log {
 
 namespace {
@@ -27,7 +29,9 @@ std::string now_iso() {
   return out;
 }
 
-void emit(Level level, std::string line) {
+void emit(Level level, std::string_view text) {
+  // Every line is UTF-8, whatever bytes a client sent in a path or header it names.
+  std::string line = replace_invalid_utf8(text);
   line += '\n';
   // One write(2) per line: lines of different threads (and processes sharing the stream)
   // stay whole.
@@ -46,7 +50,9 @@ void emit(Level level, std::string line) {
 void set_format(Format format) { g_format.store(format); }
 Format format() { return g_format.load(std::memory_order_relaxed); }
 
-std::string json_string(std::string_view text) {
+std::string json_string(std::string_view raw) {
+  // JSON text is UTF-8: bytes that are not become U+FFFD, so a parser reads every line.
+  std::string text = replace_invalid_utf8(raw);
   std::string out = "\"";
   for (unsigned char c : text) {
     switch (c) {
@@ -81,7 +87,7 @@ std::string json_string(std::string_view text) {
 void write(Level level, std::string_view message, std::initializer_list<Field> fields,
            std::string_view text) {
   if (format() == Format::kText) {
-    if (!text.empty()) return emit(level, std::string(text));
+    if (!text.empty()) return emit(level, text);
     return emit(level, level == Level::kError ? "bilvaro-server: " + std::string(message)
                                               : std::string(message));
   }

@@ -10,6 +10,11 @@ namespace bilvaro {
 // (Korean has no case) is kept. Search and suggestions compare folded text.
 std::string fold_text(std::string_view text);
 
+// `text` with each ill-formed part of its UTF-8 (a stray byte, a truncated, overlong or
+// surrogate sequence) replaced by U+FFFD, one for each maximal ill-formed part; well-formed
+// text comes back unchanged. For text that leaves the process as UTF-8, such as log lines.
+std::string replace_invalid_utf8(std::string_view text);
+
 }  // namespace bilvaro
 
 namespace bilvaro {

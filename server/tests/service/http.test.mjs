@@ -9,7 +9,15 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { call, jsonHeaders, makeClient, startServer, uniqueEmail } from "./harness.mjs";
+import {
+  call,
+  jsonHeaders,
+  makeClient,
+  outputMatching,
+  rawExchange,
+  startServer,
+  uniqueEmail,
+} from "./harness.mjs";
 
 /** A new account with a household; `api(method, path, body)` calls /api/v2 as it. */
 async function householder(server) {
@@ -125,5 +133,56 @@ INSERT INTO briefing_actions (briefing_id, household_id, id, position, icon, tex
     const grown = residentKiB(server) - before;
     // Keyed by the raw query, 3,000 keys of 12 kB would hold about 36 MiB.
     assert.ok(grown < 12 * 1024, `resident memory grew by ${grown} KiB`);
+  });
+});
+
+describe("the log on SQLite", () => {
+  const servers = [];
+  after(async () => {
+    for (const s of servers) {
+      await s.stop();
+      s.cleanup();
+    }
+  });
+
+  test("every log line is UTF-8, whatever bytes a request's path carries", async () => {
+    const strict = new TextDecoder("utf-8", { fatal: true });
+    for (const format of ["json", "text"]) {
+      const server = await startServer({ args: ["--log-format", format] });
+      servers.push(server);
+      const raw = [];
+      server.child.stdout.on("data", (chunk) => raw.push(chunk));
+      // Bytes that are no UTF-8: a stray byte, a lead byte without its follower, an
+      // overlong "/", a surrogate and a sequence cut short at the end of the path.
+      for (const path of [
+        [0x2f, 0x63, 0x61, 0x66, 0xe9],
+        [0x2f, 0xff, 0xfe, 0x2f, 0xc3, 0x28],
+        [0x2f, 0x61, 0x70, 0x69, 0x2f, 0x76, 0x32, 0x2f, 0xc0, 0xaf, 0xed, 0xa0, 0x80, 0xe2, 0x82],
+      ]) {
+        const request = Buffer.concat([
+          Buffer.from("GET "),
+          Buffer.from(path),
+          Buffer.from(" HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n"),
+        ]);
+        const answer = await rawExchange(server, request);
+        assert.match(answer, /^HTTP\/1\.1 4\d\d/, answer);
+      }
+      // The harness reads the output leniently: it sees the three lines either way.
+      await outputMatching(server, /(\uFFFD[^\n]*\n[^]*){3}/);
+      await server.stop();
+      const text = strict.decode(Buffer.concat(raw));
+      const lines = text.trim().split("\n");
+      const requests = lines.filter((l) => l.includes("\uFFFD"));
+      assert.equal(requests.length, 3, text);
+      if (format === "json") {
+        for (const line of lines) JSON.parse(line);
+        const paths = requests.map((l) => JSON.parse(l).path);
+        assert.deepEqual(paths, [
+          "/caf\uFFFD",
+          "/\uFFFD\uFFFD/\uFFFD(",
+          "/api/v2/\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD",
+        ]);
+      }
+    }
   });
 });
