@@ -62,6 +62,7 @@ struct Settings {
   std::string google_jwks_url = "https://www.googleapis.com/oauth2/v3/certs";
   std::string jwt_secret;
   std::string jwt_issuer;
+  std::string jwt_audience{auth::TokenIssuer::kDefaultAudience};
   bool external_auth = false;
   std::vector<std::string> trusted_proxies;
   std::size_t body_limit = 64 * 1024;
@@ -266,11 +267,16 @@ int main(int argc, char** argv) {
   app.add_flag("--external-auth", s.external_auth,
                "Accounts and sessions belong to an external authentication service that signs "
                "HS256 tokens with --jwt-secret and the --jwt-issuer given: /auth/v1 is off, "
-               "tokens count until they expire, accounts are created on first use")
+               "tokens of role `authenticated` for --jwt-audience count until they expire, "
+               "accounts are created on first use")
       ->envname("BILVARO_EXTERNAL_AUTH");
   app.add_option("--jwt-issuer", s.jwt_issuer,
                  "The `iss` of access tokens (default: PUBLIC_URL/auth/v1)")
       ->envname("BILVARO_JWT_ISSUER");
+  app.add_option("--jwt-audience", s.jwt_audience,
+                 "The `aud` access tokens carry; a token for another audience is refused. Set it "
+                 "to the external service's audience with --external-auth")
+      ->envname("BILVARO_JWT_AUDIENCE");
   app.add_option("--trusted-proxy", s.trusted_proxies,
                  "Address of a reverse proxy whose X-Forwarded-For names the client for rate "
                  "limits and the access log (repeatable; default: none, the peer is the client)")
@@ -379,6 +385,7 @@ int main(int argc, char** argv) {
   if (s.external_auth && (s.jwt_secret.empty() || s.jwt_issuer.empty())) {
     return fail("--external-auth needs --jwt-secret and the external service's --jwt-issuer");
   }
+  if (s.jwt_audience.empty()) return fail("--jwt-audience must not be empty");
   if (!s.jwt_secret.empty() && s.jwt_secret.size() < 32) {
     return fail("--jwt-secret must be at least 32 bytes");
   }
@@ -500,9 +507,9 @@ int main(int argc, char** argv) {
   if (s.jwt_secret.empty()) {
     auto key = load_or_create_key(fs::path(s.data) / "jwt-es256.pem");
     if (!key) return fail(key.error().message);
-    tokens = std::make_unique<auth::TokenIssuer>(std::move(*key), s.jwt_issuer);
+    tokens = std::make_unique<auth::TokenIssuer>(std::move(*key), s.jwt_issuer, s.jwt_audience);
   } else {
-    tokens = std::make_unique<auth::TokenIssuer>(s.jwt_secret, s.jwt_issuer);
+    tokens = std::make_unique<auth::TokenIssuer>(s.jwt_secret, s.jwt_issuer, s.jwt_audience);
   }
   auth::GoogleVerifier google(s.google_jwks_url, s.google_client_ids);
   auth::Mailer mailer({s.smtp_url, s.smtp_user, s.smtp_password, s.smtp_from});

@@ -265,6 +265,9 @@ Result<json::object> verify_jwt(std::string_view token, const VerifyOptions& opt
   if (!alg || !alg->is_string() || alg->as_string() != options.alg) {
     return invalid("unexpected algorithm");
   }
+  // "crit" names header parameters a recipient must understand to accept the token
+  // (RFC 7515 §4.1.11); this one understands none, so a token that has it is refused.
+  if (header.as_object().contains("crit")) return invalid("critical header not understood");
   if (options.alg == "HS256") {
     if (options.hs256_secret.empty() ||
         !constant_time_equal(hmac_sha256(options.hs256_secret, input), *signature)) {

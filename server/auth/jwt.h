@@ -56,7 +56,8 @@ struct VerifyOptions {
 };
 
 // The token's claims when its signature, algorithm, `exp` (required), `nbf`, `iat`, `iss`
-// and `aud` check out; otherwise a 401 error whose message says which check failed.
+// and `aud` check out and its header has no `crit` (no extension is understood here);
+// otherwise a 401 error whose message says which check failed.
 Result<boost::json::object> verify_jwt(std::string_view token, const VerifyOptions& options);
 
 }  // namespace bilvaro::auth

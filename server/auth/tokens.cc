@@ -6,18 +6,19 @@ namespace bilvaro::auth {
 
 namespace json = boost::json;
 
-TokenIssuer::TokenIssuer(Jwk key, std::string issuer) : issuer_(std::move(issuer)) {
+TokenIssuer::TokenIssuer(Jwk key, std::string issuer, std::string audience)
+    : issuer_(std::move(issuer)), audience_(std::move(audience)) {
   keys_.push_back(std::move(key));
 }
 
-TokenIssuer::TokenIssuer(std::string secret, std::string issuer)
-    : secret_(std::move(secret)), issuer_(std::move(issuer)) {}
+TokenIssuer::TokenIssuer(std::string secret, std::string issuer, std::string audience)
+    : secret_(std::move(secret)), issuer_(std::move(issuer)), audience_(std::move(audience)) {}
 
 std::string TokenIssuer::issue(const AccessClaims& c, std::int64_t now) const {
   json::object claims{
       {"iss", issuer_},
       {"sub", c.user_id},
-      {"aud", "authenticated"},
+      {"aud", audience_},
       {"exp", now + kLifetime},
       {"iat", now},
       {"email", c.email},
@@ -66,6 +67,7 @@ Result<AccessClaims> TokenIssuer::verify_uncached(std::string_view token, std::i
   options.keys = &keys_;
   options.hs256_secret = secret_;
   options.issuers = {issuer_};
+  options.audiences = {audience_};
   options.now = now;
   auto claims = verify_jwt(token, options);
   if (!claims) return claims.error();
@@ -73,6 +75,13 @@ Result<AccessClaims> TokenIssuer::verify_uncached(std::string_view token, std::i
     const auto* v = o.if_contains(name);
     return v && v->is_string() ? std::string(v->as_string()) : std::string();
   };
+  if (text(*claims, "role") != "authenticated") {
+    return Error::unauthorized("bad_jwt", "invalid JWT: not a signed-in person's token");
+  }
+  if (const auto* anonymous = claims->if_contains("is_anonymous");
+      anonymous && !(anonymous->is_bool() && !anonymous->as_bool())) {
+    return Error::unauthorized("bad_jwt", "invalid JWT: an anonymous session");
+  }
   AccessClaims out;
   out.user_id = text(*claims, "sub");
   out.email = text(*claims, "email");

@@ -27,13 +27,19 @@ class TokenIssuer {
  public:
   static constexpr std::int64_t kLifetime = 3600;
 
-  // ES256 with `key`.
-  TokenIssuer(Jwk key, std::string issuer);
+  static constexpr std::string_view kDefaultAudience = "authenticated";
+
+  // ES256 with `key`. Tokens are issued for, and accepted only with, the `aud` `audience`.
+  TokenIssuer(Jwk key, std::string issuer, std::string audience = std::string(kDefaultAudience));
   // HS256 with `secret`.
-  TokenIssuer(std::string secret, std::string issuer);
+  TokenIssuer(std::string secret, std::string issuer,
+              std::string audience = std::string(kDefaultAudience));
 
   std::string issue(const AccessClaims& claims, std::int64_t now) const;
-  // Signature, algorithm, expiry and issuer; the session's state is the caller's check.
+  // Signature, algorithm, expiry, issuer and audience, and that the token is a signed-in
+  // person's: `role` "authenticated" and not anonymous (an external service's "anon" or
+  // "service_role" keys are JWTs too, and must not act as an account). The session's state
+  // is the caller's check.
   // Tokens that verified are remembered until they expire (a bounded cache), so a token
   // used again costs a lookup instead of a signature check; expiry is checked every time.
   Result<AccessClaims> verify(std::string_view token, std::int64_t now) const;
@@ -49,6 +55,7 @@ class TokenIssuer {
   std::vector<Jwk> keys_;
   std::string secret_;
   std::string issuer_;
+  std::string audience_;
   mutable std::mutex cache_mutex_;
   mutable std::unordered_map<std::string, AccessClaims> verified_;
 };

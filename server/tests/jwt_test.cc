@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
+#include <functional>
 
 #include "auth/tokens.h"
 #include "util/crypto.h"
@@ -163,6 +164,75 @@ TEST_F(Es256, AudienceMustMatchWhenRequired) {
   EXPECT_FALSE(verify_jwt(sign_jwt(c, keys_[0]), options_).ok());
   c.erase("aud");
   EXPECT_FALSE(verify_jwt(sign_jwt(c, keys_[0]), options_).ok());
+}
+
+TEST_F(Es256, ACriticalHeaderIsRefusedSinceNoExtensionIsUnderstood) {
+  std::string token = sign_jwt(claims(), keys_[0]);
+  ASSERT_TRUE(verify_jwt(token, options_).ok());
+  for (const char* crit : {R"(["exp"])", R"(["b64"])", "[]", R"("exp")", "null"}) {
+    std::string header = std::string(R"({"alg":"ES256","typ":"JWT","kid":")") + keys_[0].kid() +
+                         R"(","crit":)" + crit + "}";
+    std::string input =
+        base64url_encode(header) + "." + base64url_encode(json::serialize(claims()));
+    std::string signed_token = input + "." + base64url_encode(*keys_[0].sign(input));
+    auto verified = verify_jwt(signed_token, options_);
+    ASSERT_FALSE(verified.ok()) << crit;
+    EXPECT_NE(verified.error().message.find("critical"), std::string::npos) << crit;
+  }
+}
+
+// The claims an authentication service gives a signed-in person's access token.
+json::object person(std::string_view aud = "authenticated") {
+  auto c = claims();
+  c["aud"] = aud;
+  c["role"] = "authenticated";
+  c["email"] = "a@b.co";
+  c["is_anonymous"] = false;
+  return c;
+}
+
+TEST(TokenIssuer, AcceptsOnlyASignedInPersonsTokenForItsAudience) {
+  const std::string secret(40, 's');
+  TokenIssuer issuer(secret, "https://bilvaro.test/auth/v1");
+  struct Case {
+    std::string what;
+    std::function<void(json::object&)> change;
+    bool accepted;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"as issued", [](json::object&) {}, true},
+           {"one of several audiences",
+            [](json::object& o) {
+              o["aud"] = json::array{"x", "authenticated"};
+            },
+            true},
+           {"no is_anonymous", [](json::object& o) { o.erase("is_anonymous"); }, true},
+           {"another audience", [](json::object& o) { o["aud"] = "other-app"; }, false},
+           {"audiences without ours",
+            [](json::object& o) {
+              o["aud"] = json::array{"x", "y"};
+            },
+            false},
+           {"no audience", [](json::object& o) { o.erase("aud"); }, false},
+           {"role anon", [](json::object& o) { o["role"] = "anon"; }, false},
+           {"role service_role", [](json::object& o) { o["role"] = "service_role"; }, false},
+           {"no role", [](json::object& o) { o.erase("role"); }, false},
+           {"role not a string", [](json::object& o) { o["role"] = json::array{"authenticated"}; },
+            false},
+           {"an anonymous session", [](json::object& o) { o["is_anonymous"] = true; }, false},
+           {"is_anonymous not a boolean", [](json::object& o) { o["is_anonymous"] = "false"; },
+            false},
+       }) {
+    auto token_claims = person();
+    c.change(token_claims);
+    EXPECT_EQ(issuer.verify(sign_jwt_hs256(token_claims, secret), kNow).ok(), c.accepted) << c.what;
+  }
+  // A configured audience is what the issuer writes and the only one it accepts.
+  TokenIssuer own(secret, "https://bilvaro.test/auth/v1", "my-app");
+  EXPECT_TRUE(own.verify(sign_jwt_hs256(person("my-app"), secret), kNow).ok());
+  EXPECT_FALSE(own.verify(sign_jwt_hs256(person(), secret), kNow).ok());
+  EXPECT_TRUE(own.verify(own.issue({"u1", "a@b.co", "s1", "email", 0}, kNow), kNow).ok());
+  EXPECT_FALSE(issuer.verify(own.issue({"u1", "a@b.co", "s1", "email", 0}, kNow), kNow).ok());
 }
 
 TEST(TokenIssuer, IssuesOneHourTokensWithTheClaimsTheClientReads) {

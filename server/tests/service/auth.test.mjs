@@ -749,8 +749,8 @@ for (const engine of engines) {
       });
       try {
         const b64 = (v) => Buffer.from(JSON.stringify(v)).toString("base64url");
-        const sign = (payload, key = secret) => {
-          const input = `${b64({ alg: "HS256", typ: "JWT" })}.${b64(payload)}`;
+        const sign = (payload, key = secret, header = { alg: "HS256", typ: "JWT" }) => {
+          const input = `${b64(header)}.${b64(payload)}`;
           return `${input}.${createHmac("sha256", key).update(input).digest("base64url")}`;
         };
         const now = Math.floor(Date.now() / 1000);
@@ -759,6 +759,7 @@ for (const engine of engines) {
         const claims = {
           iss: issuer,
           sub,
+          aud: "authenticated",
           email,
           role: "authenticated",
           session_id: randomUUID(),
@@ -778,6 +779,20 @@ for (const engine of engines) {
           401,
         );
         assert.equal((await me(server, sign(claims, `${secret}x`))).status, 401);
+        // The service's other keys are JWTs with the same secret; none of them is a person.
+        for (const [what, token] of [
+          ["another audience", sign({ ...claims, aud: "other-app" })],
+          ["no audience", sign({ ...claims, aud: undefined })],
+          ["role anon", sign({ ...claims, role: "anon", sub: undefined })],
+          ["role service_role", sign({ ...claims, role: "service_role" })],
+          ["no role", sign({ ...claims, role: undefined })],
+          ["an anonymous session", sign({ ...claims, is_anonymous: true })],
+          ["a critical header", sign(claims, secret, { alg: "HS256", typ: "JWT", crit: ["exp"] })],
+        ]) {
+          const r = await me(server, token);
+          assert.equal(r.status, 401, `${what}: ${r.text}`);
+          assert.equal(r.json.error.code, "UNAUTHORIZED", what);
+        }
         const signup = await call(server, "/auth/v1/signup", {
           method: "POST",
           headers: jsonHeaders,
@@ -787,6 +802,44 @@ for (const engine of engines) {
       } finally {
         await server.stop();
         server.cleanup();
+      }
+    });
+
+    test("the audience its tokens must carry is set by --jwt-audience or its variable", async () => {
+      const secret = `ext-${randomUUID()}-${randomUUID()}`;
+      const issuer = "https://auth.external.test/auth/v1";
+      const b64 = (v) => Buffer.from(JSON.stringify(v)).toString("base64url");
+      const sign = (payload) => {
+        const input = `${b64({ alg: "HS256", typ: "JWT" })}.${b64(payload)}`;
+        return `${input}.${createHmac("sha256", secret).update(input).digest("base64url")}`;
+      };
+      const now = Math.floor(Date.now() / 1000);
+      const claims = (aud) => ({
+        iss: issuer,
+        sub: randomUUID(),
+        aud,
+        email: uniqueEmail("audience"),
+        role: "authenticated",
+        session_id: randomUUID(),
+        iat: now,
+        exp: now + 3600,
+      });
+      for (const [args, env] of [
+        [["--jwt-audience", "kongji-app"], {}],
+        [[], { BILVARO_JWT_AUDIENCE: "kongji-app" }],
+      ]) {
+        const server = await startServer({
+          args: [...engine.args, "--external-auth", "--jwt-issuer", issuer, ...args],
+          env: { BILVARO_JWT_SECRET: secret, ...env },
+        });
+        try {
+          assert.equal((await me(server, sign(claims("kongji-app")))).status, 200);
+          assert.equal((await me(server, sign(claims(["x", "kongji-app"])))).status, 200);
+          assert.equal((await me(server, sign(claims("authenticated")))).status, 401);
+        } finally {
+          await server.stop();
+          server.cleanup();
+        }
       }
     });
   });
