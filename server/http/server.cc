@@ -128,6 +128,65 @@ std::optional<Error> transfer_coding_problem(const bhttp::request<bhttp::string_
                "The request's Transfer-Encoding must be chunked alone: its length is unknown."};
 }
 
+// Whether `value` is a Host field value, uri-host [":" port] (RFC 9110 §7.2): a registered
+// name or IPv4 address of URI characters, or an IPv6 address in brackets, and a port of
+// digits. An empty host is refused too: an "http" URI has none (RFC 9110 §4.2.1).
+bool valid_host(std::string_view value) {
+  std::string_view host = value;
+  std::string_view port;
+  if (!value.empty() && value.front() == '[') {
+    auto close = value.find(']');
+    if (close == std::string_view::npos) return false;
+    host = value.substr(1, close - 1);
+    std::string_view rest = value.substr(close + 1);
+    if (!rest.empty() && rest.front() != ':') return false;
+    if (!rest.empty()) port = rest.substr(1);
+    boost::system::error_code ec;
+    asio::ip::make_address_v6(std::string(host), ec);
+    if (ec || host.find('%') != std::string_view::npos) return false;
+  } else {
+    auto colon = value.find(':');
+    if (colon != std::string_view::npos) {
+      host = value.substr(0, colon);
+      port = value.substr(colon + 1);
+    }
+    if (host.empty()) return false;
+    for (std::size_t i = 0; i < host.size(); ++i) {
+      unsigned char c = static_cast<unsigned char>(host[i]);
+      if (c == '%') {
+        if (i + 2 >= host.size() || !std::isxdigit(static_cast<unsigned char>(host[i + 1])) ||
+            !std::isxdigit(static_cast<unsigned char>(host[i + 2]))) {
+          return false;
+        }
+        i += 2;
+        continue;
+      }
+      bool unreserved = std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
+      bool sub_delim =
+          std::string_view("!$&'()*+,;=").find(static_cast<char>(c)) != std::string_view::npos;
+      if (!unreserved && !sub_delim) return false;
+    }
+  }
+  return port.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Why a request's Host is refused, or nullopt when it is fine (RFC 9112 §3.2): an HTTP/1.1
+// request must have one, no request may have two, and its value must be a host.
+std::optional<Error> host_problem(const bhttp::request<bhttp::string_body>& message) {
+  std::size_t count = 0;
+  std::string_view value;
+  for (const auto& field : message) {
+    if (field.name() != bhttp::field::host) continue;
+    ++count;
+    value = field.value();
+  }
+  if (count == 0 && message.version() < 11) return std::nullopt;
+  if (count == 0) return Error{400, "bad_request", "The request has no Host header."};
+  if (count > 1) return Error{400, "bad_request", "The request has more than one Host header."};
+  if (!valid_host(value)) return Error{400, "bad_request", "The request's Host header is invalid."};
+  return std::nullopt;
+}
+
 }  // namespace
 
 class Session : public std::enable_shared_from_this<Session> {
@@ -202,8 +261,10 @@ class Session : public std::enable_shared_from_this<Session> {
                                                   : Response::text(error.status, error.message));
     }
 
-    if (auto problem = transfer_coding_problem(parser_->get())) {
-      // The body's end is unknown: whatever follows the header must not be read as a
+    auto problem = transfer_coding_problem(parser_->get());
+    if (!problem) problem = host_problem(parser_->get());
+    if (problem) {
+      // The body's end may be unknown: whatever follows the header must not be read as a
       // request of its own.
       std::string path(parser_->get().target());
       path = path.substr(0, path.find('?'));

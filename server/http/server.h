@@ -10,7 +10,8 @@
 // A HEAD request reaches the handler as GET; the answer goes out with the headers, and the
 // Content-Length, of that GET and without its body. A request whose Transfer-Encoding is
 // not "chunked" alone is answered 400 and the connection closed: without a final chunked
-// its body's length cannot be known, and other codings are not decoded. When the
+// its body's length cannot be known, and other codings are not decoded. A request without
+// a Host (HTTP/1.1), with two, or with one that is no host is answered 400 as well. When the
 // process runs out of file descriptors, accepting pauses (10 ms, doubling up to 1 s) rather
 // than retrying at once; and one client address (an IPv6 /64) holds at most
 // `connections_per_address` connections: further ones are closed as they are accepted.

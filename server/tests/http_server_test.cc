@@ -204,6 +204,43 @@ TEST(HttpServer, TransferCodingsOtherThanChunkedAloneAreRefusedAndTheConnectionC
   EXPECT_EQ(server.seen(), (std::vector<std::string>{"POST /first hello", "GET /next "}));
 }
 
+TEST(HttpServer, ARequestWithoutOneValidHostIsRefused) {
+  Running server;
+  struct Case {
+    std::string head;  // the request's version and header fields
+    bool accepted;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"HTTP/1.1\r\nHost: bilvaro.test", true},
+           {"HTTP/1.1\r\nHost: bilvaro.test:8080", true},
+           {"HTTP/1.1\r\nHost: 127.0.0.1:80", true},
+           {"HTTP/1.1\r\nHost: [::1]:8080", true},
+           {"HTTP/1.1\r\nhOsT: xn--9n2bp8q.test", true},
+           {"HTTP/1.0\r\nX-Other: 1", true},  // HTTP/1.0 need not name the host
+           {"HTTP/1.1\r\nX-Other: 1", false},
+           {"HTTP/1.1\r\nHost: a.test\r\nHost: a.test", false},
+           {"HTTP/1.1\r\nHost: a.test\r\nhost: b.test", false},
+           {"HTTP/1.0\r\nHost: a.test\r\nHost: b.test", false},
+           {"HTTP/1.1\r\nHost: ", false},
+           {"HTTP/1.1\r\nHost: a b", false},
+           {"HTTP/1.1\r\nHost: a.test/path", false},
+           {"HTTP/1.1\r\nHost: user@a.test", false},
+           {"HTTP/1.1\r\nHost: a.test:80x", false},
+           {"HTTP/1.1\r\nHost: a.test:8:8", false},
+           {"HTTP/1.1\r\nHost: :8080", false},
+           {"HTTP/1.1\r\nHost: [::1", false},
+           {"HTTP/1.1\r\nHost: [nothost]:80", false},
+           {"HTTP/1.1\r\nHost: [::1]x", false},
+           {"HTTP/1.1\r\nHost: a%zz.test", false},
+           {"HTTP/1.1\r\nHost: \xea\xb0\x80.test", false},
+       }) {
+    std::string answer =
+        exchange(server.port(), "GET /hosted " + c.head + "\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(answer.substr(9, 3), c.accepted ? "200" : "400") << c.head << ": " << answer;
+  }
+  EXPECT_EQ(server.seen().size(), 6u);
+}
+
 TEST(HttpServer, OneAddressHoldsAtMostItsShareOfConnections) {
   ServerOptions options;
   options.connections_per_address = 2;
