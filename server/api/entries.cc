@@ -164,7 +164,8 @@ void read_entry_fields(Call& call, const json::object& body, entries::Fields& f,
   if (auto* v = body.if_contains("memo")) {
     if (v->is_null()) {
       f.memo = store::Value();
-    } else if (auto m = read_text(*v, "memo", {0, 500}, problems)) {
+    } else if (auto m =
+                   read_text(*v, "memo", {.min = 0, .max = 500, .multiline = true}, problems)) {
       f.memo = m->empty() ? store::Value() : store::Value(*m);
     }
   }

@@ -46,14 +46,9 @@ Response patch_me(Call& call) {
   Problems problems;
   refuse_unknown(*body, {"locale", "timezone", "name"}, problems);
   accounts::Change change;
-  // The display name the partner sees; trimmed, never empty.
+  // The display name the partner sees: one line of text like every other name.
   if (auto* v = body->if_contains("name")) {
-    std::string name = v->is_string() ? trim(v->get_string()) : "";
-    if (name.empty() || !http::valid_utf8(name) || code_points(name) > kMaxDisplayName) {
-      problems.add("name must be 1 to " + std::to_string(kMaxDisplayName) + " characters");
-    } else {
-      change.name = std::move(name);
-    }
+    change.name = read_text(*v, "name", {.min = 1, .max = kMaxDisplayName}, problems);
   }
   if (auto* v = body->if_contains("locale"))
     change.locale = read_choice(*v, "locale", {"ko", "en"}, problems);

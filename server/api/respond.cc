@@ -6,6 +6,7 @@
 
 #include "api/api.h"
 #include "fx/money.h"
+#include "util/text.h"
 
 namespace bilvaro::api {
 
@@ -146,11 +147,19 @@ std::optional<std::string> read_text(const json::value& v, std::string_view fiel
     return std::nullopt;
   }
   std::string text = rule.trim ? trim(raw) : std::string(raw);
-  for (unsigned char c : text) {
-    if (c < 0x20 && c != '\n' && c != '\t') {
-      problems.add(name + " must not contain control characters");
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    bool allowed_space = rule.multiline && (c == '\n' || c == '\t');
+    bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    if (((c < 0x20 || c == 0x7F) && !allowed_space) || c1) {
+      problems.add(name + (rule.multiline ? " must not contain control characters"
+                                          : " must be one line without control characters"));
       return std::nullopt;
     }
+  }
+  if (!text.empty() && !has_visible_character(text)) {
+    problems.add(name + " must contain a visible character");
+    return std::nullopt;
   }
   std::size_t n = code_points(text);
   if (n < rule.min) {

@@ -50,9 +50,13 @@ struct TextRule {
   std::size_t min = 1;    // code points after trimming
   std::size_t max = 100;  // code points after trimming
   bool trim = true;
+  bool multiline = false;  // line feeds and tabs allowed (a memo), else one line
 };
 // A present string field, trimmed and length-checked; nullopt (with a problem) when it is
-// not a string or out of bounds.
+// not a string, not UTF-8, holds a control character (C0 but, in multiline text, line feed
+// and tab; DEL; C1), is out of bounds, or is not empty yet shows nothing (only spaces of any
+// width or characters drawn as nothing). Every free text a person types into a record or an
+// account passes here.
 std::optional<std::string> read_text(const boost::json::value& v, std::string_view field,
                                      const TextRule& rule, Problems& problems);
 // An id field: a UUID text.

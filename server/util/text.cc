@@ -80,6 +80,57 @@ std::string replace_invalid_utf8(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// Code points that show nothing, or only blank space, where they stand.
+bool invisible(char32_t c) {
+  if (c <= 0x20 || (c >= 0x7F && c <= 0xA0)) return true;  // controls, spaces, NBSP
+  switch (c) {
+    case 0x00AD:  // soft hyphen
+    case 0x034F:  // combining grapheme joiner
+    case 0x061C:  // Arabic letter mark
+    case 0x115F:  // Hangul choseong filler
+    case 0x1160:  // Hangul jungseong filler
+    case 0x1680:  // Ogham space mark
+    case 0x17B4:
+    case 0x17B5:  // Khmer inherent vowels
+    case 0x202F:  // narrow no-break space
+    case 0x205F:  // medium mathematical space
+    case 0x2800:  // braille pattern blank
+    case 0x3000:  // ideographic space
+    case 0x3164:  // Hangul filler
+    case 0xFEFF:  // zero-width no-break space
+    case 0xFFA0:  // half-width Hangul filler
+      return true;
+    default:
+      break;
+  }
+  return (c >= 0x180B && c <= 0x180F) ||    // Mongolian selectors and vowel separator
+         (c >= 0x2000 && c <= 0x200F) ||    // spaces, zero-width characters, direction marks
+         (c >= 0x2028 && c <= 0x202E) ||    // line and paragraph separators, embeddings
+         (c >= 0x2060 && c <= 0x206F) ||    // word joiner, invisible operators, isolates
+         (c >= 0xFE00 && c <= 0xFE0F) ||    // variation selectors
+         (c >= 0xFFF0 && c <= 0xFFF8) ||    // unassigned specials
+         (c >= 0x1D173 && c <= 0x1D17A) ||  // musical formatting
+         (c >= 0xE0000 && c <= 0xE0FFF);    // tags, variation selectors supplement
+}
+
+}  // namespace
+
+bool has_visible_character(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    char32_t cp = length == 1 ? c : length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
+    for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    if (!invisible(cp)) return true;
+    i += length;
+  }
+  return false;
+}
+
 }  // namespace bilvaro
 
 namespace bilvaro {

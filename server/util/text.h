@@ -15,6 +15,11 @@ std::string fold_text(std::string_view text);
 // text comes back unchanged. For text that leaves the process as UTF-8, such as log lines.
 std::string replace_invalid_utf8(std::string_view text);
 
+// Whether well-formed UTF-8 `text` has a character that shows: one that is not a space of
+// any width, a control, or a character drawn as nothing (zero-width and joiner characters,
+// direction marks, the Hangul fillers, variation selectors, tags, the braille blank).
+bool has_visible_character(std::string_view text);
+
 }  // namespace bilvaro
 
 namespace bilvaro {

@@ -906,6 +906,87 @@ for (const engine of engines) {
       assert.deepEqual(dollars.original, { amount: 9999999999.99, currency: "USD" });
     });
 
+    test("every typed text is one line that shows something; a memo may have lines", async () => {
+      const { a } = await household(server);
+      const category = ok(await a.api("POST", "/categories", { name: "원래" }));
+      const fixed = ok(
+        await a.api("POST", "/fixed", { name: "원래", amount: 100, frequency: "monthly", day: 1 }),
+      );
+      const saved = ok(await a.api("POST", "/entries", entry({ name: "원래", memo: "원래" })));
+      // Each field with how to send a value and how to read back what is stored.
+      const fields = [
+        [
+          "PATCH /me name",
+          (v) => a.api("PATCH", "/me", { name: v }),
+          async () => ok(await a.api("GET", "/me")).me.name,
+        ],
+        [
+          "PATCH /household name",
+          (v) => a.api("PATCH", "/household", { name: v }),
+          async () => ok(await a.api("GET", "/me")).household.name,
+        ],
+        [
+          "PATCH /categories name",
+          (v) => a.api("PATCH", `/categories/${category.id}`, { name: v }),
+          async () => ok(await a.api("GET", "/categories")).find((c) => c.id === category.id).name,
+        ],
+        [
+          "PATCH /fixed name",
+          (v) => a.api("PATCH", `/fixed/${fixed.id}`, { name: v }),
+          async () => ok(await a.api("GET", "/fixed")).find((f) => f.id === fixed.id).name,
+        ],
+        [
+          "PATCH /entries name",
+          (v) => a.api("PATCH", `/entries/${saved.id}`, { name: v }),
+          async () => (await walk(a.api, "/entries")).find((e) => e.id === saved.id).name,
+        ],
+        [
+          "PATCH /entries memo",
+          (v) => a.api("PATCH", `/entries/${saved.id}`, { memo: v }),
+          async () => (await walk(a.api, "/entries")).find((e) => e.id === saved.id).memo,
+        ],
+      ];
+      const invisibleOnly = [
+        "\u200b\u200b", // zero-width spaces
+        "\u3164", // Hangul filler
+        "\u115f\u1160", // Hangul choseong and jungseong fillers
+        "\u00a0\u3000", // no-break and ideographic spaces
+        "\u2800", // braille blank
+        "\ufeff\u2060\u200d", // zero-width no-break space, word joiner, zero-width joiner
+        "\u202e\u200f", // direction override and mark
+      ];
+      const controls = ["a\u0000b", "a\u007fb", "a\u0085b", "a\u001bb", "a\rb"];
+      const lines = ["first\nsecond", "a\tb"];
+      const shown = ["  민지  ", "A  B", "😀", "e\u0301", "가\u200d나", "\u3164민지"];
+      for (const [what, send, read] of fields) {
+        const memo = what.endsWith("memo");
+        const before = await read();
+        for (const bad of [...invisibleOnly, ...controls, ...(memo ? [] : lines)]) {
+          const r = await send(bad);
+          refused(r, 400, "VALIDATION_FAILED");
+          assert.equal(await read(), before, `${what} ${JSON.stringify(bad)} was stored`);
+        }
+        for (const good of [...shown, ...(memo ? lines : [])]) {
+          ok(await send(good));
+          assert.equal(await read(), good.trim(), `${what} ${JSON.stringify(good)}`);
+        }
+      }
+      // New records are held to the same rule as changed ones.
+      for (const [path, body] of [
+        ["/entries", entry({ name: "a\nb" })],
+        ["/entries", entry({ name: "\u3164" })],
+        ["/entries", entry({ memo: "\u200b" })],
+        ["/categories", { name: "\u200b" }],
+        ["/fixed", { name: "x\ny", amount: 100, frequency: "monthly", day: 1 }],
+      ]) {
+        refused(await a.api("POST", path, body), 400, "VALIDATION_FAILED");
+      }
+      const other = await account(server);
+      refused(await other.api("POST", "/household", { name: "\u3164" }), 400, "VALIDATION_FAILED");
+      assert.equal((await walk(a.api, "/entries")).length, 1);
+      assert.equal(ok(await a.api("GET", "/fixed")).length, 1);
+    });
+
     test("times carry the household's offset; names, repeated posts and sums hold", async () => {
       const { a, h } = await household(server, { name: "서울", timezone: "Asia/Seoul" });
       const partner = await account(server);
