@@ -6,7 +6,7 @@ namespace bilvaro {
 
 namespace {
 
-constexpr std::size_t kMaxSegments = 6;
+constexpr std::size_t kMaxSegments = 7;
 
 // `path`'s segments after the leading '/', at most kMaxSegments + 1 (more cannot match).
 std::size_t split_path(std::string_view path, std::array<std::string_view, kMaxSegments + 1>& out) {
@@ -47,42 +47,64 @@ bool under(std::string_view path, std::string_view prefix) {
          (path.size() == prefix.size() || path[prefix.size()] == '/');
 }
 
+namespace {
+
+struct Route {
+  std::string_view pattern;
+  std::string_view methods;  // what the route serves, as an Allow header lists them
+};
+
+// Every route of the server with the methods it serves (HEAD wherever GET is: the server
+// answers it from GET), then the catch-alls, which serve nothing of their own.
+constexpr Route kRoutes[] = {
+    {"/healthz", "GET, HEAD"},
+    {"/readyz", "GET, HEAD"},
+    {"/auth/v1/signup", "POST"},
+    {"/auth/v1/token", "POST"},
+    {"/auth/v1/user", "GET, HEAD"},
+    {"/auth/v1/logout", "POST"},
+    {"/auth/v1/verify", "GET, HEAD"},
+    {"/auth/v1/health", "GET, HEAD"},
+    {"/auth/v1/.well-known/jwks.json", "GET, HEAD"},
+    {"/api/v2/me", "GET, HEAD, PATCH, DELETE"},
+    {"/api/v2/me/notification-prefs", "PATCH"},
+    {"/api/v2/household", "POST, PATCH"},
+    {"/api/v2/household/join", "POST"},
+    {"/api/v2/entries", "GET, HEAD, POST, PATCH, DELETE"},
+    {"/api/v2/entries/restore", "POST"},
+    {"/api/v2/entries/presets", "GET, HEAD"},
+    {"/api/v2/entries/{id}", "PATCH"},
+    {"/api/v2/months/{month}", "GET, HEAD"},
+    {"/api/v2/categories", "GET, HEAD, POST"},
+    {"/api/v2/categories/order", "PUT"},
+    {"/api/v2/categories/{id}", "PATCH, DELETE"},
+    {"/api/v2/categories/{id}/merge", "POST"},
+    {"/api/v2/fixed", "GET, HEAD, POST"},
+    {"/api/v2/fixed/{id}", "PATCH, DELETE"},
+    {"/api/v2/notifications", "GET, HEAD"},
+    {"/api/v2/notifications/read", "POST"},
+    {"/api/v2/briefings", "GET, HEAD"},
+    {"/api/v2/briefings/{id}/feedback", "POST"},
+    {"/api/v2/briefings/{id}/actions/{actionId}/done", "POST"},
+    {"/auth/v1/*", ""},
+    {"/api/v2/*", ""},
+    {"site", ""},
+    {"other", ""},
+};
+
+}  // namespace
+
 const std::vector<std::string>& route_patterns() {
-  static const std::vector<std::string> kPatterns = {
-      "/healthz",
-      "/readyz",
-      "/auth/v1/signup",
-      "/auth/v1/token",
-      "/auth/v1/user",
-      "/auth/v1/logout",
-      "/auth/v1/verify",
-      "/auth/v1/health",
-      "/auth/v1/.well-known/jwks.json",
-      "/api/v2/me",
-      "/api/v2/me/notification-prefs",
-      "/api/v2/household",
-      "/api/v2/household/join",
-      "/api/v2/entries",
-      "/api/v2/entries/restore",
-      "/api/v2/entries/presets",
-      "/api/v2/entries/{id}",
-      "/api/v2/months/{month}",
-      "/api/v2/categories",
-      "/api/v2/categories/order",
-      "/api/v2/categories/{id}",
-      "/api/v2/categories/{id}/merge",
-      "/api/v2/fixed",
-      "/api/v2/fixed/{id}",
-      "/api/v2/notifications",
-      "/api/v2/notifications/read",
-      "/api/v2/briefings",
-      "/api/v2/briefings/{id}/feedback",
-      "/auth/v1/*",
-      "/api/v2/*",
-      "site",
-      "other",
-  };
+  static const std::vector<std::string> kPatterns = [] {
+    std::vector<std::string> out;
+    for (const auto& route : kRoutes) out.emplace_back(route.pattern);
+    return out;
+  }();
   return kPatterns;
+}
+
+std::string_view allowed_methods(std::size_t route) {
+  return route < std::size(kRoutes) ? kRoutes[route].methods : std::string_view();
 }
 
 std::size_t route_of(std::string_view path) {

@@ -18,5 +18,8 @@ const std::vector<std::string>& route_patterns();
 bool under(std::string_view path, std::string_view prefix);
 // The index in route_patterns() of the pattern `path` (raw, without the query) falls under.
 std::size_t route_of(std::string_view path);
+// The methods the route at `route` in route_patterns() serves, as an Allow header lists them
+// ("GET, HEAD, PATCH"); empty for the catch-alls.
+std::string_view allowed_methods(std::size_t route);
 
 }  // namespace bilvaro

@@ -17,9 +17,16 @@ Router::Router(store::Database& db, auth::AuthService* auth, api::Api& api, cons
                std::vector<std::string> cors_origins)
     : db_(db), auth_(auth), api_(api), site_(site), cors_origins_(std::move(cors_origins)) {}
 
+namespace {
+
+// The health checks answer GET and HEAD only, also to OPTIONS: they are no CORS resource.
+bool health_check(std::string_view path) { return path == "/healthz" || path == "/readyz"; }
+
+}  // namespace
+
 Response Router::handle(const Request& request) {
   Response response;
-  if (request.method == "OPTIONS") {
+  if (request.method == "OPTIONS" && !health_check(request.path)) {
     response.status = 204;
     auto origin = request.header("origin");
     if (origin &&
@@ -32,6 +39,11 @@ Response Router::handle(const Request& request) {
     }
   } else {
     response = dispatch(request);
+  }
+  // A method a route does not serve is answered with the ones it does (RFC 9110 §15.5.6).
+  if (response.status == 405 && !response.header("Allow")) {
+    if (auto allow = allowed_methods(route_of(request.path)); !allow.empty())
+      response.set_header("Allow", std::string(allow));
   }
   finish(request, response);
   return response;
@@ -58,6 +70,9 @@ void Router::finish(const Request& request, Response& response) const {
 
 Response Router::dispatch(const Request& request) {
   const std::string& path = request.path;
+  if (health_check(path) && request.method != "GET") {
+    return Response::json(405, R"({"status":"method not allowed"})");
+  }
   if (path == "/healthz") return Response::json(200, R"({"status":"ok"})");
   if (path == "/readyz") {
     return db_.ping() ? Response::json(200, R"({"status":"ready"})")

@@ -262,7 +262,8 @@ Response AuthService::handle(const Request& request) {
     response = logout(request);
   } else if (path == "/health" && m == "GET") {
     response = Response::json(200, R"({"name":"bilvaro-auth","description":"ok"})");
-  } else if (path == "/signup" || path == "/token" || path == "/user" || path == "/logout") {
+  } else if (path == "/signup" || path == "/token" || path == "/user" || path == "/logout" ||
+             path == "/health" || path == "/verify" || path == "/.well-known/jwks.json") {
     response = auth_error_response({405, "method_not_allowed", "Method not allowed"});
   } else {
     response = auth_error_response({404, "not_found", "Not found"});

@@ -14,6 +14,7 @@ import {
   jsonHeaders,
   makeClient,
   outputMatching,
+  publishableKey,
   rawExchange,
   startServer,
   uniqueEmail,
@@ -136,6 +137,124 @@ INSERT INTO briefing_actions (briefing_id, household_id, id, position, icon, tex
   });
 });
 
+// Every route the server serves, with the methods it serves and a path that reaches it: the
+// endpoints the web interface calls, the authentication service's and the health checks.
+const knownRoutes = [
+  ["/healthz", "GET HEAD", "/healthz"],
+  ["/readyz", "GET HEAD", "/readyz"],
+  ["/auth/v1/signup", "POST", "/auth/v1/signup"],
+  ["/auth/v1/token", "POST", "/auth/v1/token?grant_type=password"],
+  ["/auth/v1/user", "GET HEAD", "/auth/v1/user"],
+  ["/auth/v1/logout", "POST", "/auth/v1/logout"],
+  ["/auth/v1/verify", "GET HEAD", "/auth/v1/verify"],
+  ["/auth/v1/health", "GET HEAD", "/auth/v1/health"],
+  ["/auth/v1/.well-known/jwks.json", "GET HEAD", "/auth/v1/.well-known/jwks.json"],
+  ["/api/v2/me", "GET HEAD PATCH DELETE", "/api/v2/me"],
+  ["/api/v2/me/notification-prefs", "PATCH", "/api/v2/me/notification-prefs"],
+  ["/api/v2/household", "POST PATCH", "/api/v2/household"],
+  ["/api/v2/household/join", "POST", "/api/v2/household/join"],
+  ["/api/v2/entries", "GET HEAD POST PATCH DELETE", "/api/v2/entries"],
+  ["/api/v2/entries/restore", "POST", "/api/v2/entries/restore"],
+  ["/api/v2/entries/presets", "GET HEAD", "/api/v2/entries/presets"],
+  ["/api/v2/entries/{id}", "PATCH", `/api/v2/entries/${randomUUID()}`],
+  ["/api/v2/months/{month}", "GET HEAD", "/api/v2/months/2026-11"],
+  ["/api/v2/categories", "GET HEAD POST", "/api/v2/categories"],
+  ["/api/v2/categories/order", "PUT", "/api/v2/categories/order"],
+  ["/api/v2/categories/{id}", "PATCH DELETE", `/api/v2/categories/${randomUUID()}`],
+  ["/api/v2/categories/{id}/merge", "POST", `/api/v2/categories/${randomUUID()}/merge`],
+  ["/api/v2/fixed", "GET HEAD POST", "/api/v2/fixed"],
+  ["/api/v2/fixed/{id}", "PATCH DELETE", `/api/v2/fixed/${randomUUID()}`],
+  ["/api/v2/notifications", "GET HEAD", "/api/v2/notifications"],
+  ["/api/v2/notifications/read", "POST", "/api/v2/notifications/read"],
+  ["/api/v2/briefings", "GET HEAD", "/api/v2/briefings"],
+  ["/api/v2/briefings/{id}/feedback", "POST", `/api/v2/briefings/${randomUUID()}/feedback`],
+  [
+    "/api/v2/briefings/{id}/actions/{actionId}/done",
+    "POST",
+    `/api/v2/briefings/${randomUUID()}/actions/${encodeURIComponent("budget/cafe")}/done`,
+  ],
+];
+
+/** Request counts of a metrics page by "route method". */
+function requestCounts(page) {
+  const counts = new Map();
+  for (const m of page.matchAll(
+    /^bilvaro_http_requests_total\{route="([^"]*)",method="([^"]*)",status="\d+"\} (\d+)$/gm,
+  )) {
+    const key = `${m[1]} ${m[2]}`;
+    counts.set(key, (counts.get(key) ?? 0) + Number(m[3]));
+  }
+  return counts;
+}
+
+describe("routes on SQLite", () => {
+  let server;
+  after(async () => {
+    await server?.stop();
+    server?.cleanup();
+  });
+
+  test("every route is counted under its own pattern; other methods answer 405 with Allow", async () => {
+    server = await startServer({ args: ["--metrics-listen", "127.0.0.1:0"] });
+    await outputMatching(server, /metrics on http:\/\/[\d.]+:\d+\/metrics/);
+    const metricsUrl = server.stdout().match(/metrics on (http:\/\/[\d.]+:\d+\/metrics)/)[1];
+    const { headers } = await householder(server);
+    const authorised = { ...headers, apikey: publishableKey };
+    const send = (method, path) =>
+      call(server, path, {
+        method,
+        headers:
+          method === "GET" || method === "HEAD" ? authorised : { ...authorised, ...jsonHeaders },
+        body: method === "GET" || method === "HEAD" ? undefined : "{}",
+      });
+    const before = requestCounts(await (await fetch(metricsUrl)).text());
+    const sent = new Map();
+    const count = (route, method) => {
+      const key = `${route} ${method}`;
+      sent.set(key, (sent.get(key) ?? 0) + 1);
+    };
+    for (const [route, served, path] of knownRoutes) {
+      const methods = served.split(" ");
+      // Each method it serves reaches it (none is refused as not allowed), but the two that
+      // would end this account or its session.
+      for (const method of methods) {
+        if ((route === "/api/v2/me" && method === "DELETE") || route === "/auth/v1/logout")
+          continue;
+        const r = await send(method, path);
+        assert.notEqual(r.status, 405, `${method} ${path}: ${r.text}`);
+        assert.notEqual(r.status, 401, `${method} ${path}: ${r.text}`);
+        count(route, method);
+      }
+      const others = ["GET", "POST", "PUT", "PATCH", "DELETE", "OPTIONS"].filter(
+        (m) => !methods.includes(m) && !(m === "OPTIONS" && !route.endsWith("z")),
+      );
+      for (const method of others) {
+        const r = await send(method, path);
+        assert.equal(r.status, 405, `${method} ${path}: ${r.text}`);
+        assert.equal(r.headers.get("allow"), methods.join(", "), `${method} ${path}`);
+        count(route, method);
+      }
+    }
+    // Requests are counted once their answer is written: wait until all have been.
+    const expected = [...sent];
+    const movedIn = (counts) =>
+      expected.map(([key]) => [key, (counts.get(key) ?? 0) - (before.get(key) ?? 0)]);
+    let after = new Map();
+    for (let tries = 0; tries < 100; tries++) {
+      after = requestCounts(await (await fetch(metricsUrl)).text());
+      if (JSON.stringify(movedIn(after)) === JSON.stringify(expected)) break;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    assert.deepEqual(movedIn(after), expected);
+    // None of them fell under a catch-all.
+    for (const [key, n] of after) {
+      if (key.startsWith("/api/v2/* ") || key.startsWith("/auth/v1/* ")) {
+        assert.equal(n, before.get(key) ?? 0, key);
+      }
+    }
+  });
+});
+
 describe("the log on SQLite", () => {
   const servers = [];
   after(async () => {
@@ -168,7 +287,7 @@ describe("the log on SQLite", () => {
         assert.match(answer, /^HTTP\/1\.1 4\d\d/, answer);
       }
       // The harness reads the output leniently: it sees the three lines either way.
-      await outputMatching(server, /(\uFFFD[^\n]*\n[^]*){3}/);
+      await outputMatching(server, /(\uFFFD[^\n]*\n[\s\S]*){3}/);
       await server.stop();
       const text = strict.decode(Buffer.concat(raw));
       const lines = text.trim().split("\n");
