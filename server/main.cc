@@ -72,7 +72,7 @@ struct Settings {
   int threads = 0;
   int workers = 0;
   int db_pool = 0;
-  bool access_log = true;
+  bool no_access_log = false;
   auth::RateLimitSettings limits;
   std::string import_rates;
   std::string now;
@@ -205,9 +205,10 @@ int main(int argc, char** argv) {
   Settings s;
   CLI::App app{
       "bilvaro-server: the BilVaro authentication service (/auth/v1), household API (/api/v2)\n"
-      "and web interface on one port. Every option can also be set by the environment\n"
-      "variable shown beside it; the command line wins. Prefer the\n"
-      "environment for secrets: command lines are visible to other users."};
+      "and web interface on one port. Every setting can also be set by the environment\n"
+      "variable shown beside it (the commands that do one thing and exit have none); the\n"
+      "command line wins. Prefer the environment for secrets: command lines are visible to\n"
+      "other users."};
   app.option_defaults()->always_capture_default();
   app.add_option("--listen", s.listen, "Address and port to listen on (HOST:PORT)")
       ->envname("BILVARO_LISTEN");
@@ -310,7 +311,8 @@ int main(int argc, char** argv) {
   app.add_option("--db-pool", s.db_pool, "Database connections (0: 4 on SQLite, 8 on PostgreSQL)")
       ->envname("BILVARO_DB_POOL")
       ->check(CLI::Range(0, 256));
-  app.add_flag("!--no-access-log", s.access_log, "Do not write the access log to stdout");
+  app.add_flag("--no-access-log", s.no_access_log, "Do not write the access log to stdout")
+      ->envname("BILVARO_NO_ACCESS_LOG");
   app.add_option("--log-format", s.log_format,
                  "Log lines as plain text, or as one JSON object per line (time, level, message; "
                  "for requests also method, route, path, status, bytes, duration_ms, remote)")
@@ -408,10 +410,10 @@ int main(int argc, char** argv) {
   // Counted only when someone scrapes them.
   std::unique_ptr<http::Metrics> metrics;
   if (metrics_address) metrics = std::make_unique<http::Metrics>(route_patterns());
-  if (s.access_log || metrics) {
+  if (!s.no_access_log || metrics) {
     bool json = log::format() == log::Format::kJson;
     options.access_log = [metrics = metrics.get(), json,
-                          log_requests = s.access_log](const http::AccessLogEntry& e) {
+                          log_requests = !s.no_access_log](const http::AccessLogEntry& e) {
       std::size_t route = route_of(e.path);
       if (metrics) metrics->count(route, e.method, e.status, e.duration);
       if (!log_requests) return;

@@ -10,9 +10,11 @@
 
 #include <cctype>
 #include <list>
+#include <string_view>
 #include <unordered_map>
 
 #include "store/database.h"
+#include "util/log.h"
 
 namespace bilvaro::store {
 
@@ -169,6 +171,16 @@ class PostgresConnection : public Connection {
   std::uint64_t named_ = 0;
 };
 
+// PostgreSQL's notices about statements that went as meant ("relation ... already exists,
+// skipping" from each start's migrations) are no news to an operator, and libpq would print
+// them on stderr unasked: they are dropped. Warnings go to the log.
+void receive_notice(void*, const PGresult* result) {
+  const char* severity = PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED);
+  if (severity == nullptr || std::string_view(severity) != "WARNING") return;
+  const char* message = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+  log::error_in("postgres", std::string("warning: ") + (message ? message : ""));
+}
+
 }  // namespace
 
 Result<std::unique_ptr<Connection>> open_postgres_connection(const std::string& url) {
@@ -180,6 +192,7 @@ Result<std::unique_ptr<Connection>> open_postgres_connection(const std::string& 
     return Error::internal("cannot connect to PostgreSQL: " + message);
   }
   PQsetErrorVerbosity(conn, PQERRORS_TERSE);
+  PQsetNoticeReceiver(conn, receive_notice, nullptr);
   return std::unique_ptr<Connection>(std::make_unique<PostgresConnection>(conn));
 }
 

@@ -16,6 +16,7 @@ import {
   jsonHeaders,
   outputMatching,
   ownDatabase,
+  postgresUrl,
   serverBin,
   startServer,
   uniqueEmail,
@@ -183,6 +184,73 @@ describe("listen addresses", () => {
         r.stderr.includes(`${flag}: "${address}" is not HOST:PORT`),
         `${flag} ${address}: ${r.stderr}`,
       );
+    }
+  });
+});
+
+describe("settings", () => {
+  const { folders, running } = cleanedUpAfter();
+
+  test("every setting has an environment variable; BILVARO_NO_ACCESS_LOG leaves requests out", async () => {
+    const { stdout: help } = await run(serverBin, ["--help"]);
+    const options = [...help.matchAll(/^ {2}(?:-\w,)?(--[\w-]+)(.*)$/gm)];
+    assert.ok(options.length > 30, help);
+    // The commands that do one thing and exit are set on the command line only.
+    const commands = ["--help", "--import-rates", "--write-briefings", "--backup"];
+    for (const [, flag, rest] of options) {
+      if (commands.includes(flag)) continue;
+      const variable = `BILVARO_${flag.slice(2).toUpperCase().replaceAll("-", "_")}`;
+      const named = rest.match(/\(Env:(\w+)\)/)?.[1];
+      assert.ok(named, `${flag} has no environment variable`);
+      // Lists are named in the plural (BILVARO_CORS_ORIGINS), the database by its URL.
+      const spellings = [
+        variable,
+        `${variable}S`,
+        variable.replace(/Y$/, "IES"),
+        `${variable}_URL`,
+      ];
+      assert.ok(spellings.includes(named), `${flag} is set by ${named}`);
+    }
+
+    for (const [value, logged] of [
+      ["1", false],
+      ["true", false],
+      ["0", true],
+    ]) {
+      const server = await startServer({ env: { BILVARO_NO_ACCESS_LOG: value } });
+      running.push(server);
+      folders.push(server.data);
+      assert.equal((await call(server, "/healthz")).status, 200);
+      assert.equal((await call(server, "/readyz")).status, 200);
+      await outputMatching(server, /GET \/readyz/, logged ? 5000 : 500);
+      await server.stop();
+      assert.equal(/"GET \/(healthz|readyz)"/.test(server.stdout()), logged, server.stdout());
+    }
+  });
+});
+
+describe("one-shot commands on PostgreSQL", {
+  skip:
+    !postgresUrl && !process.env.BILVARO_REQUIRE_POSTGRES
+      ? "BILVARO_TEST_DATABASE_URL is not set (run under scripts/with-postgres)"
+      : false,
+}, () => {
+  const { folders, running } = cleanedUpAfter();
+
+  test("--write-briefings and a restart print no notice of PostgreSQL's", async () => {
+    const args = ownDatabase(["--database", postgresUrl], "quiet");
+    const first = await startServer({ args });
+    folders.push(first.data);
+    await first.stop();
+    // The schema exists now: every statement that would create it again is skipped.
+    const again = await startServer({ args, data: first.data });
+    running.push(again);
+    await again.stop();
+    assert.doesNotMatch(again.stdout() + again.stderr(), /NOTICE/);
+    for (let i = 0; i < 2; i++) {
+      const r = await runCommand(["--data", first.data, ...args, "--write-briefings", "all"]);
+      assert.equal(r.code, 0, r.stderr);
+      assert.equal(`${r.stdout}${r.stderr}`, "wrote 0 briefings\n");
     }
   });
 });
