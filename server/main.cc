@@ -380,6 +380,12 @@ int main(int argc, char** argv) {
     if (!parsed) return fail("--metrics-listen: " + parsed.error().message);
     metrics_address = *parsed;
   }
+  // Peers are compared with these as text: each must be an address, in the peers' spelling.
+  for (auto& proxy : s.trusted_proxies) {
+    auto ip = http::canonical_ip(proxy);
+    if (!ip) return fail("--trusted-proxy: \"" + proxy + "\" is not an IP address");
+    proxy = *ip;
+  }
   if (!s.database.empty() && s.database.rfind("postgresql://", 0) != 0 &&
       s.database.rfind("postgres://", 0) != 0) {
     return fail("--database must be a postgresql:// URL");

@@ -31,4 +31,11 @@ Result<ListenAddress> parse_listen_address(std::string_view text) {
   return ListenAddress{std::string(host), static_cast<std::uint16_t>(value)};
 }
 
+std::optional<std::string> canonical_ip(std::string_view text) {
+  boost::system::error_code ec;
+  auto address = boost::asio::ip::make_address(std::string(text), ec);
+  if (ec) return std::nullopt;
+  return address.to_string();
+}
+
 }  // namespace bilvaro::http

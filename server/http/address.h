@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,9 @@ struct ListenAddress {
 // Anything else, such as "127.0.0.1:", ":8080", "host:-0", "host:80x80" or "host:99999", is
 // an error that says what was expected.
 Result<ListenAddress> parse_listen_address(std::string_view text);
+
+// `text` as an IP address in the form peers' addresses are compared in ("::1" for
+// "0:0::1"); nullopt when it is not one (a host name, a network, an address with a port).
+std::optional<std::string> canonical_ip(std::string_view text);
 
 }  // namespace bilvaro::http

@@ -77,6 +77,14 @@ TEST(ListenAddress, OnlyAnIpAddressAndAPortOfDigitsUpTo65535) {
   }
 }
 
+TEST(ListenAddress, TrustedPeersAreAddressesSpelledAsPeersAre) {
+  EXPECT_EQ(http::canonical_ip("127.0.0.1"), "127.0.0.1");
+  EXPECT_EQ(http::canonical_ip("0:0::0001"), "::1");
+  EXPECT_EQ(http::canonical_ip("2001:DB8::A"), "2001:db8::a");
+  for (std::string_view bad : {"localhost", "10.0.0.0/8", "127.0.0.1:80", "[::1]", "", "1.2.3"})
+    EXPECT_FALSE(http::canonical_ip(bad)) << bad;
+}
+
 TEST(JsonLog, StringsAreEscapedSoALineStaysOneObject) {
   struct Case {
     std::string in;

@@ -185,6 +185,12 @@ describe("listen addresses", () => {
         `${flag} ${address}: ${r.stderr}`,
       );
     }
+    // A proxy named by its host name would never match a peer, silently.
+    const proxy = await runCommand(["--data", data, "--trusted-proxy", "localhost"], {
+      timeout: 10000,
+    });
+    assert.equal(proxy.code, 1, proxy.stdout);
+    assert.match(proxy.stderr, /--trusted-proxy: "localhost" is not an IP address/);
   });
 });
 
