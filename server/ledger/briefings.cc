@@ -85,9 +85,10 @@ json::array paragraphs_json(const std::vector<text::Paragraph>& paragraphs) {
   return out;
 }
 
-// Fills what the household's records say of `p`, for every reader alike.
-Status gather(store::Connection& c, const Household& h, const Period& p, const Day& writing_day,
-              text::Input& in) {
+// Fills what the household's records say of `p`, for every reader alike: `created` is the
+// household's first day, `today` the day the briefing is written (a late one too).
+Status gather(store::Connection& c, const Household& h, const Period& p, const Day& created,
+              const Day& today, text::Input& in) {
   auto read = [&](const Day& from, const Day& to, std::vector<text::Line>& out) -> Status {
     auto rows = entries::lines(c, h.id, day_key(from), day_key(to));
     if (!rows) return rows.error();
@@ -101,11 +102,13 @@ Status gather(store::Connection& c, const Household& h, const Period& p, const D
   if (week) {
     if (auto s = read(first_of(month_of(p.end)), p.end, in.month_to_date); !s) return s;
   }
-  Month writing = month_of(writing_day);
-  if (auto s =
-          read(first_of(add_months(writing, -3)), last_of(add_months(writing, -1)), in.history);
-      !s)
+  // The three months before the one that follows the period: the same whenever it is written.
+  Month after = month_of(add_days(p.end, 1));
+  Month history_from = add_months(after, -3);
+  if (auto s = read(first_of(history_from), last_of(add_months(after, -1)), in.history); !s)
     return s;
+  in.history_from = month_key(std::max(history_from, month_of(created)));
+  in.history_to = month_key(add_months(after, -1));
   auto cats = categories::list(c, h.id);
   if (!cats) return cats.error();
   for (std::size_t r = 0; r < cats->rows.size(); ++r) {
@@ -119,10 +122,11 @@ Status gather(store::Connection& c, const Household& h, const Period& p, const D
   in.unsorted_waiting = static_cast<int>(*waiting);
   auto costs = fixed_costs::list(c, h.id);
   if (!costs) return costs.error();
-  Day horizon = add_days(writing_day, 6);
+  // "In the next seven days" counts from the day the reader gets the briefing.
+  Day horizon = add_days(today, 6);
   for (std::size_t r = 0; r < costs->rows.size(); ++r) {
     if (!parse_day(costs->text(r, fixed_costs::kAnchor))) continue;
-    Day next = occurrence_on_or_after(fixed_costs::schedule_of(*costs, r), writing_day);
+    Day next = occurrence_on_or_after(fixed_costs::schedule_of(*costs, r), today);
     if (days(next) <= days(horizon)) ++in.fixed_due_soon;
   }
   in.kind = p.kind;
@@ -186,7 +190,7 @@ Result<int> write_period(store::Database& db, const std::string& hid, std::size_
     if (!period) return period.error();
     if (period->empty()) return {};
     base.period = lines_of(*period);
-    if (auto st = gather(c, *h, p, add_days(p.end, 1), base); !st) return st;
+    if (auto st = gather(c, *h, p, created, local_time(h->timezone, now).day, base); !st) return st;
     base.had_previous = days(created) <= days(previous_start(p));
     auto people = recipients(c, hid);
     if (!people) return people.error();

@@ -6,7 +6,8 @@
 //   partner  the partner recorded entries: one notice gathers a burst (unread, updated within
 //            the last 30 minutes), never one per entry; not for the writer
 //   budget   the month's spending reached half and 80 % of the monthly budget, a category
-//            went over its budget: once per month per threshold (only the highest reached)
+//            went over its budget: once per month per threshold; an entry that passes half
+//            and 80 % at once is told once, as 80 % (two notices at one moment say one thing)
 //   fixed    a fixed cost goes out today (from 09:00 in the household's zone)
 //   sort     unsorted expenses wait (from 20:00, at most one unread notice at a time)
 //   join     the partner joined the household

@@ -145,13 +145,25 @@ for (const engine of engines) {
       assert.ok((await notices(a, "budget")).every((n) => n.target.screen === "report"));
       assert.deepEqual(await notices(b, "budget"), [], "the switch is off for b");
 
-      // Half and 80 % reached by one entry: only 80 % is told.
-      const other = await couple(server, { monthlyBudget: 10000 });
-      await other.a.api("POST", "/entries", expense({ amount: 9000, date: "2026-12-01" }));
-      assert.deepEqual(
-        (await notices(other.b, "budget")).map((n) => n.title),
-        ["80% of this month's budget is spent"],
-      );
+      // Each threshold is reached exactly (it counts), or half and 80 % by one entry: then
+      // only 80 % is told.
+      const steps = [
+        [
+          [5000, 3000],
+          ["Half of this month's budget is spent", "80% of this month's budget is spent"],
+        ],
+        [[4999, 3001], ["80% of this month's budget is spent"]],
+        [[9000], ["80% of this month's budget is spent"]],
+        [[4999], []],
+      ];
+      for (const [amounts, expected] of steps) {
+        const other = await couple(server, { monthlyBudget: 10000 });
+        for (const amount of amounts) {
+          await other.a.api("POST", "/entries", expense({ amount, date: "2026-12-01" }));
+        }
+        const told = (await notices(other.b, "budget")).map((n) => n.title).reverse();
+        assert.deepEqual(told, expected, JSON.stringify(amounts));
+      }
     });
 
     test("the day's notices: a fixed cost going out today, unsorted expenses waiting", async () => {
@@ -331,7 +343,7 @@ for (const engine of engines) {
       );
       assert.equal(
         sentence(weekA, 1),
-        "이번 달 예산 1,000,000원 중 18%를 썼어요. 한 달은 35%가 지났어요. 여유 있게 쓰고 있어요.",
+        "이번 달 예산의 18%를 썼어요. 한 달은 35%가 지났어요. 여유 있게 쓰고 있어요.",
       );
       assert.deepEqual(weekA.paragraphs[0].evidence, {
         label: "내역 보기",
@@ -339,8 +351,8 @@ for (const engine of engines) {
       });
       assert.ok(weekA.paragraphs.some((p) => p.evidence?.target.screen === "sort"));
 
-      // The suggested food budget: November's food spending (the only month with entries of
-      // the three before December), rounded up to a thousand won.
+      // The suggested food budget: November's food spending (the household began in November,
+      // the only one of the three months before December it had), rounded up to a thousand won.
       const novemberFood = byCategory(within("2026-11-01", "2026-11-30"), food.id);
       const suggestion = Math.ceil(novemberFood / 1000) * 1000;
       const budgetAction = weekA.actions.find((x) => x.kind === "setCategoryBudget");
@@ -348,7 +360,7 @@ for (const engine of engines) {
       assert.equal(budgetAction.primary, true);
       assert.equal(
         budgetAction.text,
-        `${food.name} 예산을 최근 석 달 기준으로 정해요: 한 달 ${won(suggestion)}`,
+        `${food.name} 예산을 지난달 기준으로 정해요: 한 달 ${won(suggestion)}`,
       );
       assert.deepEqual(
         weekA.actions.map((x) => x.kind),
@@ -388,6 +400,73 @@ for (const engine of engines) {
       await ka.api("PATCH", "/household", { currency: "KRW" });
       assert.deepEqual(await ka.api("GET", "/briefings"), snapshot.a);
       assert.deepEqual(await kb.api("GET", "/briefings"), snapshot.b);
+    });
+
+    test("a briefing written late counts fixed costs from its writing day; a suggestion averages over the household's months", async () => {
+      const args = ownDatabase(engine.args, "late");
+      // 20 September: the household begins; it records in September and November, not October.
+      let server = await start("2026-09-20T03:00:00Z", { args });
+      const { a, food } = await couple(server, { monthlyBudget: 200000 });
+      await a.api(
+        "POST",
+        "/entries",
+        expense({ amount: 40000, date: "2026-09-25", categoryId: food.id }),
+      );
+      await a.api(
+        "POST",
+        "/entries",
+        expense({ amount: 50000, date: "2026-11-10", categoryId: food.id }),
+      );
+      await a.api(
+        "POST",
+        "/entries",
+        expense({ amount: 300000, date: "2026-12-08", categoryId: food.id }),
+      );
+      await server.stop();
+      server = await start("2026-12-01T03:00:00Z", { args, data: server.data });
+      const k = await accountApi(server, { email: a.email, signIn: true });
+      // Due on the 13th (before the writing day), the 19th and the 20th (within seven days of it).
+      for (const day of [13, 19, 20]) {
+        await k.api("POST", "/fixed", {
+          name: `고정${day}`,
+          amount: 10000,
+          currency: "KRW",
+          frequency: "monthly",
+          ownerId: null,
+          day,
+          categoryId: null,
+          autoRecord: false,
+        });
+      }
+      await server.stop();
+      // Wednesday 16 December: the week of 5 to 11 December is written four days late.
+      const late = "2026-12-16T03:00:00Z";
+      await run(serverBin, [
+        "--data",
+        server.data,
+        ...args,
+        "--now",
+        late,
+        "--write-briefings",
+        "all",
+      ]);
+      server = await start(late, { args, data: server.data });
+      const ka = await accountApi(server, { email: a.email, signIn: true });
+      const [weekly] = (await ka.api("GET", "/briefings")).filter((x) => x.kind === "week");
+      const text = (p) => p.parts.map((r) => r.text).join("");
+      const fixed = weekly.paragraphs.find((p) => p.evidence?.target.screen === "fixed");
+      assert.equal(text(fixed), "앞으로 7일 안에 고정비 2건이 나가요.");
+      assert.equal(
+        weekly.actions.find((x) => x.kind === "openFixed").text,
+        "앞으로 7일 안에 나갈 고정비 2건 확인하기",
+      );
+      // September to November: three months, October's none counted, (40,000 + 50,000) / 3.
+      const suggestion = weekly.actions.find((x) => x.kind === "setCategoryBudget");
+      assert.deepEqual(suggestion.payload, { categoryId: food.id, amount: 30000 });
+      assert.equal(
+        suggestion.text,
+        `${food.name} 예산을 최근 석 달 기준으로 정해요: 한 달 30,000원`,
+      );
     });
 
     test("a new household's first weekly briefing covers its first full week", async () => {
