@@ -4,6 +4,7 @@
 #include <map>
 
 #include "fx/money.h"
+#include "ledger/category_names.h"
 
 namespace bilvaro::ledger::briefing_text {
 
@@ -116,6 +117,8 @@ struct Context {
     }
     return nullptr;
   }
+  // A default category in the reader's language, the household's own names as typed.
+  std::string name_of(const Category& c) const { return category_label(c.name, in.locale); }
 };
 
 void spending(const Context& x, std::vector<Paragraph>& out) {
@@ -236,7 +239,7 @@ void categories(const Context& x, std::vector<Paragraph>& out) {
     const Category* c = x.category(*up);
     std::int64_t cur = now[*up];
     std::int64_t prev = then.count(*up) ? then[*up] : 0;
-    x.w.say(p, x.ko ? "{0}에 {1} 썼어요." : "{0} took {1}.", {plain(c->name), money(cur)});
+    x.w.say(p, x.ko ? "{0}에 {1} 썼어요." : "{0} took {1}.", {plain(x.name_of(*c)), money(cur)});
     if (prev == 0 && !x.in.had_previous) {
       // Nothing to compare with.
     } else if (prev == 0) {
@@ -260,7 +263,7 @@ void categories(const Context& x, std::vector<Paragraph>& out) {
   }
   if (down) {
     x.w.say(p, x.ko ? "{2}{0}에는 {1} 덜 썼어요." : "{2}{0} went down by {1}.",
-            {plain(x.category(*down)->name), money(down_diff),
+            {plain(x.name_of(*x.category(*down))), money(down_diff),
              plain(p.runs.empty() ? "" : (x.ko ? " 반면 " : " "))});
   }
   if (auto over = overrun(x)) {
@@ -268,11 +271,11 @@ void categories(const Context& x, std::vector<Paragraph>& out) {
     if (x.ko) {
       x.w.say(p, "{2}{0} {3}에는 예산보다 {1} 더 썼어요.",
               {plain(x.week ? "이번 달" : x.ko_span.substr(0, x.ko_span.size() - 3)),
-               money(over->second), plain(p.runs.empty() ? "" : " "), plain(c->name)});
+               money(over->second), plain(p.runs.empty() ? "" : " "), plain(x.name_of(*c))});
     } else {
       x.w.say(p, "{2}{3} went {1} over its budget {0}.",
               {plain(x.week ? "this month" : x.en_span), money(over->second),
-               plain(p.runs.empty() ? "" : " "), plain(c->name)});
+               plain(p.runs.empty() ? "" : " "), plain(x.name_of(*c))});
     }
   }
   if (p.runs.empty()) return;
@@ -439,8 +442,9 @@ std::vector<Action> actions(const Context& x) {
       static constexpr const char* kEnSpan[] = {"last month", "the last two months",
                                                 "the last three months"};
       int span = std::clamp(months, 1, 3) - 1;
-      a.text = x.ko ? c->name + " 예산을 " + kKoSpan[span] + " 기준으로 정해요: 한 달 {amount}"
-                    : "Set " + c->name + "'s budget from " + kEnSpan[span] + ": {amount} a month";
+      std::string name = x.name_of(*c);
+      a.text = x.ko ? name + " 예산을 " + kKoSpan[span] + " 기준으로 정해요: 한 달 {amount}"
+                    : "Set " + name + "'s budget from " + kEnSpan[span] + ": {amount} a month";
       a.cta = x.ko ? "예산 정하기" : "Set budget";
       a.category_id = c->id;
       a.amount = amount;

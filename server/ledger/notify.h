@@ -1,5 +1,6 @@
-// The notices the server writes: each for the member it concerns, in that member's language,
-// and, for the kinds with a switch, only while that member's switch is on. Each runs in one
+// The notices the server writes: each for the member it concerns, in both interface languages
+// (the member reads the one they use, notices.h), and, for the kinds with a switch, only while
+// that member's switch is on. Each runs in one
 // transaction that locks the household (household.h), so two writes of one household never
 // decide about the same notice at once; notices with a key are written at most once.
 //

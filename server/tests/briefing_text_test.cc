@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
+
 #include "fx/money.h"
+#include "ledger/category_names.h"
 
 namespace bilvaro::ledger::briefing_text {
 namespace {
@@ -154,7 +159,7 @@ TEST(Compose, BudgetPaceCategoriesAndWhoSpent) {
   EXPECT_EQ(text_of(en.paragraphs[3]),
             "Minji spent 12,000원, you spent 60,000원 and 8,000원 went on shared costs.");
   EXPECT_EQ(paragraph(en, "report", 1),
-            "식비 took 60,000원. That's 40,000원 more than the week before. 카페 went down by "
+            "Food took 60,000원. That's 40,000원 more than the week before. 카페 went down by "
             "3,000원. 카페 went 2,000원 over its budget this month.");
 }
 
@@ -222,7 +227,7 @@ TEST(SuggestedBudget, AveragesOverTheMonthsItsTextNames) {
        {spend(60000, "2026-02-03"), spend(90000, "2026-03-10")},
        "en",
        50000,
-       "Set 식비's budget from the last three months: {amount} a month"},
+       "Set Food's budget from the last three months: {amount} a month"},
       {"2026-02",
        {spend(60000, "2026-02-03"), spend(90000, "2026-03-10")},
        "ko",
@@ -232,7 +237,7 @@ TEST(SuggestedBudget, AveragesOverTheMonthsItsTextNames) {
        {spend(90000, "2026-03-10")},
        "en",
        45000,
-       "Set 식비's budget from the last two months: {amount} a month"},
+       "Set Food's budget from the last two months: {amount} a month"},
       {"2026-03",
        {spend(90000, "2026-03-10")},
        "ko",
@@ -242,7 +247,7 @@ TEST(SuggestedBudget, AveragesOverTheMonthsItsTextNames) {
        {spend(90000, "2026-03-10")},
        "en",
        90000,
-       "Set 식비's budget from last month: {amount} a month"},
+       "Set Food's budget from last month: {amount} a month"},
       // Begun in March with an entry recorded back to January: three months.
       {"2026-03",
        {spend(30000, "2026-01-20"), spend(90000, "2026-03-10")},
@@ -286,6 +291,70 @@ TEST(Compose, BudgetShareReadsAsAShareOfTheBudget) {
     in.month_to_date = in.period;
     EXPECT_EQ(paragraph(compose(in), "report", 0), c.text) << c.kind << " " << c.locale;
   }
+}
+
+TEST(CategoryLabel, DefaultNamesInTheReadersLanguageOwnNamesAsTyped) {
+  struct Case {
+    const char* name;
+    const char* locale;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"주거/통신", "en", "Housing & telecom"},
+      {" 식비 ", "en", "Food"},
+      {"목돈 모으기", "en", "Lump-sum goal"},
+      {"주거/통신", "ko", "주거/통신"},
+      {"Food", "ko", "식비"},
+      {"Expenses", "ko", "지출"},
+      {"Expenses", "en", "Expenses"},
+      {"카페", "en", "카페"},
+      {"카페", "ko", "카페"},
+      {"Food", "en", "Food"},
+      {"식비 모임", "en", "식비 모임"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(category_label(c.name, c.locale), c.shown) << c.name << " " << c.locale;
+  }
+}
+
+// Every row of the interface's table reads the same here, both ways: a briefing names a
+// category as the screens do.
+TEST(CategoryLabel, MatchesTheInterfacesTable) {
+  std::ifstream file(BILVARO_CATEGORY_LABEL_TS);
+  ASSERT_TRUE(file) << BILVARO_CATEGORY_LABEL_TS;
+  std::stringstream source;
+  source << file.rdbuf();
+  std::string ts = source.str();
+  std::string table = ts.substr(0, ts.find("ENGLISH_TO_KOREAN"));
+  std::regex row(R"re(\["([^"]+)", "([^"]+)"\])re");
+  int rows = 0;
+  for (std::sregex_iterator it(table.begin(), table.end(), row), end; it != end; ++it, ++rows) {
+    std::string ko = (*it)[1], en = (*it)[2];
+    EXPECT_EQ(category_label(ko, "en"), en);
+    EXPECT_EQ(category_label(en, "ko"), ko);
+  }
+  EXPECT_EQ(rows, 28);
+}
+
+TEST(Compose, DefaultCategoriesInTheReadersLanguage) {
+  Input in = week("en");
+  in.categories.push_back({"home", "주거/통신", "home", "expense", 100000});
+  in.period = {spend(150000, "2026-12-06", "home"), spend(3000, "2026-12-07", "cafe")};
+  in.month_to_date = in.period;
+  in.history = in.period;
+  EXPECT_EQ(paragraph(compose(in), "report"),
+            "Housing & telecom took 150,000원. There was none the week before. "
+            "Housing & telecom went 50,000원 over its budget this month.");
+  Input cafe = week("en");
+  cafe.period = {spend(3000, "2026-12-07", "cafe")};
+  cafe.history = cafe.period;
+  EXPECT_EQ(compose(cafe).actions[0].text,
+            "Set 카페's budget from the last three months: {amount} a month");
+  in.locale = "ko";
+  in.categories.back().name = "Food";  // a default name typed in English
+  EXPECT_EQ(paragraph(compose(in), "report"),
+            "식비에 150,000원 썼어요. 그 전 주에는 없던 지출이에요. 이번 달 식비에는 "
+            "예산보다 50,000원 더 썼어요.");
 }
 
 TEST(LabelOf, NamesWeeksAndMonths) {

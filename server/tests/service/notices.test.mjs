@@ -35,6 +35,10 @@ async function couple(server, household = {}) {
   return { a, b, h, food: expense[0], cafe: expense[1] };
 }
 
+/** The operator's command: writes the briefings of the latest ended week and month at `now`. */
+const writeBriefings = (data, args, now) =>
+  run(serverBin, ["--data", data, ...args, "--now", now, "--write-briefings", "all"]);
+
 const notices = async (who, kind) =>
   (await who.api("GET", "/notifications?limit=100")).filter((n) => !kind || n.kind === kind);
 
@@ -65,6 +69,13 @@ for (const engine of engines) {
       });
       running.push(s);
       return s;
+    };
+    // The briefings written late or on time by the command, then read through a server on the
+    // same data by the account of `email`.
+    const writeThenOpen = async (data, args, now, email) => {
+      await writeBriefings(data, args, now);
+      const server = await start(now, { args, data });
+      return accountApi(server, { email, signIn: true });
     };
     after(async () => {
       for (const s of running) await s.stop();
@@ -440,18 +451,7 @@ for (const engine of engines) {
       }
       await server.stop();
       // Wednesday 16 December: the week of 5 to 11 December is written four days late.
-      const late = "2026-12-16T03:00:00Z";
-      await run(serverBin, [
-        "--data",
-        server.data,
-        ...args,
-        "--now",
-        late,
-        "--write-briefings",
-        "all",
-      ]);
-      server = await start(late, { args, data: server.data });
-      const ka = await accountApi(server, { email: a.email, signIn: true });
+      const ka = await writeThenOpen(server.data, args, "2026-12-16T03:00:00Z", a.email);
       const [weekly] = (await ka.api("GET", "/briefings")).filter((x) => x.kind === "week");
       const text = (p) => p.parts.map((r) => r.text).join("");
       const fixed = weekly.paragraphs.find((p) => p.evidence?.target.screen === "fixed");
@@ -469,6 +469,110 @@ for (const engine of engines) {
       );
     });
 
+    test("notices and briefings read in the member's current language, default categories too", async () => {
+      const args = ownDatabase(engine.args, "language");
+      // Monday 30 November: the household begins, with a category of its own.
+      let server = await start("2026-11-30T03:00:00Z", { args });
+      const { a, b, food } = await couple(server, { monthlyBudget: 60000 });
+      const date = await a.api("POST", "/categories", {
+        name: "데이트",
+        kind: "expense",
+        icon: "heart",
+      });
+      await a.api("PATCH", `/categories/${food.id}`, { budget: 10000 });
+      await a.api("PATCH", `/categories/${date.id}`, { budget: 10000 });
+      await a.api(
+        "POST",
+        "/entries",
+        expense({ amount: 9000, date: "2026-11-30", categoryId: food.id }),
+      );
+      await server.stop();
+      // Wednesday 9 December: b's entries tell a, in Korean, of them and of the budgets.
+      server = await start("2026-12-09T03:00:00Z", { args, data: server.data });
+      const kb = await accountApi(server, { email: b.email, signIn: true });
+      await kb.api(
+        "POST",
+        "/entries",
+        expense({ amount: 20000, date: "2026-12-07", categoryId: food.id }),
+      );
+      await kb.api(
+        "POST",
+        "/entries",
+        expense({ amount: 15000, date: "2026-12-08", categoryId: date.id }),
+      );
+      await server.stop();
+      const ka = await writeThenOpen(server.data, args, "2026-12-12T00:30:00Z", a.email);
+      const read = async () => ({
+        notices: (await notices(ka)).map((n) => [n.kind, n.title, n.sub]),
+        briefings: await ka.api("GET", "/briefings"),
+      });
+      const korean = await read();
+      const name = (await ka.api("GET", "/me")).household.members.find((m) => m.id === b.id).name;
+
+      await ka.api("PATCH", "/me", { locale: "en" });
+      const english = await read();
+      assert.deepEqual(
+        english.notices.sort(),
+        [
+          ["briefing", "Your weekly briefing is ready", "Dec 5 – 11"],
+          ["budget", "Food is over budget", "This month's Food spending is above its budget"],
+          ["budget", "Half of this month's budget is spent", "22 days left this month"],
+          ["budget", "데이트 is over budget", "This month's 데이트 spending is above its budget"],
+          ["join", `${name} joined your household`, "You now keep it together"],
+          ["partner", `${name} recorded 2 entries`, "Take a look in the ledger"],
+        ].sort(),
+      );
+      assert.equal(english.briefings.length, 1);
+      const [week] = english.briefings;
+      assert.equal(week.label, "Dec 5 – 11");
+      assert.deepEqual(
+        week.paragraphs.map((p) => p.parts.map((r) => r.text).join("")),
+        [
+          "You spent 35,000원 over the last seven days.",
+          "This month, 58% of the budget is spent with 35% of the month gone. That's ahead of " +
+            "pace; the rest of the month calls for care.",
+          "데이트 took 15,000원. Food went 10,000원 over its budget this month.",
+          "35,000원 went on shared costs.",
+        ],
+      );
+      assert.deepEqual(
+        week.actions.map((x) => [x.text, x.cta]),
+        [
+          ["Set Food's budget from last month: 9,000원 a month", "Set budget"],
+          ["See the last seven days' entries", "View"],
+        ],
+      );
+      assert.equal(week.id, korean.briefings[0].id);
+
+      // A currency switch writes the amounts of both languages again.
+      await ka.api("PATCH", "/household", { currency: "USD" });
+      const strong = (x) => x.paragraphs.flatMap((p) => p.parts.filter((r) => r.strong));
+      const inUsd = await ka.api("GET", "/briefings");
+      assert.match(
+        inUsd[0].actions[0].text,
+        /^Set Food's budget from last month: \$[\d,]+\.\d\d a month$/,
+      );
+      await ka.api("PATCH", "/me", { locale: "ko" });
+      const koUsd = await ka.api("GET", "/briefings");
+      assert.match(
+        koUsd[0].actions[0].text,
+        /^식비 예산을 지난달 기준으로 정해요: 한 달 \$[\d,]+\.\d\d$/,
+      );
+      for (const x of [...inUsd, ...koUsd]) {
+        for (const r of strong(x).filter((r) => /\d원$|^\$/.test(r.text))) {
+          assert.match(r.text, /^\$[\d,]+\.\d\d$/);
+        }
+      }
+      await ka.api("PATCH", "/household", { currency: "KRW" });
+
+      // Back in Korean: everything as it was first read.
+      assert.deepEqual(await read(), korean);
+      assert.ok(
+        korean.notices.some(([, title]) => title === "식비 예산을 넘었어요"),
+        JSON.stringify(korean.notices),
+      );
+    });
+
     test("a new household's first weekly briefing covers its first full week", async () => {
       const args = ownDatabase(engine.args, "firstweek");
       // Tuesday 8 December: the household begins in the middle of a week.
@@ -477,8 +581,7 @@ for (const engine of engines) {
       await a.api("POST", "/entries", expense({ amount: 5000, date: "2026-12-09" }));
       await a.api("POST", "/entries", expense({ amount: 6000, date: "2026-12-14" }));
       await server.stop();
-      const write = (now) =>
-        run(serverBin, ["--data", server.data, ...args, "--now", now, "--write-briefings", "all"]);
+      const write = (now) => writeBriefings(server.data, args, now);
       assert.match((await write("2026-12-12T00:30:00Z")).stdout, /^wrote 0 briefings$/m);
       assert.match((await write("2026-12-19T00:30:00Z")).stdout, /^wrote 2 briefings$/m);
       const again = await start("2026-12-19T00:30:00Z", { args, data: server.data });
