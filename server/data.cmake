@@ -13,7 +13,8 @@ add_library(bilvaro::fx ALIAS bilvaro_fx)
 add_library(bilvaro_data STATIC ledger/common.cc ledger/schedule.cc ledger/household.cc
                                 ledger/entries.cc ledger/categories.cc ledger/fixed_costs.cc
                                 ledger/accounts.cc ledger/leases.cc ledger/notices.cc
-                                ledger/notify.cc ledger/briefing_text.cc ledger/briefings.cc
+                                ledger/notify.cc ledger/category_names.cc ledger/briefing_text.cc
+                                ledger/briefings.cc
                                 api/data_api.cc api/respond.cc api/cursor.cc api/suggest.cc
                                 api/list_cache.cc api/me.cc api/households.cc api/entries.cc
                                 api/categories.cc api/fixed.cc api/months.cc

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 
 #include "fx/money.h"
+#include "ledger/category_names.h"
 
 namespace bilvaro::ledger::briefing_text {
 
@@ -117,6 +117,8 @@ struct Context {
     }
     return nullptr;
   }
+  // A default category in the reader's language, the household's own names as typed.
+  std::string name_of(const Category& c) const { return category_label(c.name, in.locale); }
 };
 
 void spending(const Context& x, std::vector<Paragraph>& out) {
@@ -164,9 +166,9 @@ void budget(const Context& x, std::vector<Paragraph>& out) {
     auto days = static_cast<unsigned>((x.in.end.year() / x.in.end.month() / date::last).day());
     std::int64_t gone = percent(day_number(x.in.end), days);
     x.w.say(p,
-            x.ko ? "이번 달 예산 {0} 중 {1}를 썼어요. 한 달은 {2}가 지났어요."
-                 : "This month, {1} of the {0} budget is spent with {2} of the month gone.",
-            {money(b), figure(pct(used)), figure(pct(gone))});
+            x.ko ? "이번 달 예산의 {0}를 썼어요. 한 달은 {1}가 지났어요."
+                 : "This month, {0} of the budget is spent with {1} of the month gone.",
+            {figure(pct(used)), figure(pct(gone))});
     if (used >= 100) {
       x.w.say(p, x.ko ? " 벌써 예산을 다 썼어요." : " The budget is already used up.", {});
     } else if (used > gone + 10) {
@@ -181,8 +183,8 @@ void budget(const Context& x, std::vector<Paragraph>& out) {
     }
   } else {
     std::int64_t spent = sum_of(x.in.period, "expense");
-    x.w.say(p, x.ko ? "예산 {0} 중 {1}를 썼어요." : "You used {1} of the {0} budget.",
-            {money(b), figure(pct(percent(spent, b)))});
+    x.w.say(p, x.ko ? "예산의 {0}를 썼어요." : "You used {0} of the budget.",
+            {figure(pct(percent(spent, b)))});
     if (spent > b) {
       x.w.say(p, x.ko ? " 예산보다 {0} 더 썼어요." : " That's {0} over budget.",
               {money(spent - b)});
@@ -237,7 +239,7 @@ void categories(const Context& x, std::vector<Paragraph>& out) {
     const Category* c = x.category(*up);
     std::int64_t cur = now[*up];
     std::int64_t prev = then.count(*up) ? then[*up] : 0;
-    x.w.say(p, x.ko ? "{0}에 {1} 썼어요." : "{0} took {1}.", {plain(c->name), money(cur)});
+    x.w.say(p, x.ko ? "{0}에 {1} 썼어요." : "{0} took {1}.", {plain(x.name_of(*c)), money(cur)});
     if (prev == 0 && !x.in.had_previous) {
       // Nothing to compare with.
     } else if (prev == 0) {
@@ -261,7 +263,7 @@ void categories(const Context& x, std::vector<Paragraph>& out) {
   }
   if (down) {
     x.w.say(p, x.ko ? "{2}{0}에는 {1} 덜 썼어요." : "{2}{0} went down by {1}.",
-            {plain(x.category(*down)->name), money(down_diff),
+            {plain(x.name_of(*x.category(*down))), money(down_diff),
              plain(p.runs.empty() ? "" : (x.ko ? " 반면 " : " "))});
   }
   if (auto over = overrun(x)) {
@@ -269,11 +271,11 @@ void categories(const Context& x, std::vector<Paragraph>& out) {
     if (x.ko) {
       x.w.say(p, "{2}{0} {3}에는 예산보다 {1} 더 썼어요.",
               {plain(x.week ? "이번 달" : x.ko_span.substr(0, x.ko_span.size() - 3)),
-               money(over->second), plain(p.runs.empty() ? "" : " "), plain(c->name)});
+               money(over->second), plain(p.runs.empty() ? "" : " "), plain(x.name_of(*c))});
     } else {
       x.w.say(p, "{2}{3} went {1} over its budget {0}.",
               {plain(x.week ? "this month" : x.en_span), money(over->second),
-               plain(p.runs.empty() ? "" : " "), plain(c->name)});
+               plain(p.runs.empty() ? "" : " "), plain(x.name_of(*c))});
     }
   }
   if (p.runs.empty()) return;
@@ -428,14 +430,21 @@ std::vector<Action> actions(const Context& x) {
   }
   if (target) {
     const Category* c = x.category(*target);
-    std::int64_t amount = suggested_budget(x.in.history, *target, x.in.currency);
+    int months = history_months(x.in);
+    std::int64_t amount = suggested_budget(x.in.history, *target, x.in.currency, months);
     if (amount > 0 && (!c->budget || *c->budget != amount)) {
       Action a;
       a.id = "budget-" + c->id;
       a.icon = c->icon.empty() ? "tag" : c->icon;
       a.kind = "setCategoryBudget";
-      a.text = x.ko ? c->name + " 예산을 최근 석 달 기준으로 정해요: 한 달 {amount}"
-                    : "Set " + c->name + "'s budget from the last three months: {amount} a month";
+      // The text names the months the amount averages over.
+      static constexpr const char* kKoSpan[] = {"지난달", "최근 두 달", "최근 석 달"};
+      static constexpr const char* kEnSpan[] = {"last month", "the last two months",
+                                                "the last three months"};
+      int span = std::clamp(months, 1, 3) - 1;
+      std::string name = x.name_of(*c);
+      a.text = x.ko ? name + " 예산을 " + kKoSpan[span] + " 기준으로 정해요: 한 달 {amount}"
+                    : "Set " + name + "'s budget from " + kEnSpan[span] + ": {amount} a month";
       a.cta = x.ko ? "예산 정하기" : "Set budget";
       a.category_id = c->id;
       a.amount = amount;
@@ -473,16 +482,29 @@ std::vector<Action> actions(const Context& x) {
 
 }  // namespace
 
+int history_months(const Input& in) {
+  std::string from = in.history_from;
+  for (const auto& l : in.history) {
+    std::string m = l.day.substr(0, 7);
+    if (from.empty() || m < from) from = m;
+  }
+  auto first = parse_month(from);
+  auto last = parse_month(in.history_to);
+  if (!first || !last) return 1;
+  auto index = [](const Month& m) {
+    return static_cast<int>(m.year()) * 12 + static_cast<int>(static_cast<unsigned>(m.month()));
+  };
+  return std::max(1, index(*last) - index(*first) + 1);
+}
+
 std::int64_t suggested_budget(const std::vector<Line>& history, const std::string& category_id,
-                              const std::string& currency) {
-  std::set<std::string> months;
+                              const std::string& currency, int months) {
   std::int64_t sum = 0;
   for (const auto& l : history) {
-    months.insert(l.day.substr(0, 7));
     if (l.kind == "expense" && l.category_id && *l.category_id == category_id) sum += l.amount;
   }
   if (sum <= 0) return 0;
-  std::int64_t n = std::max<std::int64_t>(1, static_cast<std::int64_t>(months.size()));
+  std::int64_t n = std::max(1, months);
   std::int64_t unit = currency == "KRW" ? 1000 : 100;
   std::int64_t avg = (sum + n - 1) / n;
   return (avg + unit - 1) / unit * unit;

@@ -49,11 +49,15 @@ struct Input {
   bool had_previous = true;
   // Entries from the first day of end's month to end: how the month stands (weekly only).
   std::vector<Line> month_to_date;
-  // Entries of the three months before the month of the writing day (end + 1): the ground
+  // Entries of the three months before the month of the day after the period: the ground
   // of a suggested category budget.
   std::vector<Line> history;
+  // The months `history` covers, as MonthKeys: from the first of the three, or the month
+  // the household began when that is later, to the last of the three. A month in it without
+  // entries counts as a month of no spending.
+  std::string history_from, history_to;
   int unsorted_waiting = 0;  // unsorted expenses when the briefing is written
-  int fixed_due_soon = 0;    // fixed costs due in the seven days from the writing day
+  int fixed_due_soon = 0;    // fixed costs due in the seven days from the day it is written
 };
 
 struct Run {
@@ -80,11 +84,16 @@ struct Written {
 
 Written compose(const Input& in);
 
-// The budget suggested from the history of one category: the monthly average over the
-// months of `history` that hold any entry (at least one), rounded up to a round amount
-// (1,000 won, 100 yen, one dollar); 0 when the category had no spending.
+// How many months a suggested budget averages over: those from `history_from` (or the
+// month of an earlier entry of `history`, recorded back before the household began) to
+// `history_to`; at least one.
+int history_months(const Input& in);
+
+// The budget suggested from the history of one category: its spending over `months` months
+// divided by them, rounded up to a round amount (1,000 won, 100 yen, one dollar); 0 when the
+// category had no spending.
 std::int64_t suggested_budget(const std::vector<Line>& history, const std::string& category_id,
-                              const std::string& currency);
+                              const std::string& currency, int months);
 
 // The label of a period: "11월 8일 – 14일" / "Nov 8 – 14", "2026년 11월" / "November 2026".
 std::string label_of(const std::string& kind, const Day& start, const Day& end,

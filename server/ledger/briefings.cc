@@ -85,9 +85,10 @@ json::array paragraphs_json(const std::vector<text::Paragraph>& paragraphs) {
   return out;
 }
 
-// Fills what the household's records say of `p`, for every reader alike.
-Status gather(store::Connection& c, const Household& h, const Period& p, const Day& writing_day,
-              text::Input& in) {
+// Fills what the household's records say of `p`, for every reader alike: `created` is the
+// household's first day, `today` the day the briefing is written (a late one too).
+Status gather(store::Connection& c, const Household& h, const Period& p, const Day& created,
+              const Day& today, text::Input& in) {
   auto read = [&](const Day& from, const Day& to, std::vector<text::Line>& out) -> Status {
     auto rows = entries::lines(c, h.id, day_key(from), day_key(to));
     if (!rows) return rows.error();
@@ -101,11 +102,13 @@ Status gather(store::Connection& c, const Household& h, const Period& p, const D
   if (week) {
     if (auto s = read(first_of(month_of(p.end)), p.end, in.month_to_date); !s) return s;
   }
-  Month writing = month_of(writing_day);
-  if (auto s =
-          read(first_of(add_months(writing, -3)), last_of(add_months(writing, -1)), in.history);
-      !s)
+  // The three months before the one that follows the period: the same whenever it is written.
+  Month after = month_of(add_days(p.end, 1));
+  Month history_from = add_months(after, -3);
+  if (auto s = read(first_of(history_from), last_of(add_months(after, -1)), in.history); !s)
     return s;
+  in.history_from = month_key(std::max(history_from, month_of(created)));
+  in.history_to = month_key(add_months(after, -1));
   auto cats = categories::list(c, h.id);
   if (!cats) return cats.error();
   for (std::size_t r = 0; r < cats->rows.size(); ++r) {
@@ -119,10 +122,11 @@ Status gather(store::Connection& c, const Household& h, const Period& p, const D
   in.unsorted_waiting = static_cast<int>(*waiting);
   auto costs = fixed_costs::list(c, h.id);
   if (!costs) return costs.error();
-  Day horizon = add_days(writing_day, 6);
+  // "In the next seven days" counts from the day the reader gets the briefing.
+  Day horizon = add_days(today, 6);
   for (std::size_t r = 0; r < costs->rows.size(); ++r) {
     if (!parse_day(costs->text(r, fixed_costs::kAnchor))) continue;
-    Day next = occurrence_on_or_after(fixed_costs::schedule_of(*costs, r), writing_day);
+    Day next = occurrence_on_or_after(fixed_costs::schedule_of(*costs, r), today);
     if (days(next) <= days(horizon)) ++in.fixed_due_soon;
   }
   in.kind = p.kind;
@@ -134,27 +138,42 @@ Status gather(store::Connection& c, const Household& h, const Period& p, const D
   return {};
 }
 
-notices::NewBriefing stored(const text::Written& w, const text::Input& in, const Period& p,
-                            const std::string& reader) {
+// The briefing of one reader as written in Korean and in English: the two carry the same
+// actions in the same order (what is suggested does not depend on the language).
+Result<notices::NewBriefing> stored(const text::Written& ko, const text::Written& en,
+                                    const text::Input& in, const Period& p,
+                                    const std::string& reader) {
+  auto differ = [] { return Error::internal("a briefing's actions differ between its languages"); };
+  if (ko.actions.size() != en.actions.size()) return differ();
   auto currency = *fx::find_currency(in.currency);
   notices::NewBriefing b;
   b.user_id = reader;
   b.kind = p.kind;
-  b.label = w.label;
   b.period_start = day_key(p.start);
-  b.paragraphs = json::serialize(paragraphs_json(w.paragraphs));
+  b.ko = {ko.label, json::serialize(paragraphs_json(ko.paragraphs))};
+  b.en = {en.label, json::serialize(paragraphs_json(en.paragraphs))};
   b.figures_currency = in.currency;
   b.rate_day = day_key(p.end);
-  for (const auto& a : w.actions) {
-    notices::NewAction n{a.id,      a.icon,       a.text,       a.cta,       a.kind,
-                         a.primary, std::nullopt, std::nullopt, std::nullopt};
+  for (std::size_t i = 0; i < ko.actions.size(); ++i) {
+    const text::Action& a = ko.actions[i];
+    const text::Action& a_en = en.actions[i];
+    if (a.id != a_en.id) return differ();
+    notices::NewAction n{a.id,
+                         a.icon,
+                         a.kind,
+                         {a.text, a.cta, std::nullopt},
+                         {a_en.text, a_en.cta, std::nullopt},
+                         a.primary,
+                         std::nullopt,
+                         std::nullopt};
     if (a.amount) {
       n.payload = json::serialize(json::object{{"categoryId", a.category_id.value_or("")},
                                                {"amount", fx::amount_json(*a.amount, currency)}});
       n.amount_input = a.amount;
-      n.text_template = a.text;
-      if (auto at = n.text.find("{amount}"); at != std::string::npos) {
-        n.text.replace(at, 8, fx::format_money(*a.amount, currency));
+      std::string amount = fx::format_money(*a.amount, currency);
+      for (notices::ActionText* t : {&n.ko, &n.en}) {
+        t->text_template = t->text;
+        t->text = notices::with_amount(t->text, amount);
       }
     }
     b.actions.push_back(std::move(n));
@@ -186,33 +205,43 @@ Result<int> write_period(store::Database& db, const std::string& hid, std::size_
     if (!period) return period.error();
     if (period->empty()) return {};
     base.period = lines_of(*period);
-    if (auto st = gather(c, *h, p, add_days(p.end, 1), base); !st) return st;
+    if (auto st = gather(c, *h, p, created, local_time(h->timezone, now).day, base); !st) return st;
     base.had_previous = days(created) <= days(previous_start(p));
     auto people = recipients(c, hid);
     if (!people) return people.error();
     for (const auto& reader : *people) {
-      text::Input in = base;
-      in.locale = reader.locale == "en" ? "en" : "ko";
-      in.reader_id = reader.id;
-      for (const auto& other : *people) {
-        if (other.id == reader.id) continue;
-        in.partner_id = other.id;
-        in.partner_name =
-            other.name.empty() ? (in.locale == "ko" ? "파트너" : "Your partner") : other.name;
-      }
-      auto w = text::compose(in);
-      auto id = notices::add_briefing(c, hid, stored(w, in, p, reader.id), now_micros);
+      // Written in both languages, so it reads in whichever the reader uses later.
+      auto written_in = [&](const char* locale) {
+        text::Input in = base;
+        in.locale = locale;
+        in.reader_id = reader.id;
+        bool ko = in.locale == "ko";
+        for (const auto& other : *people) {
+          if (other.id == reader.id) continue;
+          in.partner_id = other.id;
+          in.partner_name = other.name.empty() ? (ko ? "파트너" : "Your partner") : other.name;
+        }
+        return text::compose(in);
+      };
+      text::Written ko = written_in("ko");
+      text::Written en = written_in("en");
+      auto b = stored(ko, en, base, p, reader.id);
+      if (!b) return b.error();
+      auto id = notices::add_briefing(c, hid, *b, now_micros);
       if (!id) return id.error();
       if (!*id) continue;
       ++written;
       if (!reader.notify[kBriefing]) continue;
-      bool ko = in.locale == "ko";
+      bool week = p.kind == "week";
       auto added = notices::add(
           c, hid,
-          {reader.id, "briefing",
-           p.kind == "week" ? (ko ? "이번 주 브리핑이 왔어요" : "Your weekly briefing is ready")
-                            : (ko ? "이번 달 브리핑이 왔어요" : "Your monthly briefing is ready"),
-           w.label, std::string("briefing"), "briefing:" + **id, std::nullopt},
+          {reader.id,
+           "briefing",
+           {week ? "이번 주 브리핑이 왔어요" : "이번 달 브리핑이 왔어요", ko.label},
+           {week ? "Your weekly briefing is ready" : "Your monthly briefing is ready", en.label},
+           std::string("briefing"),
+           "briefing:" + **id,
+           std::nullopt},
           now_micros);
       if (!added) return added.error();
     }

@@ -1,7 +1,7 @@
 // The writing of briefings: a weekly one every Saturday about the seven days before
 // (Saturday to Friday) and a monthly one on the 1st about the month before, both in the
-// household's time zone, from 07:00 on that day; one for each member, in that member's
-// language.
+// household's time zone, from 07:00 on that day; one for each member, written in both
+// interface languages and read in the one the member uses (notices.h).
 //
 // Exactly once: a briefing is written in one transaction holding the household's lock, and
 // a unique index on (household, reader, kind, period) lets a second writer, also on another

@@ -8,19 +8,34 @@
 
 namespace bilvaro::ledger::notices {
 
+namespace {
+
+// `column` of table alias `t` in the language of the reader `u`: its English twin when the
+// reader reads English and the row has English texts (`written_en` is one of them).
+std::string in_language(const std::string& t, const std::string& column,
+                        const std::string& written_en) {
+  return "CASE WHEN u.locale = 'en' AND " + t + "." + written_en + " IS NOT NULL THEN " + t + "." +
+         column + "_en ELSE " + t + "." + column + " END";
+}
+
+}  // namespace
+
 Result<store::Rows> list(store::Database& db, const std::string& hid, const std::string& uid,
                          const std::optional<After>& after, int limit) {
-  std::string where = " WHERE household_id = ? AND user_id = ?";
+  std::string where = " WHERE n.household_id = ? AND n.user_id = ?";
   store::Params params{hid, uid};
   if (after) {
     std::string created = std::to_string(after->created);
-    where += " AND (created_at < ? OR (created_at = ? AND id < ?))";
+    where += " AND (n.created_at < ? OR (n.created_at = ? AND n.id < ?))";
     params.insert(params.end(), {created, created, after->id});
   }
-  return db.query(
-      "SELECT id, kind, title, sub, created_at, read_at, target_screen FROM notifications" + where +
-          " ORDER BY created_at DESC, id DESC LIMIT " + std::to_string(limit + 1),
-      params);
+  return db.query("SELECT n.id, n.kind, " + in_language("n", "title", "title_en") + ", " +
+                      in_language("n", "sub", "title_en") +
+                      ", n.created_at, n.read_at, n.target_screen FROM notifications n "
+                      "JOIN users u ON u.id = n.user_id" +
+                      where + " ORDER BY n.created_at DESC, n.id DESC LIMIT " +
+                      std::to_string(limit + 1),
+                  params);
 }
 
 Status mark_read(store::Database& db, const std::string& hid, const std::string& uid,
@@ -58,16 +73,20 @@ Result<store::Rows> briefing_ids(store::Database& db, const std::string& hid,
 
 Result<Briefing> briefing(store::Database& db, const std::string& hid, const std::string& uid,
                           const std::string& id) {
-  auto rows = db.query(
-      "SELECT id, kind, label, written_at, paragraphs, helpful FROM briefings "
-      "WHERE household_id = ? AND id = ? AND (user_id IS NULL OR user_id = ?)",
-      {hid, id, uid});
+  auto rows = db.query("SELECT b.id, b.kind, " + in_language("b", "label", "paragraphs_en") +
+                           ", b.written_at, " + in_language("b", "paragraphs", "paragraphs_en") +
+                           ", b.helpful FROM briefings b JOIN users u ON u.id = ? "
+                           "WHERE b.household_id = ? AND b.id = ? AND "
+                           "(b.user_id IS NULL OR b.user_id = ?)",
+                       {uid, hid, id, uid});
   if (!rows) return rows.error();
   if (rows->empty()) return not_found("No such briefing");
-  auto actions = db.query(
-      "SELECT id, icon, text, cta, is_primary, kind, payload, done FROM briefing_actions "
-      "WHERE household_id = ? AND briefing_id = ? ORDER BY position",
-      {hid, id});
+  auto actions = db.query("SELECT a.id, a.icon, " + in_language("a", "text", "text_en") + ", " +
+                              in_language("a", "cta", "text_en") +
+                              ", a.is_primary, a.kind, a.payload, a.done FROM briefing_actions a "
+                              "JOIN users u ON u.id = ? "
+                              "WHERE a.household_id = ? AND a.briefing_id = ? ORDER BY a.position",
+                          {uid, hid, id});
   if (!actions) return actions.error();
   return Briefing{std::move(*rows), std::move(*actions)};
 }
@@ -90,13 +109,15 @@ Status mark_action_done(store::Database& db, const std::string& hid, const std::
 
 Result<bool> add(store::Connection& c, const std::string& hid, const NewNotice& n,
                  std::int64_t now_micros) {
+  auto sub = [](const NoticeText& t) {
+    return t.sub.empty() ? store::Value() : store::Value(t.sub);
+  };
   auto r = c.query(
-      "INSERT INTO notifications (id, household_id, user_id, kind, title, sub, target_screen, "
-      "created_at, dedupe_key, batch_from) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-      "ON CONFLICT DO NOTHING",
-      {random_uuid(), hid, n.user_id, n.kind, n.title,
-       n.sub.empty() ? store::Value() : store::Value(n.sub), n.screen, std::to_string(now_micros),
-       n.key, n.batch_from});
+      "INSERT INTO notifications (id, household_id, user_id, kind, title, sub, title_en, sub_en, "
+      "target_screen, created_at, dedupe_key, batch_from) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
+      {random_uuid(), hid, n.user_id, n.kind, n.ko.title, sub(n.ko), n.en.title, sub(n.en),
+       n.screen, std::to_string(now_micros), n.key, n.batch_from});
   if (!r) return r.error();
   return r->affected > 0;
 }
@@ -136,11 +157,12 @@ Result<std::optional<Batch>> open_batch(store::Connection& c, const std::string&
 }
 
 Status grow_batch(store::Connection& c, const std::string& hid, const std::string& id, int count,
-                  const std::string& title, const std::string& sub, std::int64_t now_micros) {
-  return status_of(
-      c.query("UPDATE notifications SET batch_count = ?, title = ?, sub = ?, created_at = ? "
-              "WHERE household_id = ? AND id = ?",
-              {std::to_string(count), title, sub, std::to_string(now_micros), hid, id}));
+                  const NoticeText& ko, const NoticeText& en, std::int64_t now_micros) {
+  return status_of(c.query(
+      "UPDATE notifications SET batch_count = ?, title = ?, sub = ?, title_en = ?, sub_en = ?, "
+      "created_at = ? WHERE household_id = ? AND id = ?",
+      {std::to_string(count), ko.title, ko.sub, en.title, en.sub, std::to_string(now_micros), hid,
+       id}));
 }
 
 Result<std::optional<std::string>> add_briefing(store::Connection& c, const std::string& hid,
@@ -148,21 +170,22 @@ Result<std::optional<std::string>> add_briefing(store::Connection& c, const std:
   std::string id = random_uuid();
   auto r = c.query(
       "INSERT INTO briefings (id, household_id, user_id, kind, label, written_at, paragraphs, "
-      "period_start, figures_currency, rate_day) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-      "ON CONFLICT DO NOTHING",
-      {id, hid, b.user_id, b.kind, b.label, std::to_string(now_micros), b.paragraphs,
-       b.period_start, b.figures_currency, b.rate_day});
+      "label_en, paragraphs_en, period_start, figures_currency, rate_day) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
+      {id, hid, b.user_id, b.kind, b.ko.label, std::to_string(now_micros), b.ko.paragraphs,
+       b.en.label, b.en.paragraphs, b.period_start, b.figures_currency, b.rate_day});
   if (!r) return r.error();
   if (r->affected == 0) return std::optional<std::string>();
   for (std::size_t i = 0; i < b.actions.size(); ++i) {
     const NewAction& a = b.actions[i];
     auto ins = c.query(
         "INSERT INTO briefing_actions (briefing_id, household_id, id, position, icon, text, cta, "
-        "is_primary, kind, payload, amount_input, text_template) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {id, hid, a.id, std::to_string(i), a.icon, a.text, a.cta, a.primary ? "1" : "0", a.kind,
-         a.payload, a.amount_input ? store::Value(std::to_string(*a.amount_input)) : store::Value(),
-         a.text_template});
+        "text_en, cta_en, is_primary, kind, payload, amount_input, text_template, "
+        "text_template_en) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {id, hid, a.id, std::to_string(i), a.icon, a.ko.text, a.ko.cta, a.en.text, a.en.cta,
+         a.primary ? "1" : "0", a.kind, a.payload,
+         a.amount_input ? store::Value(std::to_string(*a.amount_input)) : store::Value(),
+         a.ko.text_template, a.en.text_template});
     if (!ins) return ins.error();
   }
   return std::optional<std::string>(id);
@@ -197,32 +220,43 @@ Status reconvert(store::Connection& c, const std::string& hid, const std::string
   if (!cur) return Error::internal("unknown currency " + currency);
   auto missing = [&] { return Error::internal("no exchange rate for " + currency); };
   auto rows = c.query(
-      "SELECT id, paragraphs, figures_currency, rate_day FROM briefings "
+      "SELECT id, paragraphs, paragraphs_en, figures_currency, rate_day FROM briefings "
       "WHERE household_id = ? AND figures_currency IS NOT NULL",
       {hid});
   if (!rows) return rows.error();
   for (std::size_t r = 0; r < rows->rows.size(); ++r) {
-    boost::system::error_code ec;
-    json::value doc = json::parse(rows->text(r, 1), ec);
-    if (ec || !doc.is_array()) continue;
-    for (auto& paragraph : doc.as_array()) {
-      auto* parts = paragraph.is_object() ? paragraph.as_object().if_contains("parts") : nullptr;
-      if (!parts || !parts->is_array()) continue;
-      for (auto& run : parts->as_array()) {
-        auto* m = run.is_object() ? run.as_object().if_contains("money") : nullptr;
-        if (!m || !m->is_int64()) continue;
-        auto v = figure_in(rates, m->as_int64(), rows->text(r, 2), currency, rows->text(r, 3));
-        if (!v) return missing();
-        run.as_object()["text"] = fx::format_money(*v, *cur);
+    // The paragraphs of one language (NULL stays NULL) with every amount written in
+    // `currency`; none when a rate is missing.
+    auto rewrite = [&](std::size_t column) -> std::optional<store::Value> {
+      if (rows->is_null(r, column)) return store::Value();
+      boost::system::error_code ec;
+      json::value doc = json::parse(rows->text(r, column), ec);
+      if (ec || !doc.is_array()) return store::Value(rows->text(r, column));
+      for (auto& paragraph : doc.as_array()) {
+        auto* parts = paragraph.is_object() ? paragraph.as_object().if_contains("parts") : nullptr;
+        if (!parts || !parts->is_array()) continue;
+        for (auto& run : parts->as_array()) {
+          auto* m = run.is_object() ? run.as_object().if_contains("money") : nullptr;
+          if (!m || !m->is_int64()) continue;
+          auto v = figure_in(rates, m->as_int64(), rows->text(r, 3), currency, rows->text(r, 4));
+          if (!v) return std::nullopt;
+          run.as_object()["text"] = fx::format_money(*v, *cur);
+        }
       }
-    }
-    auto u = c.query("UPDATE briefings SET paragraphs = ? WHERE id = ? AND household_id = ?",
-                     {json::serialize(doc), rows->text(r, 0), hid});
+      return store::Value(json::serialize(doc));
+    };
+    auto ko = rewrite(1);
+    auto en = rewrite(2);
+    if (!ko || !en) return missing();
+    auto u = c.query(
+        "UPDATE briefings SET paragraphs = ?, paragraphs_en = ? WHERE id = ? AND household_id = ?",
+        {*ko, *en, rows->text(r, 0), hid});
     if (!u) return u.error();
   }
   auto actions = c.query(
       "SELECT a.briefing_id, a.id, a.amount_input, b.figures_currency, b.rate_day, a.payload, "
-      "a.text_template FROM briefing_actions a JOIN briefings b ON b.id = a.briefing_id "
+      "a.text_template, a.text_template_en, a.text, a.text_en FROM briefing_actions a "
+      "JOIN briefings b ON b.id = a.briefing_id "
       "WHERE a.household_id = ? AND a.amount_input IS NOT NULL AND b.figures_currency IS NOT NULL",
       {hid});
   if (!actions) return actions.error();
@@ -234,23 +268,26 @@ Status reconvert(store::Connection& c, const std::string& hid, const std::string
     json::value payload = json::parse(actions->text(r, 5), ec);
     if (ec || !payload.is_object()) payload = json::object{};
     payload.as_object()["amount"] = fx::amount_json(*v, *cur);
-    std::string text = actions->text(r, 6);
-    if (auto at = text.find("{amount}"); at != std::string::npos) {
-      text.replace(at, 8, fx::format_money(*v, *cur));
-    }
-    store::Params params{json::serialize(payload)};
-    std::string set = "payload = ?";
-    if (!actions->is_null(r, 6)) {
-      set += ", text = ?";
-      params.push_back(text);
-    }
-    params.insert(params.end(), {actions->text(r, 0), actions->text(r, 1), hid});
-    auto u = c.query("UPDATE briefing_actions SET " + set +
-                         " WHERE briefing_id = ? AND id = ? AND household_id = ?",
-                     params);
+    // A text with a template is written again from it; one without keeps what it says.
+    auto text = [&](std::size_t template_column, std::size_t text_column) -> store::Value {
+      if (actions->is_null(r, template_column)) return actions->rows[r][text_column];
+      return with_amount(actions->text(r, template_column), fx::format_money(*v, *cur));
+    };
+    auto u = c.query(
+        "UPDATE briefing_actions SET payload = ?, text = ?, text_en = ? "
+        "WHERE briefing_id = ? AND id = ? AND household_id = ?",
+        {json::serialize(payload), text(6, 8), text(7, 9), actions->text(r, 0), actions->text(r, 1),
+         hid});
     if (!u) return u.error();
   }
   return {};
+}
+
+std::string with_amount(std::string text_template, const std::string& amount) {
+  if (auto at = text_template.find("{amount}"); at != std::string::npos) {
+    text_template.replace(at, 8, amount);
+  }
+  return text_template;
 }
 
 Status remove_for(store::Connection& c, const std::string& hid, const std::string& uid) {

@@ -1,5 +1,10 @@
 // Notices and briefings: all SQL of the notifications, briefings and briefing_actions
 // tables. Each is read by its account (a briefing without an account by both members).
+//
+// Their texts are written in both interface languages, Korean in the plain columns and
+// English beside them (`title_en`, `paragraphs_en`, ...), and each read gives the reader's
+// current language, so a change of language shows every notice and briefing in it. Rows
+// written before the English columns existed have none and read as they were written.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +22,8 @@ struct After {
   std::int64_t created = 0;
   std::string id;
 };
-// id, kind, title, sub, created_at, read_at, target_screen; newest first, up to limit + 1.
+// id, kind, title, sub, created_at, read_at, target_screen, in the account's language;
+// newest first, up to limit + 1.
 Result<store::Rows> list(store::Database& db, const std::string& household_id,
                          const std::string& user_id, const std::optional<After>& after, int limit);
 // Marks the listed notices read (all of the account's when `ids` is empty); 404, changing
@@ -29,6 +35,7 @@ Status mark_read(store::Database& db, const std::string& household_id, const std
 // written (at most 100).
 Result<store::Rows> briefing_ids(store::Database& db, const std::string& household_id,
                                  const std::string& user_id);
+// In the account's language.
 struct Briefing {
   store::Rows briefing;  // id, kind, label, written_at, paragraphs, helpful
   store::Rows actions;   // id, icon, text, cta, is_primary, kind, payload, done; in order
@@ -42,10 +49,15 @@ Status rate_briefing(store::Database& db, const std::string& household_id, const
 Status mark_action_done(store::Database& db, const std::string& household_id,
                         const std::string& briefing_id, const std::string& action_id);
 
-// A notice for one member. A notice with a `key` is written at most once for its reader,
-// also by several servers at once (a unique index holds the key).
+// The texts of a notice in one language; an empty `sub` is none.
+struct NoticeText {
+  std::string title, sub;
+};
+// A notice for one member, in Korean and English. A notice with a `key` is written at most
+// once for its reader, also by several servers at once (a unique index holds the key).
 struct NewNotice {
-  std::string user_id, kind, title, sub;
+  std::string user_id, kind;
+  NoticeText ko, en;
   std::optional<std::string> screen, key;
   std::optional<std::string> batch_from;  // the writer whose entries this notice gathers
 };
@@ -71,21 +83,31 @@ Result<std::optional<Batch>> open_batch(store::Connection& c, const std::string&
 // Inside a transaction holding the household's lock: the batch now counts `count` entries,
 // with these texts, and moves to the top of the list.
 Status grow_batch(store::Connection& c, const std::string& household_id, const std::string& id,
-                  int count, const std::string& title, const std::string& sub,
-                  std::int64_t now_micros);
+                  int count, const NoticeText& ko, const NoticeText& en, std::int64_t now_micros);
 
+// The texts of a briefing action in one language. For an action whose text carries an
+// amount, `text_template` is the text with "{amount}" where the amount goes.
+struct ActionText {
+  std::string text, cta;
+  std::optional<std::string> text_template;
+};
 struct NewAction {
-  std::string id, icon, text, cta, kind;
+  std::string id, icon, kind;
+  ActionText ko, en;
   bool primary = false;
   std::optional<std::string> payload;  // JSON text
   // For an action whose payload and text carry an amount: the amount in minor units of the
-  // briefing's figures currency, and the text with "{amount}" where the amount goes.
+  // briefing's figures currency.
   std::optional<std::int64_t> amount_input;
-  std::optional<std::string> text_template;
+};
+// The texts of a briefing in one language; `paragraphs` is JSON text whose runs with `money`
+// hold amounts in minor units.
+struct BriefingText {
+  std::string label, paragraphs;
 };
 struct NewBriefing {
-  std::string user_id, kind, label, period_start;
-  std::string paragraphs;  // JSON text; runs with `money` hold amounts in minor units
+  std::string user_id, kind, period_start;
+  BriefingText ko, en;
   std::string figures_currency, rate_day;
   std::vector<NewAction> actions;
 };
@@ -103,6 +125,9 @@ Result<std::int64_t> briefings_of_period(store::Connection& c, const std::string
 // from the amount it was written with, at the rate of the briefing's period.
 Status reconvert(store::Connection& c, const std::string& household_id, const std::string& currency,
                  const fx::RateTable& rates);
+
+// An action's text from its template: "{amount}" replaced by `amount`.
+std::string with_amount(std::string text_template, const std::string& amount);
 
 // Inside a transaction: removes the account's notices and briefings in the household.
 Status remove_for(store::Connection& c, const std::string& household_id,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ledger/categories.h"
+#include "ledger/category_names.h"
 #include "ledger/entries.h"
 #include "ledger/fixed_costs.h"
 #include "ledger/household.h"
@@ -22,8 +23,6 @@ constexpr std::int64_t kBatchWindowMicros = 30LL * 60 * 1'000'000;
 std::int64_t micros_of(Time t) {
   return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
 }
-
-bool korean(const Recipient& r) { return r.locale != "en"; }
 
 int hour_of(const LocalTime& t) { return std::stoi(t.hhmm.substr(0, 2)); }
 
@@ -53,23 +52,30 @@ Status partner_notice(store::Connection& c, const std::string& hid,
   if (!writer) return {};
   for (const auto& p : people) {
     if (p.id == writer_id || !p.notify[kPartner]) continue;
-    bool ko = korean(p);
-    std::string who = name_or(*writer, "파트너", "Your partner", ko);
     auto batch = notices::open_batch(c, hid, p.id, writer_id, now - kBatchWindowMicros);
     if (!batch) return batch.error();
     int count = *batch ? (*batch)->count + 1 : 1;
     std::string n = std::to_string(count);
-    std::string title =
-        ko ? (count == 1 ? who + " 님이 새 내역을 적었어요"
-                         : who + " 님이 내역 " + n + "건을 적었어요")
-           : (count == 1 ? who + " recorded an entry" : who + " recorded " + n + " entries");
-    std::string sub = ko ? "가계부에서 확인해 보세요" : "Take a look in the ledger";
+    auto text = [&](bool ko) -> notices::NoticeText {
+      std::string who = name_or(*writer, "파트너", "Your partner", ko);
+      if (ko) {
+        return {count == 1 ? who + " 님이 새 내역을 적었어요"
+                           : who + " 님이 내역 " + n + "건을 적었어요",
+                "가계부에서 확인해 보세요"};
+      }
+      return {count == 1 ? who + " recorded an entry" : who + " recorded " + n + " entries",
+              "Take a look in the ledger"};
+    };
     if (*batch) {
-      if (auto s = notices::grow_batch(c, hid, (*batch)->id, count, title, sub, now); !s) return s;
+      if (auto s = notices::grow_batch(c, hid, (*batch)->id, count, text(true), text(false), now);
+          !s)
+        return s;
       continue;
     }
     auto added = notices::add(
-        c, hid, {p.id, "partner", title, sub, std::string("ledger"), std::nullopt, writer_id}, now);
+        c, hid,
+        {p.id, "partner", text(true), text(false), std::string("ledger"), std::nullopt, writer_id},
+        now);
     if (!added) return added.error();
   }
   return {};
@@ -100,29 +106,32 @@ Status budget_notices(store::Connection& c, const Household& h,
   }
   auto cats = categories::list(c, h.id);
   if (!cats) return cats.error();
+  auto left =
+      static_cast<unsigned>((month / date::last).day()) - static_cast<unsigned>(today.day());
+  auto threshold_text = [&](bool ko) -> notices::NoticeText {
+    std::string title =
+        reached == 50
+            ? (ko ? "이번 달 예산의 절반을 썼어요" : "Half of this month's budget is spent")
+            : (ko ? "이번 달 예산의 80%를 썼어요" : "80% of this month's budget is spent");
+    std::string sub =
+        left == 0 ? (ko ? "오늘이 이번 달 마지막 날이에요" : "Today is the month's last day")
+        : ko ? "이번 달이 " + std::to_string(left) + "일 남았어요"
+             : std::to_string(left) + (left == 1 ? " day" : " days") + " left this month";
+    return {title, sub};
+  };
   for (const auto& p : people) {
     if (!p.notify[kBudget]) continue;
-    bool ko = korean(p);
     if (reached) {
       std::vector<std::string> told{"budget:" + key + ":80"};
       if (reached == 50) told.push_back("budget:" + key + ":50");
       auto seen = notices::has_key(c, h.id, p.id, told);
       if (!seen) return seen.error();
       if (!*seen) {
-        std::string title =
-            reached == 50
-                ? (ko ? "이번 달 예산의 절반을 썼어요" : "Half of this month's budget is spent")
-                : (ko ? "이번 달 예산의 80%를 썼어요" : "80% of this month's budget is spent");
-        auto left =
-            static_cast<unsigned>((month / date::last).day()) - static_cast<unsigned>(today.day());
-        std::string sub =
-            left == 0 ? (ko ? "오늘이 이번 달 마지막 날이에요" : "Today is the month's last day")
-            : ko ? "이번 달이 " + std::to_string(left) + "일 남았어요"
-                 : std::to_string(left) + (left == 1 ? " day" : " days") + " left this month";
-        auto added = notices::add(c, h.id,
-                                  {p.id, "budget", title, sub, std::string("report"),
-                                   "budget:" + key + ":" + std::to_string(reached), std::nullopt},
-                                  micros);
+        auto added = notices::add(
+            c, h.id,
+            {p.id, "budget", threshold_text(true), threshold_text(false), std::string("report"),
+             "budget:" + key + ":" + std::to_string(reached), std::nullopt},
+            micros);
         if (!added) return added.error();
       }
     }
@@ -130,13 +139,18 @@ Status budget_notices(store::Connection& c, const Household& h,
       if (cats->text(r, 3) != "expense" || cats->is_null(r, 4)) continue;
       auto it = by_category.find(cats->text(r, 0));
       if (it == by_category.end() || it->second <= cats->integer(r, 4)) continue;
-      const std::string& name = cats->text(r, 1);
+      // A default category in each language, the household's own names as typed.
+      std::string ko = category_label(cats->text(r, 1), "ko");
+      std::string en = category_label(cats->text(r, 1), "en");
       auto added = notices::add(
           c, h.id,
-          {p.id, "budget", ko ? name + " 예산을 넘었어요" : name + " is over budget",
-           ko ? "이번 달 " + name + " 지출이 예산보다 많아요"
-              : "This month's " + name + " spending is above its budget",
-           std::string("report"), "category:" + cats->text(r, 0) + ":" + key, std::nullopt},
+          {p.id,
+           "budget",
+           {ko + " 예산을 넘었어요", "이번 달 " + ko + " 지출이 예산보다 많아요"},
+           {en + " is over budget", "This month's " + en + " spending is above its budget"},
+           std::string("report"),
+           "category:" + cats->text(r, 0) + ":" + key,
+           std::nullopt},
           micros);
       if (!added) return added.error();
     }
@@ -155,15 +169,15 @@ Status fixed_notices(store::Connection& c, const Household& h, const std::vector
     if (date::sys_days{next} != date::sys_days{today}) continue;
     bool automatic = costs->integer(r, fixed_costs::kAutoRecord) != 0;
     const std::string& name = costs->text(r, fixed_costs::kName);
+    notices::NoticeText ko{"오늘은 " + name + " 나가는 날이에요",
+                           automatic ? "자동으로 기록해요" : "잊지 말고 기록해 두세요"};
+    notices::NoticeText en{name + " goes out today",
+                           automatic ? "Recorded automatically" : "Still to record"};
     for (const auto& p : people) {
       if (!p.notify[kFixed]) continue;
-      bool ko = korean(p);
-      std::string title = ko ? "오늘은 " + name + " 나가는 날이에요" : name + " goes out today";
-      std::string sub = automatic ? (ko ? "자동으로 기록해요" : "Recorded automatically")
-                                  : (ko ? "잊지 말고 기록해 두세요" : "Still to record");
       auto added = notices::add(
           c, h.id,
-          {p.id, "fixed", title, sub, std::string("fixed"),
+          {p.id, "fixed", ko, en, std::string("fixed"),
            "fixed:" + costs->text(r, fixed_costs::kId) + ":" + day_key(today), std::nullopt},
           now);
       if (!added) return added.error();
@@ -182,14 +196,16 @@ Status sort_notices(store::Connection& c, const Household& h, const std::vector<
     auto unread = notices::has_unread(c, h.id, p.id, "sort");
     if (!unread) return unread.error();
     if (*unread) continue;
-    bool ko = korean(p);
-    auto added = notices::add(
-        c, h.id,
-        {p.id, "sort",
-         ko ? "정리할 내역 " + n + "건" : n + (*waiting == 1 ? " entry" : " entries") + " to sort",
-         ko ? "카테고리만 고르면 돼요" : "Just pick a category for each", std::string("sort"),
-         "sort:" + day_key(today), std::nullopt},
-        now);
+    auto added = notices::add(c, h.id,
+                              {p.id,
+                               "sort",
+                               {"정리할 내역 " + n + "건", "카테고리만 고르면 돼요"},
+                               {n + (*waiting == 1 ? " entry" : " entries") + " to sort",
+                                "Just pick a category for each"},
+                               std::string("sort"),
+                               "sort:" + day_key(today),
+                               std::nullopt},
+                              now);
     if (!added) return added.error();
   }
   return {};
@@ -218,14 +234,17 @@ Status joined(store::Database& db, const std::string& hid, const std::string& jo
     if (!joiner) return Status();
     for (const auto& p : people) {
       if (p.id == joiner_id) continue;
-      bool ko = korean(p);
-      std::string who = name_or(*joiner, "파트너", "Your partner", ko);
-      auto added = notices::add(
-          c, hid,
-          {p.id, "join", ko ? who + " 님이 가계부에 들어왔어요" : who + " joined your household",
-           ko ? "이제 둘이 함께 써요" : "You now keep it together", std::string("settings"),
-           "join:" + joiner_id, std::nullopt},
-          micros_of(now));
+      std::string ko = name_or(*joiner, "파트너", "Your partner", true);
+      std::string en = name_or(*joiner, "파트너", "Your partner", false);
+      auto added = notices::add(c, hid,
+                                {p.id,
+                                 "join",
+                                 {ko + " 님이 가계부에 들어왔어요", "이제 둘이 함께 써요"},
+                                 {en + " joined your household", "You now keep it together"},
+                                 std::string("settings"),
+                                 "join:" + joiner_id,
+                                 std::nullopt},
+                                micros_of(now));
       if (!added) return Status(added.error());
     }
     return Status();

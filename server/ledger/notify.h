@@ -1,12 +1,14 @@
-// The notices the server writes: each for the member it concerns, in that member's language,
-// and, for the kinds with a switch, only while that member's switch is on. Each runs in one
+// The notices the server writes: each for the member it concerns, in both interface languages
+// (the member reads the one they use, notices.h), and, for the kinds with a switch, only while
+// that member's switch is on. Each runs in one
 // transaction that locks the household (household.h), so two writes of one household never
 // decide about the same notice at once; notices with a key are written at most once.
 //
 //   partner  the partner recorded entries: one notice gathers a burst (unread, updated within
 //            the last 30 minutes), never one per entry; not for the writer
 //   budget   the month's spending reached half and 80 % of the monthly budget, a category
-//            went over its budget: once per month per threshold (only the highest reached)
+//            went over its budget: once per month per threshold; an entry that passes half
+//            and 80 % at once is told once, as 80 % (two notices at one moment say one thing)
 //   fixed    a fixed cost goes out today (from 09:00 in the household's zone)
 //   sort     unsorted expenses wait (from 20:00, at most one unread notice at a time)
 //   join     the partner joined the household

@@ -195,6 +195,18 @@ CREATE TABLE rate_buckets (
 );
 CREATE INDEX rate_buckets_updated ON rate_buckets(name, updated_at);
 )sql"},
+      // Notices and briefings are written in both interface languages, so each reader sees
+      // them in the language they use now: the plain text columns hold Korean, these hold
+      // English. Rows written before have none and are shown as they were written.
+      {6, R"sql(
+ALTER TABLE notifications ADD COLUMN title_en TEXT;
+ALTER TABLE notifications ADD COLUMN sub_en TEXT;
+ALTER TABLE briefings ADD COLUMN label_en TEXT;
+ALTER TABLE briefings ADD COLUMN paragraphs_en TEXT;
+ALTER TABLE briefing_actions ADD COLUMN text_en TEXT;
+ALTER TABLE briefing_actions ADD COLUMN cta_en TEXT;
+ALTER TABLE briefing_actions ADD COLUMN text_template_en TEXT;
+)sql"},
   };
   return kMigrations;
 }

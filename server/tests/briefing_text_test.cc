@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
+
 #include "fx/money.h"
+#include "ledger/category_names.h"
 
 namespace bilvaro::ledger::briefing_text {
 namespace {
@@ -27,6 +32,8 @@ Input week(const char* locale) {
   in.partner_name = "민지";
   in.categories = {{"food", "식비", "food", "expense", std::nullopt},
                    {"cafe", "카페", "cafe", "expense", std::nullopt}};
+  in.history_from = "2026-09";
+  in.history_to = "2026-11";
   return in;
 }
 
@@ -37,6 +44,8 @@ Input month(const char* locale, const char* currency) {
   in.end = day("2026-03-31");
   in.currency = currency;
   in.partner_id.clear();
+  in.history_from = "2026-01";
+  in.history_to = "2026-03";
   return in;
 }
 
@@ -131,8 +140,8 @@ TEST(Compose, BudgetPaceCategoriesAndWhoSpent) {
   Written w = compose(in);
   // 120,000 of 200,000 is 60 %; 11 of 31 days is 35 %: ahead of pace.
   EXPECT_EQ(paragraph(w, "report", 0),
-            "이번 달 예산 200,000원 중 60%를 썼어요. 한 달은 35%가 지났어요. 쓰는 속도가 빨라요. "
-            "남은 날은 조금 아껴 봐요.");
+            "이번 달 예산의 60%를 썼어요. 한 달은 35%가 지났어요. 쓰는 속도가 빨라요. 남은 날은 "
+            "조금 아껴 봐요.");
   EXPECT_EQ(paragraph(w, "report", 1),
             "식비에 60,000원 썼어요. 그 전 주보다 40,000원 늘었어요. 반면 카페에는 3,000원 덜 "
             "썼어요. 이번 달 카페에는 예산보다 2,000원 더 썼어요.");
@@ -142,8 +151,7 @@ TEST(Compose, BudgetPaceCategoriesAndWhoSpent) {
   Input over = in;
   over.month_to_date.push_back(spend(90000, "2026-12-02", "food"));
   EXPECT_EQ(paragraph(compose(over), "report", 0),
-            "이번 달 예산 200,000원 중 105%를 썼어요. 한 달은 35%가 지났어요. 벌써 예산을 다 "
-            "썼어요.");
+            "이번 달 예산의 105%를 썼어요. 한 달은 35%가 지났어요. 벌써 예산을 다 썼어요.");
 
   in.locale = "en";
   in.partner_name = "Minji";
@@ -151,14 +159,15 @@ TEST(Compose, BudgetPaceCategoriesAndWhoSpent) {
   EXPECT_EQ(text_of(en.paragraphs[3]),
             "Minji spent 12,000원, you spent 60,000원 and 8,000원 went on shared costs.");
   EXPECT_EQ(paragraph(en, "report", 1),
-            "식비 took 60,000원. That's 40,000원 more than the week before. 카페 went down by "
+            "Food took 60,000원. That's 40,000원 more than the week before. 카페 went down by "
             "3,000원. 카페 went 2,000원 over its budget this month.");
 }
 
 TEST(Compose, ActionsSuggestABudgetFromRecentMonthsAndPointToWhatWaits) {
   Input in = month("ko", "KRW");
   in.period = {spend(90000, "2026-03-10")};
-  // Two of the three months before April hold entries: (90,000 + 61,000) / 2, rounded up.
+  // Two of the three months before April hold entries, January none: it counts as a month
+  // without spending, (90,000 + 61,000) / 3, rounded up.
   in.history = {spend(61000, "2026-02-03"), spend(90000, "2026-03-10"),
                 spend(5000, "2026-03-11", "cafe")};
   in.unsorted_waiting = 2;
@@ -169,7 +178,7 @@ TEST(Compose, ActionsSuggestABudgetFromRecentMonthsAndPointToWhatWaits) {
   EXPECT_EQ(budget.kind, "setCategoryBudget");
   EXPECT_TRUE(budget.primary);
   EXPECT_EQ(budget.category_id, "food");
-  EXPECT_EQ(budget.amount, 76000);
+  EXPECT_EQ(budget.amount, 51000);
   EXPECT_EQ(budget.text, "식비 예산을 최근 석 달 기준으로 정해요: 한 달 {amount}");
   EXPECT_EQ(w.actions[1].kind, "openSort");
   EXPECT_EQ(w.actions[1].text, "정리할 내역 2건");
@@ -179,7 +188,7 @@ TEST(Compose, ActionsSuggestABudgetFromRecentMonthsAndPointToWhatWaits) {
   EXPECT_EQ(w.label, "2026년 3월");
 
   // A category already budgeted at the suggestion, and nothing waiting: only the report.
-  in.categories[0].budget = 76000;
+  in.categories[0].budget = 51000;
   in.period = {spend(50000, "2026-03-10")};
   in.unsorted_waiting = 0;
   in.fixed_due_soon = 0;
@@ -191,9 +200,161 @@ TEST(Compose, ActionsSuggestABudgetFromRecentMonthsAndPointToWhatWaits) {
 
 TEST(SuggestedBudget, RoundsUpToARoundAmount) {
   std::vector<Line> history = {spend(1001, "2026-01-02"), spend(1, "2026-02-02", "cafe")};
-  EXPECT_EQ(suggested_budget(history, "food", "KRW"), 1000);  // 1001 / 2 months = 501
-  EXPECT_EQ(suggested_budget(history, "food", "USD"), 600);   // $5.01 → $6
-  EXPECT_EQ(suggested_budget(history, "none", "KRW"), 0);
+  EXPECT_EQ(suggested_budget(history, "food", "KRW", 2), 1000);  // 1001 / 2 months = 501
+  EXPECT_EQ(suggested_budget(history, "food", "USD", 2), 600);   // $5.01 → $6
+  EXPECT_EQ(suggested_budget(history, "food", "KRW", 3), 1000);  // 334
+  EXPECT_EQ(suggested_budget(history, "none", "KRW", 3), 0);
+}
+
+// The suggestion averages over the months the household had of the three, and its text
+// names that many: a month without entries counts, a month before the household does not,
+// unless entries were recorded back into it.
+TEST(SuggestedBudget, AveragesOverTheMonthsItsTextNames) {
+  struct Case {
+    const char* from;  // the month the history starts (the household's first, or January)
+    std::vector<Line> history;
+    const char* locale;
+    std::int64_t amount;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"2026-01",
+       {spend(60000, "2026-02-03"), spend(90000, "2026-03-10")},
+       "ko",
+       50000,
+       "식비 예산을 최근 석 달 기준으로 정해요: 한 달 {amount}"},
+      {"2026-01",
+       {spend(60000, "2026-02-03"), spend(90000, "2026-03-10")},
+       "en",
+       50000,
+       "Set Food's budget from the last three months: {amount} a month"},
+      {"2026-02",
+       {spend(60000, "2026-02-03"), spend(90000, "2026-03-10")},
+       "ko",
+       75000,
+       "식비 예산을 최근 두 달 기준으로 정해요: 한 달 {amount}"},
+      {"2026-02",
+       {spend(90000, "2026-03-10")},
+       "en",
+       45000,
+       "Set Food's budget from the last two months: {amount} a month"},
+      {"2026-03",
+       {spend(90000, "2026-03-10")},
+       "ko",
+       90000,
+       "식비 예산을 지난달 기준으로 정해요: 한 달 {amount}"},
+      {"2026-03",
+       {spend(90000, "2026-03-10")},
+       "en",
+       90000,
+       "Set Food's budget from last month: {amount} a month"},
+      // Begun in March with an entry recorded back to January: three months.
+      {"2026-03",
+       {spend(30000, "2026-01-20"), spend(90000, "2026-03-10")},
+       "ko",
+       40000,
+       "식비 예산을 최근 석 달 기준으로 정해요: 한 달 {amount}"},
+  };
+  for (const auto& c : cases) {
+    Input in = month(c.locale, "KRW");
+    in.period = {spend(90000, "2026-03-10")};
+    in.history = c.history;
+    in.history_from = c.from;
+    Written w = compose(in);
+    ASSERT_FALSE(w.actions.empty());
+    EXPECT_EQ(w.actions[0].amount, c.amount) << c.from << " " << c.locale;
+    EXPECT_EQ(w.actions[0].text, c.text) << c.from << " " << c.locale;
+  }
+}
+
+// The budget sentence gives the share of the budget, also past 100 %, without restating the
+// budget inside it.
+TEST(Compose, BudgetShareReadsAsAShareOfTheBudget) {
+  struct Case {
+    const char* kind;
+    const char* locale;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"month", "ko", "예산의 192%를 썼어요. 예산보다 2,300,000원 더 썼어요."},
+      {"month", "en", "You used 192% of the budget. That's 2,300,000원 over budget."},
+      {"week", "ko",
+       "이번 달 예산의 192%를 썼어요. 한 달은 35%가 지났어요. 벌써 예산을 다 썼어요."},
+      {"week", "en",
+       "This month, 192% of the budget is spent with 35% of the month gone. The budget is "
+       "already used up."},
+  };
+  for (const auto& c : cases) {
+    Input in = std::string(c.kind) == "week" ? week(c.locale) : month(c.locale, "KRW");
+    in.monthly_budget = 2500000;
+    in.period = {spend(4800000, std::string(c.kind) == "week" ? "2026-12-06" : "2026-03-06")};
+    in.month_to_date = in.period;
+    EXPECT_EQ(paragraph(compose(in), "report", 0), c.text) << c.kind << " " << c.locale;
+  }
+}
+
+TEST(CategoryLabel, DefaultNamesInTheReadersLanguageOwnNamesAsTyped) {
+  struct Case {
+    const char* name;
+    const char* locale;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"주거/통신", "en", "Housing & telecom"},
+      {" 식비 ", "en", "Food"},
+      {"목돈 모으기", "en", "Lump-sum goal"},
+      {"주거/통신", "ko", "주거/통신"},
+      {"Food", "ko", "식비"},
+      {"Expenses", "ko", "지출"},
+      {"Expenses", "en", "Expenses"},
+      {"카페", "en", "카페"},
+      {"카페", "ko", "카페"},
+      {"Food", "en", "Food"},
+      {"식비 모임", "en", "식비 모임"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(category_label(c.name, c.locale), c.shown) << c.name << " " << c.locale;
+  }
+}
+
+// Every row of the interface's table reads the same here, both ways: a briefing names a
+// category as the screens do.
+TEST(CategoryLabel, MatchesTheInterfacesTable) {
+  std::ifstream file(BILVARO_CATEGORY_LABEL_TS);
+  ASSERT_TRUE(file) << BILVARO_CATEGORY_LABEL_TS;
+  std::stringstream source;
+  source << file.rdbuf();
+  std::string ts = source.str();
+  std::string table = ts.substr(0, ts.find("ENGLISH_TO_KOREAN"));
+  std::regex row(R"re(\["([^"]+)", "([^"]+)"\])re");
+  int rows = 0;
+  for (std::sregex_iterator it(table.begin(), table.end(), row), end; it != end; ++it, ++rows) {
+    std::string ko = (*it)[1], en = (*it)[2];
+    EXPECT_EQ(category_label(ko, "en"), en);
+    EXPECT_EQ(category_label(en, "ko"), ko);
+  }
+  EXPECT_EQ(rows, 28);
+}
+
+TEST(Compose, DefaultCategoriesInTheReadersLanguage) {
+  Input in = week("en");
+  in.categories.push_back({"home", "주거/통신", "home", "expense", 100000});
+  in.period = {spend(150000, "2026-12-06", "home"), spend(3000, "2026-12-07", "cafe")};
+  in.month_to_date = in.period;
+  in.history = in.period;
+  EXPECT_EQ(paragraph(compose(in), "report"),
+            "Housing & telecom took 150,000원. There was none the week before. "
+            "Housing & telecom went 50,000원 over its budget this month.");
+  Input cafe = week("en");
+  cafe.period = {spend(3000, "2026-12-07", "cafe")};
+  cafe.history = cafe.period;
+  EXPECT_EQ(compose(cafe).actions[0].text,
+            "Set 카페's budget from the last three months: {amount} a month");
+  in.locale = "ko";
+  in.categories.back().name = "Food";  // a default name typed in English
+  EXPECT_EQ(paragraph(compose(in), "report"),
+            "식비에 150,000원 썼어요. 그 전 주에는 없던 지출이에요. 이번 달 식비에는 "
+            "예산보다 50,000원 더 썼어요.");
 }
 
 TEST(LabelOf, NamesWeeksAndMonths) {

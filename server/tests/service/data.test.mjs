@@ -751,6 +751,28 @@ for (const engine of engines) {
       );
       refused(await stranger.api("POST", "/notifications/read", { ids: [n2] }), 404, "NOT_FOUND");
       assert.equal(ok(await a.api("GET", "/briefings"))[0].helpful, null);
+
+      // Rows written with one language only read as written in the other language too.
+      ok(await a.api("PATCH", "/me", { locale: "en" }));
+      assert.deepEqual(
+        ok(await a.api("GET", "/notifications")).map((n) => [n.title, n.sub]),
+        [
+          ["둘째 알림", "80%"],
+          ["첫 알림", null],
+        ],
+      );
+      const [legacy] = ok(await a.api("GET", "/briefings"));
+      assert.deepEqual(
+        [legacy.label, legacy.paragraphs, legacy.actions.map((x) => [x.text, x.cta])],
+        [
+          "11월 둘째 주",
+          JSON.parse(paragraphs),
+          [
+            ["카페 예산", "정하기"],
+            ["고정비 보기", "보기"],
+          ],
+        ],
+      );
     });
 
     test("presets are the household's repeated expenses; the month adds up by kind", async () => {

@@ -35,6 +35,10 @@ async function couple(server, household = {}) {
   return { a, b, h, food: expense[0], cafe: expense[1] };
 }
 
+/** The operator's command: writes the briefings of the latest ended week and month at `now`. */
+const writeBriefings = (data, args, now) =>
+  run(serverBin, ["--data", data, ...args, "--now", now, "--write-briefings", "all"]);
+
 const notices = async (who, kind) =>
   (await who.api("GET", "/notifications?limit=100")).filter((n) => !kind || n.kind === kind);
 
@@ -65,6 +69,13 @@ for (const engine of engines) {
       });
       running.push(s);
       return s;
+    };
+    // The briefings written late or on time by the command, then read through a server on the
+    // same data by the account of `email`.
+    const writeThenOpen = async (data, args, now, email) => {
+      await writeBriefings(data, args, now);
+      const server = await start(now, { args, data });
+      return accountApi(server, { email, signIn: true });
     };
     after(async () => {
       for (const s of running) await s.stop();
@@ -145,13 +156,25 @@ for (const engine of engines) {
       assert.ok((await notices(a, "budget")).every((n) => n.target.screen === "report"));
       assert.deepEqual(await notices(b, "budget"), [], "the switch is off for b");
 
-      // Half and 80 % reached by one entry: only 80 % is told.
-      const other = await couple(server, { monthlyBudget: 10000 });
-      await other.a.api("POST", "/entries", expense({ amount: 9000, date: "2026-12-01" }));
-      assert.deepEqual(
-        (await notices(other.b, "budget")).map((n) => n.title),
-        ["80% of this month's budget is spent"],
-      );
+      // Each threshold is reached exactly (it counts), or half and 80 % by one entry: then
+      // only 80 % is told.
+      const steps = [
+        [
+          [5000, 3000],
+          ["Half of this month's budget is spent", "80% of this month's budget is spent"],
+        ],
+        [[4999, 3001], ["80% of this month's budget is spent"]],
+        [[9000], ["80% of this month's budget is spent"]],
+        [[4999], []],
+      ];
+      for (const [amounts, expected] of steps) {
+        const other = await couple(server, { monthlyBudget: 10000 });
+        for (const amount of amounts) {
+          await other.a.api("POST", "/entries", expense({ amount, date: "2026-12-01" }));
+        }
+        const told = (await notices(other.b, "budget")).map((n) => n.title).reverse();
+        assert.deepEqual(told, expected, JSON.stringify(amounts));
+      }
     });
 
     test("the day's notices: a fixed cost going out today, unsorted expenses waiting", async () => {
@@ -331,7 +354,7 @@ for (const engine of engines) {
       );
       assert.equal(
         sentence(weekA, 1),
-        "이번 달 예산 1,000,000원 중 18%를 썼어요. 한 달은 35%가 지났어요. 여유 있게 쓰고 있어요.",
+        "이번 달 예산의 18%를 썼어요. 한 달은 35%가 지났어요. 여유 있게 쓰고 있어요.",
       );
       assert.deepEqual(weekA.paragraphs[0].evidence, {
         label: "내역 보기",
@@ -339,8 +362,8 @@ for (const engine of engines) {
       });
       assert.ok(weekA.paragraphs.some((p) => p.evidence?.target.screen === "sort"));
 
-      // The suggested food budget: November's food spending (the only month with entries of
-      // the three before December), rounded up to a thousand won.
+      // The suggested food budget: November's food spending (the household began in November,
+      // the only one of the three months before December it had), rounded up to a thousand won.
       const novemberFood = byCategory(within("2026-11-01", "2026-11-30"), food.id);
       const suggestion = Math.ceil(novemberFood / 1000) * 1000;
       const budgetAction = weekA.actions.find((x) => x.kind === "setCategoryBudget");
@@ -348,7 +371,7 @@ for (const engine of engines) {
       assert.equal(budgetAction.primary, true);
       assert.equal(
         budgetAction.text,
-        `${food.name} 예산을 최근 석 달 기준으로 정해요: 한 달 ${won(suggestion)}`,
+        `${food.name} 예산을 지난달 기준으로 정해요: 한 달 ${won(suggestion)}`,
       );
       assert.deepEqual(
         weekA.actions.map((x) => x.kind),
@@ -390,6 +413,166 @@ for (const engine of engines) {
       assert.deepEqual(await kb.api("GET", "/briefings"), snapshot.b);
     });
 
+    test("a briefing written late counts fixed costs from its writing day; a suggestion averages over the household's months", async () => {
+      const args = ownDatabase(engine.args, "late");
+      // 20 September: the household begins; it records in September and November, not October.
+      let server = await start("2026-09-20T03:00:00Z", { args });
+      const { a, food } = await couple(server, { monthlyBudget: 200000 });
+      await a.api(
+        "POST",
+        "/entries",
+        expense({ amount: 40000, date: "2026-09-25", categoryId: food.id }),
+      );
+      await a.api(
+        "POST",
+        "/entries",
+        expense({ amount: 50000, date: "2026-11-10", categoryId: food.id }),
+      );
+      await a.api(
+        "POST",
+        "/entries",
+        expense({ amount: 300000, date: "2026-12-08", categoryId: food.id }),
+      );
+      await server.stop();
+      server = await start("2026-12-01T03:00:00Z", { args, data: server.data });
+      const k = await accountApi(server, { email: a.email, signIn: true });
+      // Due on the 13th (before the writing day), the 19th and the 20th (within seven days of it).
+      for (const day of [13, 19, 20]) {
+        await k.api("POST", "/fixed", {
+          name: `고정${day}`,
+          amount: 10000,
+          currency: "KRW",
+          frequency: "monthly",
+          ownerId: null,
+          day,
+          categoryId: null,
+          autoRecord: false,
+        });
+      }
+      await server.stop();
+      // Wednesday 16 December: the week of 5 to 11 December is written four days late.
+      const ka = await writeThenOpen(server.data, args, "2026-12-16T03:00:00Z", a.email);
+      const [weekly] = (await ka.api("GET", "/briefings")).filter((x) => x.kind === "week");
+      const text = (p) => p.parts.map((r) => r.text).join("");
+      const fixed = weekly.paragraphs.find((p) => p.evidence?.target.screen === "fixed");
+      assert.equal(text(fixed), "앞으로 7일 안에 고정비 2건이 나가요.");
+      assert.equal(
+        weekly.actions.find((x) => x.kind === "openFixed").text,
+        "앞으로 7일 안에 나갈 고정비 2건 확인하기",
+      );
+      // September to November: three months, October's none counted, (40,000 + 50,000) / 3.
+      const suggestion = weekly.actions.find((x) => x.kind === "setCategoryBudget");
+      assert.deepEqual(suggestion.payload, { categoryId: food.id, amount: 30000 });
+      assert.equal(
+        suggestion.text,
+        `${food.name} 예산을 최근 석 달 기준으로 정해요: 한 달 30,000원`,
+      );
+    });
+
+    test("notices and briefings read in the member's current language, default categories too", async () => {
+      const args = ownDatabase(engine.args, "language");
+      // Monday 30 November: the household begins, with a category of its own.
+      let server = await start("2026-11-30T03:00:00Z", { args });
+      const { a, b, food } = await couple(server, { monthlyBudget: 60000 });
+      const date = await a.api("POST", "/categories", {
+        name: "데이트",
+        kind: "expense",
+        icon: "heart",
+      });
+      await a.api("PATCH", `/categories/${food.id}`, { budget: 10000 });
+      await a.api("PATCH", `/categories/${date.id}`, { budget: 10000 });
+      await a.api(
+        "POST",
+        "/entries",
+        expense({ amount: 9000, date: "2026-11-30", categoryId: food.id }),
+      );
+      await server.stop();
+      // Wednesday 9 December: b's entries tell a, in Korean, of them and of the budgets.
+      server = await start("2026-12-09T03:00:00Z", { args, data: server.data });
+      const kb = await accountApi(server, { email: b.email, signIn: true });
+      await kb.api(
+        "POST",
+        "/entries",
+        expense({ amount: 20000, date: "2026-12-07", categoryId: food.id }),
+      );
+      await kb.api(
+        "POST",
+        "/entries",
+        expense({ amount: 15000, date: "2026-12-08", categoryId: date.id }),
+      );
+      await server.stop();
+      const ka = await writeThenOpen(server.data, args, "2026-12-12T00:30:00Z", a.email);
+      const read = async () => ({
+        notices: (await notices(ka)).map((n) => [n.kind, n.title, n.sub]),
+        briefings: await ka.api("GET", "/briefings"),
+      });
+      const korean = await read();
+      const name = (await ka.api("GET", "/me")).household.members.find((m) => m.id === b.id).name;
+
+      await ka.api("PATCH", "/me", { locale: "en" });
+      const english = await read();
+      assert.deepEqual(
+        english.notices.sort(),
+        [
+          ["briefing", "Your weekly briefing is ready", "Dec 5 – 11"],
+          ["budget", "Food is over budget", "This month's Food spending is above its budget"],
+          ["budget", "Half of this month's budget is spent", "22 days left this month"],
+          ["budget", "데이트 is over budget", "This month's 데이트 spending is above its budget"],
+          ["join", `${name} joined your household`, "You now keep it together"],
+          ["partner", `${name} recorded 2 entries`, "Take a look in the ledger"],
+        ].sort(),
+      );
+      assert.equal(english.briefings.length, 1);
+      const [week] = english.briefings;
+      assert.equal(week.label, "Dec 5 – 11");
+      assert.deepEqual(
+        week.paragraphs.map((p) => p.parts.map((r) => r.text).join("")),
+        [
+          "You spent 35,000원 over the last seven days.",
+          "This month, 58% of the budget is spent with 35% of the month gone. That's ahead of " +
+            "pace; the rest of the month calls for care.",
+          "데이트 took 15,000원. Food went 10,000원 over its budget this month.",
+          "35,000원 went on shared costs.",
+        ],
+      );
+      assert.deepEqual(
+        week.actions.map((x) => [x.text, x.cta]),
+        [
+          ["Set Food's budget from last month: 9,000원 a month", "Set budget"],
+          ["See the last seven days' entries", "View"],
+        ],
+      );
+      assert.equal(week.id, korean.briefings[0].id);
+
+      // A currency switch writes the amounts of both languages again.
+      await ka.api("PATCH", "/household", { currency: "USD" });
+      const strong = (x) => x.paragraphs.flatMap((p) => p.parts.filter((r) => r.strong));
+      const inUsd = await ka.api("GET", "/briefings");
+      assert.match(
+        inUsd[0].actions[0].text,
+        /^Set Food's budget from last month: \$[\d,]+\.\d\d a month$/,
+      );
+      await ka.api("PATCH", "/me", { locale: "ko" });
+      const koUsd = await ka.api("GET", "/briefings");
+      assert.match(
+        koUsd[0].actions[0].text,
+        /^식비 예산을 지난달 기준으로 정해요: 한 달 \$[\d,]+\.\d\d$/,
+      );
+      for (const x of [...inUsd, ...koUsd]) {
+        for (const r of strong(x).filter((r) => /\d원$|^\$/.test(r.text))) {
+          assert.match(r.text, /^\$[\d,]+\.\d\d$/);
+        }
+      }
+      await ka.api("PATCH", "/household", { currency: "KRW" });
+
+      // Back in Korean: everything as it was first read.
+      assert.deepEqual(await read(), korean);
+      assert.ok(
+        korean.notices.some(([, title]) => title === "식비 예산을 넘었어요"),
+        JSON.stringify(korean.notices),
+      );
+    });
+
     test("a new household's first weekly briefing covers its first full week", async () => {
       const args = ownDatabase(engine.args, "firstweek");
       // Tuesday 8 December: the household begins in the middle of a week.
@@ -398,8 +581,7 @@ for (const engine of engines) {
       await a.api("POST", "/entries", expense({ amount: 5000, date: "2026-12-09" }));
       await a.api("POST", "/entries", expense({ amount: 6000, date: "2026-12-14" }));
       await server.stop();
-      const write = (now) =>
-        run(serverBin, ["--data", server.data, ...args, "--now", now, "--write-briefings", "all"]);
+      const write = (now) => writeBriefings(server.data, args, now);
       assert.match((await write("2026-12-12T00:30:00Z")).stdout, /^wrote 0 briefings$/m);
       assert.match((await write("2026-12-19T00:30:00Z")).stdout, /^wrote 2 briefings$/m);
       const again = await start("2026-12-19T00:30:00Z", { args, data: server.data });
