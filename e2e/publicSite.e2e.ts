@@ -115,12 +115,12 @@ describe("the calculators", () => {
     const result = resultOf(page);
     await expect.poll(() => textOf(result)).toContain("반반보다 내가 129,231원 더 내요.");
     expect(await textOf(result)).toMatch(/나 · 55%\s*1,329,231\s*원/);
-    expect(await textOf(result)).toMatch(/짝꿍 · 45%\s*1,070,769\s*원/);
+    expect(await textOf(result)).toMatch(/파트너 · 45%\s*1,070,769\s*원/);
     await snapshot(page, join(e2e.artifacts, "narrow"), "tools-split-calculator");
 
     // Pasted currency signs drop out; both incomes 0 split evenly.
     await typeInto(page, "내 월소득", "0");
-    await typeInto(page, "짝꿍 월소득", "0");
+    await typeInto(page, "파트너 월소득", "0");
     await typeInto(page, "한 달 공동 생활비", "₩2,400,001원");
     expect(await page.getByLabel("한 달 공동 생활비").inputValue()).toBe("2,400,001");
     await expect.poll(() => textOf(result)).toMatch(/나 · 50%\s*1,200,001\s*원/);
@@ -133,7 +133,7 @@ describe("the calculators", () => {
     expect(await textOf(result)).toContain("반반보다 내가 1,200,000원 더 내요.");
 
     await page.getByLabel("반반").check();
-    await expect.poll(() => textOf(result)).toMatch(/짝꿍 · 50%\s*1,200,000\s*원/);
+    await expect.poll(() => textOf(result)).toMatch(/파트너 · 50%\s*1,200,000\s*원/);
 
     // The narrow layout shows its own copy of the call to action.
     const start = page.getByRole("link", { name: "이 비율로 가계부 만들기" });

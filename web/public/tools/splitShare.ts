@@ -95,7 +95,7 @@ export function splitView(values: FieldValues): CalculatorView {
   return {
     figures: [
       { label: `나 · ${share.percent}%`, amount: share.mine },
-      { label: `짝꿍 · ${100 - share.percent}%`, amount: share.theirs },
+      { label: `파트너 · ${100 - share.percent}%`, amount: share.theirs },
     ],
     first: share.percent,
     note: splitNote(mode, share, formatWon),
