@@ -145,6 +145,50 @@ describe("the calculators", () => {
   });
 });
 
+describe("the calculators on a phone", () => {
+  it.each([
+    ["/tools/split-calculator", { width: 390, height: 844 }],
+    ["/tools/daily-budget", { width: 360, height: 640 }],
+  ])(
+    "%s: the call to action never covers a figure or a field, wherever the page is scrolled",
+    async (path, viewport) => {
+      const page = await visitor(viewport, path);
+      await page.locator("[data-calculator][data-ready]").waitFor();
+      await page.screenshot({
+        path: join(e2e.artifacts, "narrow", `phone-${path.split("/").pop()}.png`),
+      });
+      const overlaps = await page.evaluate(async () => {
+        const start = [...document.querySelectorAll<HTMLElement>('a[data-track="start"]')].find(
+          (a) => a.offsetParent !== null,
+        );
+        if (!start) return ["no visible call to action"];
+        const covered = [
+          ...document.querySelectorAll<HTMLElement>("[data-figure], input, [data-note]"),
+        ];
+        const found: string[] = [];
+        const height = document.documentElement.scrollHeight;
+        for (let y = 0; y <= height; y += 40) {
+          window.scrollTo(0, y);
+          await new Promise(requestAnimationFrame);
+          const a = start.getBoundingClientRect();
+          for (const element of covered) {
+            const b = element.getBoundingClientRect();
+            if (b.width === 0 || b.height === 0) continue;
+            if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) {
+              found.push(
+                `${y}: ${element.textContent || element.getAttribute("aria-label") || element.id}`,
+              );
+            }
+          }
+        }
+        return found;
+      });
+      expect(overlaps).toEqual([]);
+      await page.context().close();
+    },
+  );
+});
+
 describe("addresses", () => {
   it("answers an unknown address with 404 and the not-found page, and keeps the app's own", async () => {
     const missing = await fetch(`${server.origin}/no/such/page`);
