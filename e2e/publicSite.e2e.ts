@@ -2,10 +2,11 @@ import { join } from "node:path";
 import type { Browser, Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { axeViolations } from "./support/axe";
-import { launchChromium, NARROW, snapshot, WIDE } from "./support/browser";
+import { freshEmail, launchChromium, NARROW, snapshot, WIDE } from "./support/browser";
 import { e2e } from "./support/environment";
-import { dayKey } from "./support/householdApi";
+import { apiAs, dayKey } from "./support/householdApi";
 import { type RunningServer, startServer } from "./support/server";
+import { signUpByEmail, storedAccessToken } from "./support/signInForm";
 
 let server: RunningServer;
 let browser: Browser;
@@ -187,6 +188,51 @@ describe("the calculators on a phone", () => {
       await page.context().close();
     },
   );
+});
+
+describe("the way back to the app", () => {
+  it("the privacy page opened from settings leads back into the signed-in app", async () => {
+    const context = await browser.newContext({ viewport: NARROW, locale: "ko-KR" });
+    const page = await context.newPage();
+    await signUpByEmail(page, server.origin, freshEmail("privacy"), "correct-horse-7");
+    const api = apiAs(server.origin, await storedAccessToken(page));
+    await api("POST", "/household", { name: "우리집", monthlyBudget: 1_000_000 });
+    await page.goto(`${server.origin}/app/settings`);
+    await page.getByRole("link", { name: "개인정보 처리방침" }).click();
+    await page.waitForURL(`${server.origin}/privacy`);
+    const back = page
+      .getByRole("navigation", { name: "사이트" })
+      .getByRole("link", { name: "내 가계부" });
+    expect(await back.getAttribute("href")).toBe("/app");
+    await page.screenshot({ path: join(e2e.artifacts, "narrow", "privacy-signed-in.png") });
+    await back.click();
+    await page.waitForURL(`${server.origin}/app`);
+    // Narrow, the signed-in frame shows its tab bar; the session was kept.
+    await page.getByRole("navigation", { name: "탭" }).waitFor();
+    expect(new URL(page.url()).pathname).toBe("/app");
+    await context.close();
+  });
+
+  it("says 로그인 to a visitor, and leads into the app inside the desktop program", async () => {
+    const visiting = await visitor(WIDE, "/privacy");
+    const site = visiting.getByRole("navigation", { name: "사이트" });
+    expect(await site.getByRole("link", { name: "로그인" }).getAttribute("href")).toBe("/login");
+    expect(await site.getByRole("link", { name: "내 가계부" }).count()).toBe(0);
+    await visiting.context().close();
+
+    // The desktop program marks its pages before any script of theirs runs.
+    const context = await browser.newContext({ viewport: WIDE, locale: "ko-KR" });
+    await context.addInitScript(() => {
+      Object.defineProperty(window, "isDesktopHost", { value: true });
+    });
+    const desktop = await context.newPage();
+    await desktop.goto(`${server.origin}/features/budget`);
+    const link = desktop
+      .getByRole("navigation", { name: "사이트" })
+      .getByRole("link", { name: "내 가계부" });
+    expect(await link.getAttribute("href")).toBe("/app");
+    await context.close();
+  });
 });
 
 describe("addresses", () => {
