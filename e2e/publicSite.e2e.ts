@@ -2,10 +2,11 @@ import { join } from "node:path";
 import type { Browser, Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { axeViolations } from "./support/axe";
-import { launchChromium, NARROW, snapshot, WIDE } from "./support/browser";
+import { freshEmail, launchChromium, NARROW, snapshot, WIDE } from "./support/browser";
 import { e2e } from "./support/environment";
-import { dayKey } from "./support/householdApi";
+import { apiAs, dayKey } from "./support/householdApi";
 import { type RunningServer, startServer } from "./support/server";
+import { signUpByEmail, storedAccessToken } from "./support/signInForm";
 
 let server: RunningServer;
 let browser: Browser;
@@ -115,12 +116,12 @@ describe("the calculators", () => {
     const result = resultOf(page);
     await expect.poll(() => textOf(result)).toContain("반반보다 내가 129,231원 더 내요.");
     expect(await textOf(result)).toMatch(/나 · 55%\s*1,329,231\s*원/);
-    expect(await textOf(result)).toMatch(/짝꿍 · 45%\s*1,070,769\s*원/);
+    expect(await textOf(result)).toMatch(/파트너 · 45%\s*1,070,769\s*원/);
     await snapshot(page, join(e2e.artifacts, "narrow"), "tools-split-calculator");
 
     // Pasted currency signs drop out; both incomes 0 split evenly.
     await typeInto(page, "내 월소득", "0");
-    await typeInto(page, "짝꿍 월소득", "0");
+    await typeInto(page, "파트너 월소득", "0");
     await typeInto(page, "한 달 공동 생활비", "₩2,400,001원");
     expect(await page.getByLabel("한 달 공동 생활비").inputValue()).toBe("2,400,001");
     await expect.poll(() => textOf(result)).toMatch(/나 · 50%\s*1,200,001\s*원/);
@@ -133,7 +134,7 @@ describe("the calculators", () => {
     expect(await textOf(result)).toContain("반반보다 내가 1,200,000원 더 내요.");
 
     await page.getByLabel("반반").check();
-    await expect.poll(() => textOf(result)).toMatch(/짝꿍 · 50%\s*1,200,000\s*원/);
+    await expect.poll(() => textOf(result)).toMatch(/파트너 · 50%\s*1,200,000\s*원/);
 
     // The narrow layout shows its own copy of the call to action.
     const start = page.getByRole("link", { name: "이 비율로 가계부 만들기" });
@@ -142,6 +143,95 @@ describe("the calculators", () => {
     await start.click();
     await page.waitForURL(`${server.origin}/login`);
     await page.context().close();
+  });
+});
+
+describe("the calculators on a phone", () => {
+  it.each([
+    ["/tools/split-calculator", { width: 390, height: 844 }],
+    ["/tools/daily-budget", { width: 360, height: 640 }],
+  ])(
+    "%s: the call to action never covers a figure or a field, wherever the page is scrolled",
+    async (path, viewport) => {
+      const page = await visitor(viewport, path);
+      await page.locator("[data-calculator][data-ready]").waitFor();
+      await page.screenshot({
+        path: join(e2e.artifacts, "narrow", `phone-${path.split("/").pop()}.png`),
+      });
+      const overlaps = await page.evaluate(async () => {
+        const start = [...document.querySelectorAll<HTMLElement>('a[data-track="start"]')].find(
+          (a) => a.offsetParent !== null,
+        );
+        if (!start) return ["no visible call to action"];
+        const covered = [
+          ...document.querySelectorAll<HTMLElement>("[data-figure], input, [data-note]"),
+        ];
+        const found: string[] = [];
+        const height = document.documentElement.scrollHeight;
+        for (let y = 0; y <= height; y += 40) {
+          window.scrollTo(0, y);
+          await new Promise(requestAnimationFrame);
+          const a = start.getBoundingClientRect();
+          for (const element of covered) {
+            const b = element.getBoundingClientRect();
+            if (b.width === 0 || b.height === 0) continue;
+            if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) {
+              found.push(
+                `${y}: ${element.textContent || element.getAttribute("aria-label") || element.id}`,
+              );
+            }
+          }
+        }
+        return found;
+      });
+      expect(overlaps).toEqual([]);
+      await page.context().close();
+    },
+  );
+});
+
+describe("the way back to the app", () => {
+  it("the privacy page opened from settings leads back into the signed-in app", async () => {
+    const context = await browser.newContext({ viewport: NARROW, locale: "ko-KR" });
+    const page = await context.newPage();
+    await signUpByEmail(page, server.origin, freshEmail("privacy"), "correct-horse-7");
+    const api = apiAs(server.origin, await storedAccessToken(page));
+    await api("POST", "/household", { name: "우리집", monthlyBudget: 1_000_000 });
+    await page.goto(`${server.origin}/app/settings`);
+    await page.getByRole("link", { name: "개인정보 처리방침" }).click();
+    await page.waitForURL(`${server.origin}/privacy`);
+    const back = page
+      .getByRole("navigation", { name: "사이트" })
+      .getByRole("link", { name: "내 가계부" });
+    expect(await back.getAttribute("href")).toBe("/app");
+    await page.screenshot({ path: join(e2e.artifacts, "narrow", "privacy-signed-in.png") });
+    await back.click();
+    await page.waitForURL(`${server.origin}/app`);
+    // Narrow, the signed-in frame shows its tab bar; the session was kept.
+    await page.getByRole("navigation", { name: "탭" }).waitFor();
+    expect(new URL(page.url()).pathname).toBe("/app");
+    await context.close();
+  });
+
+  it("says 로그인 to a visitor, and leads into the app inside the desktop program", async () => {
+    const visiting = await visitor(WIDE, "/privacy");
+    const site = visiting.getByRole("navigation", { name: "사이트" });
+    expect(await site.getByRole("link", { name: "로그인" }).getAttribute("href")).toBe("/login");
+    expect(await site.getByRole("link", { name: "내 가계부" }).count()).toBe(0);
+    await visiting.context().close();
+
+    // The desktop program marks its pages before any script of theirs runs.
+    const context = await browser.newContext({ viewport: WIDE, locale: "ko-KR" });
+    await context.addInitScript(() => {
+      Object.defineProperty(window, "isDesktopHost", { value: true });
+    });
+    const desktop = await context.newPage();
+    await desktop.goto(`${server.origin}/features/budget`);
+    const link = desktop
+      .getByRole("navigation", { name: "사이트" })
+      .getByRole("link", { name: "내 가계부" });
+    expect(await link.getAttribute("href")).toBe("/app");
+    await context.close();
   });
 });
 

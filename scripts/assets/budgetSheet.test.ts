@@ -1,9 +1,17 @@
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { inflateRawSync } from "node:zlib";
 import ExcelJS from "exceljs";
 import { HyperFormula, type RawCellContent } from "hyperformula";
-import { type BudgetSample, SAMPLE, SHEETS, WHO, writeBudgetSheet } from "./budgetSheet";
+import {
+  type BudgetSample,
+  ENTRY_ROWS,
+  SAMPLE,
+  SHEETS,
+  WHO,
+  writeBudgetSheet,
+} from "./budgetSheet";
 
 const EXCEL_EPOCH_MS = Date.UTC(1899, 11, 30);
 
@@ -63,6 +71,26 @@ function expectCachedResults(
       expect(result, `${sheet}!${address}`).toBe(computed);
     }
   }
+}
+
+/** The files of a zip archive (an .xlsx) by name, read through its central directory. */
+function unzip(data: Buffer): Map<string, string> {
+  const end = data.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
+  const files = new Map<string, string>();
+  let at = data.readUInt32LE(end + 16);
+  for (let n = data.readUInt16LE(end + 10); n > 0; n--) {
+    const method = data.readUInt16LE(at + 10);
+    const size = data.readUInt32LE(at + 20);
+    const nameLength = data.readUInt16LE(at + 28);
+    const skip = nameLength + data.readUInt16LE(at + 30) + data.readUInt16LE(at + 32);
+    const name = data.toString("utf8", at + 46, at + 46 + nameLength);
+    const local = data.readUInt32LE(at + 42);
+    const start = local + 30 + data.readUInt16LE(local + 26) + data.readUInt16LE(local + 28);
+    const body = data.subarray(start, start + size);
+    files.set(name, (method === 8 ? inflateRawSync(body) : body).toString("utf8"));
+    at += 46 + skip;
+  }
+  return files;
 }
 
 const sumOf = (rows: BudgetSample["entries"]) => rows.reduce((total, e) => total + e[4], 0);
@@ -140,4 +168,52 @@ describe("the budget-sheet template", () => {
     expect(value(s, "B20")).toBe(12_000 + 240_001);
     expectCachedResults(cached, value);
   }, 30_000);
+
+  it("gives each cell at most one validation rule, and the whole who column its list", async () => {
+    const dir = mkdtempSync(join(tmpdir(), "budget-sheet-"));
+    try {
+      const path = join(dir, "sheet.xlsx");
+      await writeBudgetSheet(path, SAMPLE);
+      const files = unzip(readFileSync(path));
+      const column = (letters: string) =>
+        [...letters].reduce((n, letter) => n * 26 + letter.charCodeAt(0) - 64, 0);
+      const cellsOf = (range: string) => {
+        const [from, to = from] = range.split(":");
+        const at = (ref = "") => {
+          const [, col = "", row = ""] = /^([A-Z]+)(\d+)$/.exec(ref) ?? [];
+          return [column(col), Number(row)] as const;
+        };
+        const [c1, r1] = at(from);
+        const [c2, r2] = at(to);
+        const cells: string[] = [];
+        for (let c = c1; c <= c2; c++) for (let r = r1; r <= r2; r++) cells.push(`${c}:${r}`);
+        return cells;
+      };
+      const rules: { sheet: string; sqref: string; formula: string }[] = [];
+      for (const [name, xml] of files) {
+        if (!name.startsWith("xl/worksheets/sheet")) continue;
+        for (const m of xml.matchAll(
+          /<dataValidation [^>]*sqref="([^"]+)"[^>]*>(.*?)<\/dataValidation>/g,
+        )) {
+          rules.push({ sheet: name, sqref: m[1] ?? "", formula: m[2] ?? "" });
+        }
+      }
+      const seen = new Map<string, string>();
+      for (const rule of rules) {
+        for (const range of rule.sqref.split(" ")) {
+          for (const cell of cellsOf(range)) {
+            const key = `${rule.sheet} ${cell}`;
+            expect(seen.get(key), `${key} in ${range}`).toBeUndefined();
+            seen.set(key, range);
+          }
+        }
+      }
+      const who = rules.filter((rule) => rule.formula.includes(WHO.join(",")));
+      expect(who.length).toBeGreaterThan(0);
+      const covered = new Set(who.flatMap((rule) => rule.sqref.split(" ").flatMap(cellsOf)));
+      for (let row = 2; row <= ENTRY_ROWS + 1; row++) expect(covered.has(`4:${row}`)).toBe(true);
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
 });

@@ -125,6 +125,14 @@ function sampleFigures(s: BudgetSample) {
   };
 }
 
+/** The sheet's validation rules by range, which the library has but does not declare. */
+function validationsOf(sheet: ExcelJS.Worksheet): {
+  add(range: string, rule: ExcelJS.DataValidation): void;
+} {
+  return (sheet as unknown as { dataValidations: ReturnType<typeof validationsOf> })
+    .dataValidations;
+}
+
 function styleHeader(row: ExcelJS.Row): void {
   row.font = { bold: true };
   row.eachCell((cell) => {
@@ -157,13 +165,14 @@ export function buildBudgetWorkbook(sample: BudgetSample = SAMPLE): ExcelJS.Work
   for (const [day, name, category, who, amount] of sample.entries) {
     entries.addRow({ date: new Date(Date.UTC(year, month - 1, day)), name, category, who, amount });
   }
-  for (let row = 2; row <= ENTRY_ROWS + 1; row++) {
-    entries.getCell(`D${row}`).dataValidation = {
-      type: "list",
-      allowBlank: true,
-      formulae: [`"${WHO.join(",")}"`],
-    };
-  }
+  // One rule for the whole column. Set cell by cell, the library sorts the cells as text
+  // (D10 before D2) and writes overlapping ranges (D10:D301 and D2:D301), which spreadsheet
+  // programs report as a damaged file.
+  validationsOf(entries).add(`D2:D${ENTRY_ROWS + 1}`, {
+    type: "list",
+    allowBlank: true,
+    formulae: [`"${WHO.join(",")}"`],
+  });
 
   // Categories: each budget beside what the entries spent in it.
   const categories = wb.addWorksheet(SHEETS.categories, {

@@ -1,5 +1,6 @@
 import type { ReactNode } from "react";
 import { Logo } from "@/web/ui/frame/Logo";
+import { APP_LINK_SCRIPT } from "./appLink";
 import styles from "./PublicFrame.module.css";
 
 // Plain links: most public pages ship without the framework's client runtime, so
@@ -40,7 +41,10 @@ const FOOTER_GROUPS: readonly { title: string; links: readonly [string, string][
   },
 ];
 
-/** The public site's header (brand, features, calculators, sign-in) and footer around a page's content. */
+/**
+ * The public site's header (brand, features, calculators, sign-in) and footer around a page's
+ * content. For someone signed in, the sign-in link leads back into the app instead.
+ */
 export function PublicFrame({ children }: { children: ReactNode }) {
   return (
     <div className={styles.frame}>
@@ -59,6 +63,8 @@ export function PublicFrame({ children }: { children: ReactNode }) {
           <a href="/login" className={styles.signIn}>
             로그인
           </a>
+          {/* biome-ignore lint/security/noDangerouslySetInnerHtml: a fixed script of ours that turns the link above into the way back to the app */}
+          <script dangerouslySetInnerHTML={{ __html: APP_LINK_SCRIPT }} />
         </nav>
       </header>
       <main className={styles.main}>{children}</main>

@@ -1,4 +1,8 @@
+import { GUIDE_EXAMPLE as g } from "../content/workedExamples";
+import { formatWon } from "../tools/wonInput";
 import type { Guide } from "./types";
+
+const won = (amount: number) => `${formatWon(amount)}원`;
 
 export const monthlyBudget: Guide = {
   slug: "monthly-budget",
@@ -60,18 +64,21 @@ export const monthlyBudget: Guide = {
             caption: "3월 10일 오후, 31일짜리 달의 예시",
             head: ["항목", "금액"],
             rows: [
-              ["한 달 예산", "1,000,000원"],
-              ["이번 달 쓴 돈 (이미 나간 고정비 포함)", "400,000원"],
-              ["아직 나가지 않은 고정비", "150,000원"],
-              ["남은 돈", "450,000원"],
-              ["오늘 이미 쓴 돈", "20,000원"],
-              ["남은 날 (10일부터 31일까지)", "22일"],
-              ["하루 한도 (470,000원 ÷ 22일 = 21,363원)", "21,300원"],
+              ["한 달 예산", won(g.budget)],
+              ["이번 달 쓴 돈 (이미 나간 고정비 포함)", won(g.spent)],
+              ["아직 나가지 않은 고정비", won(g.fixedDue)],
+              ["남은 돈", won(g.left)],
+              ["오늘 이미 쓴 돈", won(g.todaySpent)],
+              [`남은 날 (${g.day}일부터 31일까지)`, `${g.days}일`],
+              [
+                `하루 한도 (${won(g.left + g.todaySpent)} ÷ ${g.days}일 = ${won(Math.floor((g.left + g.todaySpent) / g.days))})`,
+                won(g.limit),
+              ],
             ],
           },
         },
         {
-          p: "이 예시에서 두 사람은 3월 말까지 하루 21,300원씩 쓰면 예산 안에서 달을 마칠 수 있어요. 어느 날 한도보다 적게 쓰면 남은 돈이 늘어서 다음 날 한도가 조금 올라가고, 많이 쓰면 다음 날 한도가 내려가요. 한도가 매일 조금씩 움직이는 것이 정상이고, 그 움직임이 바로 두 사람이 알아야 할 신호예요.",
+          p: `이 예시에서 두 사람은 3월 말까지 하루 ${won(g.limit)}씩 쓰면 예산 안에서 달을 마칠 수 있어요. 어느 날 한도보다 적게 쓰면 남은 돈이 늘어서 다음 날 한도가 조금 올라가고, 많이 쓰면 다음 날 한도가 내려가요. 한도가 매일 조금씩 움직이는 것이 정상이고, 그 움직임이 바로 두 사람이 알아야 할 신호예요.`,
         },
         {
           p: "남은 돈이 0보다 적어지면 하루 한도는 0원이 돼요. 마이너스 한도는 의미가 없으니까요. 이때는 한도를 지키려 애쓰기보다 다음 달 예산을 현실에 맞게 고치거나, 이번 달에 줄일 수 있는 지출을 함께 찾는 편이 나아요.",

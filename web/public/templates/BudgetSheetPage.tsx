@@ -124,7 +124,7 @@ export function BudgetSheetPage() {
           <ol className={styles.steps}>
             <li>내려받은 파일을 구글 드라이브에 올려요.</li>
             <li>파일을 열고 파일 메뉴에서 Google Sheets로 저장해요.</li>
-            <li>공유 버튼으로 짝꿍을 편집자로 초대하면 둘이 같은 시트에 기록할 수 있어요.</li>
+            <li>공유 버튼으로 파트너를 편집자로 초대하면 둘이 같은 시트에 기록할 수 있어요.</li>
           </ol>
         </section>
       </div>

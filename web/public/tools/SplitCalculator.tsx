@@ -22,7 +22,7 @@ export function SplitCalculator({ startLink }: { startLink: ReactNode }) {
         <AmountField name="myIncome" label="내 월소득" defaultValue={SPLIT_START.myIncome} />
         <AmountField
           name="partnerIncome"
-          label="짝꿍 월소득"
+          label="파트너 월소득"
           defaultValue={SPLIT_START.partnerIncome}
         />
         <AmountField name="shared" label="한 달 공동 생활비" defaultValue={SPLIT_START.shared} />

@@ -15,14 +15,31 @@ export type SplitShare = {
   diff: number;
 };
 
-function ratioOf(myIncome: number, partnerIncome: number, mode: SplitMode, customPercent: number) {
-  if (mode === "half") return 0.5;
-  if (mode === "custom") return Math.min(100, Math.max(0, customPercent)) / 100;
-  const total = myIncome + partnerIncome;
-  return total === 0 ? 0.5 : myIncome / total;
+/** My share as an exact fraction: incomes and percentages are whole numbers, so no share is lost to binary fractions. */
+function ratioOf(
+  myIncome: number,
+  partnerIncome: number,
+  mode: SplitMode,
+  customPercent: number,
+): { num: bigint; den: bigint } {
+  if (mode === "half") return { num: 1n, den: 2n };
+  if (mode === "custom") {
+    return { num: BigInt(Math.min(100, Math.max(0, Math.trunc(customPercent)))), den: 100n };
+  }
+  const total = BigInt(myIncome) + BigInt(partnerIncome);
+  return total === 0n ? { num: 1n, den: 2n } : { num: BigInt(myIncome), den: total };
 }
 
-/** Splits a couple's shared monthly costs evenly, by income or by a chosen percentage. */
+/** num ÷ den rounded to a whole number, halves upwards (both non-negative). */
+function roundHalfUp(num: bigint, den: bigint): number {
+  return Number((2n * num + den) / (2n * den));
+}
+
+/**
+ * Splits a couple's shared monthly costs evenly, by income or by a chosen percentage. The
+ * amounts are whole won and the incomes at most 13 digits, so the products are computed in
+ * integers: 56.5 % shows as 57 % and 703,693.5 won as 703,694, as every half is rounded.
+ */
 export function splitShare(
   myIncome: number,
   partnerIncome: number,
@@ -30,14 +47,14 @@ export function splitShare(
   mode: SplitMode,
   customPercent: number,
 ): SplitShare {
-  const ratio = ratioOf(myIncome, partnerIncome, mode, customPercent);
-  const mine = Math.round(shared * ratio);
+  const { num, den } = ratioOf(myIncome, partnerIncome, mode, customPercent);
+  const mine = roundHalfUp(BigInt(shared) * num, den);
   return {
-    ratio,
-    percent: Math.round(ratio * 100),
+    ratio: Number(num) / Number(den),
+    percent: roundHalfUp(100n * num, den),
     mine,
     theirs: shared - mine,
-    diff: mine - Math.round(shared / 2),
+    diff: mine - roundHalfUp(BigInt(shared), 2n),
   };
 }
 
@@ -78,7 +95,7 @@ export function splitView(values: FieldValues): CalculatorView {
   return {
     figures: [
       { label: `나 · ${share.percent}%`, amount: share.mine },
-      { label: `짝꿍 · ${100 - share.percent}%`, amount: share.theirs },
+      { label: `파트너 · ${100 - share.percent}%`, amount: share.theirs },
     ],
     first: share.percent,
     note: splitNote(mode, share, formatWon),

@@ -71,14 +71,23 @@ export function WideQuickAdd({ model, onClose, carried, onValues }: QuickAddForm
     return { kind: editing.kind, ...begun };
   });
 
-  const [kind, setKind] = useState<EntryKind>(start.kind);
+  const [chosenKind, setKind] = useState<EntryKind>(start.kind);
   const [line, setLine] = useState(start.line);
-  const [overrides, setOverrides] = useState<Overrides>(start.overrides);
+  const [allOverrides, setOverrides] = useState<Overrides>(start.overrides);
   const [cell, setCell] = useState<CellEditor | null>(null);
 
-  const currency = overrides.currency ?? model.currency;
+  const currency = allOverrides.currency ?? model.currency;
   const decimals = currencyOf(currency).decimals;
-  const parsed = model.parse(line, kind, currency);
+  const parsed = model.parse(line, chosenKind, currency);
+  // A kind word in a new entry's line ("월급 3000000 수입") chooses the kind as a tab would
+  // (the parse already looked among that kind's categories), and a category picked for
+  // another kind then gives way to the line's.
+  const kind = !editing && parsed.kind !== null ? parsed.kind : chosenKind;
+  const { categoryId: _unfit, ...fitting } = allOverrides;
+  const overrides: Overrides =
+    allOverrides.categoryId !== undefined && !model.categoryFits(kind, allOverrides.categoryId)
+      ? fitting
+      : allOverrides;
   const values = effectiveValues(kind, parsed, overrides, {
     currency: model.currency,
     today: model.today,

@@ -23,7 +23,8 @@ const dayKey = fc
 /** Words the reader knows, words shaped like them, and anything at all. */
 const word = fc.oneof(
   fc.constantFrom("오늘", "어제", "그제", "today", "Yesterday", "나", "내", "공동", "우리", "ME"),
-  fc.constantFrom("식비", "카페", "TAXI", "점심", "coffee", "mina", "마트"),
+  fc.constantFrom("식비", "카페", "TAXI", "점심", "coffee", "mina", "마트", "간식", "수입", "저축"),
+  fc.stringMatching(/^\d{0,2}(억|만|천|백|십)?\d{0,3}(만|천|백|십)?\d{0,3}원?$/),
   fc.stringMatching(/^\d{1,3}(,\d{3}){0,4}(\.\d{1,4})?(만|천)?원?$/),
   fc.stringMatching(/^\d{1,2}\/\d{1,2}$|^\d{1,2}일$/),
   fc.constantFrom("1e400", "99999999999999999999", "0", "0.005", "1.005", ",", "만", "천원"),
@@ -41,7 +42,7 @@ const line = fc.oneof(
 const category = fc.record({
   id: fc.string({ minLength: 1, maxLength: 4 }),
   name: fc.oneof(
-    fc.constantFrom("식비", "카페", "Taxi", " 교통 ", "나"),
+    fc.constantFrom("식비", "카페", "Taxi", " 교통 ", "나", "카페/간식", "마트/장보기", "1/2"),
     fc.string({ maxLength: 6 }),
   ),
 });
@@ -61,6 +62,15 @@ const context: fc.Arbitrary<ParseContext> = fc.record({
   ),
 });
 
+/** Whether `word` is one part of the "/"-separated name of the chosen category. */
+function partOfChosen(word: string, id: string | null, ctx: ParseContext): boolean {
+  // Generated categories may share an id, so any category of that id counts.
+  return ctx.categories.some((c) => {
+    const parts = c.name.split("/").map((p) => p.trim().toLowerCase());
+    return c.id === id && parts.length > 1 && parts.includes(word.trim().toLowerCase());
+  });
+}
+
 const isRealDay = (key: string) => {
   const m = /^(\d{4})-(\d\d)-(\d\d)$/.exec(key);
   if (!m) return false;
@@ -73,13 +83,22 @@ const property = fc.property(line, context, (text, ctx) => {
   const parsed = parseLine(text, ctx);
   const words = text.split(/\s+/).filter((w) => w !== "");
 
-  // Each word is used once: as the date, the owner, a typed category, the amount or the name.
+  // Each word is used once: as the kind, the date, the owner, a category typed by its whole
+  // name, the amount (one word or a few read as one, "1만 2천") or the name. A category picked
+  // by one part of its name leaves that word in the name.
   const name = parsed.name === "" ? [] : parsed.name.split(" ");
-  const typedCategory = parsed.categoryId !== null && !parsed.suggested;
-  const used = [parsed.date, parsed.who, typedCategory || null, parsed.amount].filter(
+  const wholeCategory =
+    parsed.categoryId !== null &&
+    !parsed.suggested &&
+    !name.some((w) => partOfChosen(w, parsed.categoryId, ctx))
+      ? true
+      : null;
+  const used = [parsed.kind, parsed.date, parsed.who, wholeCategory].filter(
     (v) => v !== null,
   ).length;
-  expect(name.length + used).toBe(words.length);
+  const amountWords = words.length - name.length - used;
+  if (parsed.amount === null) expect(amountWords).toBe(0);
+  else expect(amountWords).toBeGreaterThanOrEqual(1);
   // The name keeps the line's own words in their order.
   let at = 0;
   for (const w of name) {
@@ -113,6 +132,56 @@ const property = fc.property(line, context, (text, ctx) => {
   }
 });
 
+/** A group below 10,000 as digits ("2500") or with the small units ("2천5백", "2천 5백"). */
+const groupText = (value: number, units: boolean, gaps: readonly string[]) => {
+  if (!units) return String(value);
+  const parts = [
+    [Math.floor(value / 1000), "천"],
+    [Math.floor(value / 100) % 10, "백"],
+    [Math.floor(value / 10) % 10, "십"],
+    [value % 10, ""],
+  ] as const;
+  return parts
+    .filter(([digit]) => digit > 0)
+    .map(([digit, unit], index) => `${digit}${unit}${unit === "" ? "" : (gaps[index] ?? "")}`)
+    .join("")
+    .trim();
+};
+
+/** Whole amounts written as a Korean types them read back to the number they say. */
+const koreanAmount = fc.property(
+  fc.integer({ min: 1, max: LARGEST_AMOUNT - 1 }),
+  fc.array(fc.boolean(), { minLength: 3, maxLength: 3 }),
+  fc.array(fc.constantFrom("", " "), { minLength: 4, maxLength: 4 }),
+  fc.constantFrom("", "원", " 원"),
+  (amount, unitsPerGroup, gaps, won) => {
+    const groups = [
+      [Math.floor(amount / 100_000_000), "억"],
+      [Math.floor(amount / 10_000) % 10_000, "만"],
+      [amount % 10_000, ""],
+    ] as const;
+    const text = groups
+      .map(([value, unit], index) =>
+        value === 0
+          ? ""
+          : `${groupText(value, unitsPerGroup[index] ?? false, gaps)}${unit}${unit === "" ? "" : (gaps[index] ?? "")}`,
+      )
+      .join("")
+      .trim();
+    const parsed = parseLine(`점심 ${text}${won}`, {
+      today: "2026-03-10",
+      decimals: 0,
+      partnerName: null,
+      categories: [],
+      hints: [],
+    });
+    expect({ amount: parsed.amount, name: parsed.name }, `${text}${won}`).toEqual({
+      amount,
+      name: "점심",
+    });
+  },
+);
+
 /** An edit starts from the entry's name and its amount written plainly: the line reads back. */
 const editStart = fc.property(
   fc.constantFrom(0, 2).chain((decimals) =>
@@ -145,8 +214,9 @@ describe("parseLine over generated lines", () => {
     "never throws and accounts for every word",
     () => {
       const started = Date.now();
-      // Most of the time goes to arbitrary lines; a tenth to lines an edit starts from.
-      const runs = <T extends [unknown, ParseContext]>(p: fc.IProperty<T>, share: number) => {
+      // Most of the time goes to arbitrary lines; a tenth each to lines an edit starts from
+      // and to amounts written with the Korean units.
+      const runs = <T extends unknown[]>(p: fc.IProperty<T>, share: number) => {
         const d = fc.check(
           p,
           seconds > 0
@@ -155,7 +225,7 @@ describe("parseLine over generated lines", () => {
         );
         return { failed: d.failed, numRuns: d.numRuns, report: fc.defaultReportMessage(d) ?? "" };
       };
-      const details = [runs(property, 0.9), runs(editStart, 0.1)];
+      const details = [runs(property, 0.8), runs(editStart, 0.1), runs(koreanAmount, 0.1)];
       if (seconds > 0) {
         const total = details.reduce((n, d) => n + d.numRuns, 0);
         const took = Math.round((Date.now() - started) / 1000);

@@ -159,6 +159,7 @@ export function useQuickAddModel(editId: string | undefined): QuickAddModel {
         decimals: currencyOf(currency).decimals,
         partnerName: display.partnerName,
         categories: categoriesOf(categories, kind),
+        categoriesOfKind: (lineKind) => categoriesOf(categories, lineKind),
         hints,
       }),
   };
