@@ -329,6 +329,13 @@ describe("the month ledger on a narrow window", () => {
     await page.getByRole("button", { name: "나", exact: true }).click();
     await expect.poll(() => rows.count()).toBe(1);
     await snapshot(page, shots, "expense-list");
+    // In English the month menu reads as a count of entries, not as a date.
+    await page.emulateMedia({ colorScheme: "dark" });
+    await page.evaluate(() => localStorage.setItem("bv:locale", "en"));
+    await page.reload();
+    const english = `${new Date(`${THIS_MONTH}-01T12:00:00`).toLocaleString("en-US", { month: "short" })} · 4 entries`;
+    await page.getByText(english, { exact: true }).waitFor();
+    await snapshot(page, shots, "expense-list-en-dark");
     await page.context().close();
   });
 });
