@@ -395,6 +395,29 @@ describe("categories on a narrow window", () => {
     await expect.poll(() => list.getByRole("button", { name: /^교육, / }).count()).toBe(0);
     expect(await page.getByRole("dialog").count()).toBe(0);
     expect(await categoryOfEntry(api, studyEntry)).toBeNull();
+
+    // The monthly budget keypad stops at what the server takes: a thirteenth nine and a
+    // digit past 100,000,000,000 are ignored, and both amounts are stored.
+    const budget = page.getByRole("dialog", { name: "한 달 예산" });
+    const budgetOf = async () =>
+      (await api<{ household: { monthlyBudget: number } }>("GET", "/me")).household.monthlyBudget;
+    for (const [keys, stored] of [
+      ["9999999999999", 99_999_999_999],
+      ["1000000000000", 100_000_000_000],
+    ] as const) {
+      await page.getByRole("button", { name: /^한 달 예산/ }).click();
+      for (let i = 0; i < 12; i += 1) await budget.getByRole("button", { name: "지우기" }).click();
+      for (const key of keys) await budget.getByRole("button", { name: key, exact: true }).click();
+      if (stored === 100_000_000_000) {
+        await snapshot(page, shots, "budget-largest");
+        await page.emulateMedia({ colorScheme: "dark" });
+        await page.waitForTimeout(400);
+        await snapshot(page, shots, "budget-largest-dark");
+      }
+      await budget.getByRole("button", { name: "저장" }).click();
+      await expect.poll(() => page.getByRole("dialog").count()).toBe(0);
+      expect(await budgetOf()).toBe(stored);
+    }
     await page.context().close();
   });
 });
