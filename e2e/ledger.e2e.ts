@@ -144,6 +144,33 @@ describe("the month ledger on a wide window", () => {
     await row("라떼").waitFor();
     expect(await list.getByRole("option").count()).toBe(6);
     await snapshot(page, shots, "ledger");
+    // Income amounts in the accent colour, expenses in ink: the amount is the row's last cell.
+    const colours = await page.evaluate(() => {
+      const probe = (value: string) => {
+        const element = document.createElement("span");
+        element.style.color = value;
+        document.body.append(element);
+        const colour = getComputedStyle(element).color;
+        element.remove();
+        return colour;
+      };
+      const amountOf = (name: string) => {
+        const row = [...document.querySelectorAll('[role="option"]')].find((option) =>
+          option.textContent?.includes(name),
+        );
+        const cell = row?.lastElementChild;
+        return cell ? getComputedStyle(cell).color : null;
+      };
+      return {
+        income: amountOf("월급"),
+        expense: amountOf("라떼"),
+        accent: probe("var(--accent)"),
+        ink: probe("var(--text)"),
+      };
+    });
+    expect(colours.income).toBe(colours.accent);
+    expect(colours.expense).toBe(colours.ink);
+    expect(colours.accent).not.toBe(colours.ink);
 
     // Owner filter: the partner's rows only.
     await page.getByRole("button", { name: /^누구/ }).click();
@@ -266,9 +293,17 @@ describe("the month ledger on a narrow window", () => {
 
     // The search asks the server across every month.
     await page.getByRole("button", { name: "검색" }).click();
-    await page.getByRole("searchbox", { name: "가게, 메모, 금액으로 찾기" }).fill("꽃집");
+    const field = page.getByRole("searchbox", { name: "가게, 메모, 금액으로 찾기" });
+    await field.fill("꽃집");
     const found = page.getByRole("button", { name: "지난달 꽃집" });
     await found.waitFor();
+    // One clear button, ours: the browser's own would sit at the field's right end,
+    // where a click now only places the caret.
+    const box = await field.boundingBox();
+    if (!box) throw new Error("the search field has no box");
+    await page.mouse.click(box.x + box.width - 20, box.y + box.height / 2);
+    expect(await field.inputValue()).toBe("꽃집");
+    expect(await page.getByRole("button", { name: "지우기" }).count()).toBe(1);
     expect(await found.textContent()).toContain(
       `${month(LAST_MONTH_DAY)} ${Number(LAST_MONTH_DAY.slice(8))}일`,
     );
@@ -294,6 +329,13 @@ describe("the month ledger on a narrow window", () => {
     await page.getByRole("button", { name: "나", exact: true }).click();
     await expect.poll(() => rows.count()).toBe(1);
     await snapshot(page, shots, "expense-list");
+    // In English the month menu reads as a count of entries, not as a date.
+    await page.emulateMedia({ colorScheme: "dark" });
+    await page.evaluate(() => localStorage.setItem("bv:locale", "en"));
+    await page.reload();
+    const english = `${new Date(`${THIS_MONTH}-01T12:00:00`).toLocaleString("en-US", { month: "short" })} · 4 entries`;
+    await page.getByText(english, { exact: true }).waitFor();
+    await snapshot(page, shots, "expense-list-en-dark");
     await page.context().close();
   });
 });
@@ -337,6 +379,81 @@ describe("the sorting inbox", () => {
       const after = sorted.find((entry) => entry.id === before.id);
       expect(after?.categoryId).toBe(before.suggestedCategoryIds?.[0] ?? firstByOrder);
     }
+    await page.context().close();
+  });
+
+  it("acts on the first click on any chip of a row that is not active, and keeps the save bar above the dock", async () => {
+    const c = await couple(WIDE, "sort-click");
+    const { page } = c;
+    const shots = join(e2e.artifacts, "wide");
+    // Enough unsorted rows that the list runs under the sticky save bar.
+    for (let i = 1; i <= 8; i += 1) {
+      await c.api("POST", "/entries", {
+        kind: "expense",
+        name: `편의점 ${i}`,
+        amount: 1000 * i,
+        currency: "KRW",
+        date: dayKey(TODAY),
+        ownerId: c.me,
+      });
+    }
+    await page.goto(`${server.origin}/app/ledger/sort`);
+    await page.getByRole("heading", { name: "정리할 내역 10건" }).waitFor();
+    // Two rows that are not active, held by their entry ids (activation changes which are idle).
+    const idle = page.locator("[data-item]:not([data-active])");
+    const lastChipId = await idle.nth(1).getAttribute("data-item");
+    const menuId = await idle.nth(3).getAttribute("data-item");
+    const lastChipRow = page.locator(`[data-item="${lastChipId}"]`);
+    const menuRow = page.locator(`[data-item="${menuId}"]`);
+    expect(await menuRow.getAttribute("data-active")).toBeNull();
+
+    // One click on the last quick chip of a row that is not active picks it.
+    const chip = lastChipRow.getByRole("radio").last();
+    const label = await chip.evaluate((element) =>
+      [...element.childNodes]
+        .filter((node) => node.nodeName !== "KBD")
+        .map((node) => node.textContent)
+        .join(""),
+    );
+    await chip.click();
+    await expect.poll(() => chip.getAttribute("aria-checked"), { timeout: 2_000 }).toBe("true");
+    expect(await lastChipRow.getAttribute("data-active")).not.toBeNull();
+
+    // One click on "다른 것" of another row that is not active opens its menu.
+    await menuRow.getByRole("button", { name: "다른 것" }).click();
+    const other = page.getByRole("menuitem").last();
+    await other.waitFor();
+    const otherName = await other.textContent();
+    await other.click();
+    await menuRow.getByRole("button", { name: otherName ?? "" }).waitFor();
+
+    // The save bar sits above the dock, within the window.
+    await page.mouse.wheel(0, -10_000);
+    const save = page.getByRole("button", { name: "10건 저장" });
+    const bar = await save.locator("..").boundingBox();
+    const dock = await page.getByRole("navigation", { name: "메뉴" }).locator("..").boundingBox();
+    expect(bar && dock).toBeTruthy();
+    if (!bar || !dock) return;
+    expect(bar.y + bar.height).toBeLessThanOrEqual(dock.y);
+    expect(bar.y).toBeGreaterThan(0);
+    await page.screenshot({ path: join(shots, "sort-picked.png") });
+    await page.emulateMedia({ colorScheme: "dark" });
+    await page.waitForTimeout(400);
+    await page.screenshot({ path: join(shots, "sort-picked-dark.png") });
+
+    await save.click();
+    await page.waitForURL((url) => url.pathname === "/app/ledger");
+    const names = new Map(
+      (await c.api<{ id: string; name: string }[]>("GET", "/categories")).map((category) => [
+        category.id,
+        category.name,
+      ]),
+    );
+    const month = await c.api<WireEntry[]>("GET", `/entries?month=${THIS_MONTH}`);
+    const categoryOf = (id: string | null) =>
+      names.get(month.find((entry) => entry.id === id)?.categoryId ?? "");
+    expect(categoryOf(lastChipId)).toBe(label);
+    expect(categoryOf(menuId)).toBe(otherName);
     await page.context().close();
   });
 

@@ -352,7 +352,7 @@ describe("categories on a narrow window", () => {
     const studyEntry = await expenseIn(api, start.find((c) => c.name === "교육")?.id, "서점");
     await page.goto(`${server.origin}/app/settings/categories`);
     const list = page.getByRole("list", { name: "카테고리" });
-    await list.getByRole("button", { name: /^식비 / }).waitFor();
+    await list.getByRole("button", { name: /^식비, / }).waitFor();
     await snapshot(page, shots, "list");
 
     await page.getByRole("button", { name: "추가", exact: true }).click();
@@ -361,13 +361,12 @@ describe("categories on a narrow window", () => {
     await sheet.getByRole("radio", { name: "선물" }).click();
     await snapshot(page, shots, "add");
     await sheet.getByRole("button", { name: "저장" }).click();
-    const snack = list.getByRole("button", { name: /^군것질 / });
+    const snack = list.getByRole("button", { name: /^군것질, / });
     await snack.waitFor();
     expect((await expenseCategories(api)).at(-1)).toMatchObject({ name: "군것질", icon: "gift" });
 
-    // Named by what it shows; the spending and budget in words as its description.
-    const described = await snack.getAttribute("aria-describedby");
-    expect(await page.locator(`[id="${described}"]`).textContent()).toBe("쓴 돈 0원, 예산 없음");
+    // Named in words: the category, its spending and its budget.
+    await list.getByRole("button", { name: "군것질, 쓴 돈 0원, 예산 없음", exact: true }).waitFor();
     await snack.click();
     const edit = page.getByRole("dialog", { name: "군것질" });
     await edit.getByRole("button", { name: "이름 바꾸기" }).click();
@@ -376,12 +375,14 @@ describe("categories on a narrow window", () => {
       await edit.getByRole("button", { name: key, exact: true }).click();
     await snapshot(page, shots, "sheet");
     await edit.getByRole("button", { name: "저장" }).click();
-    await list.getByRole("button", { name: /^야식 .*30,000/ }).waitFor();
+    await list
+      .getByRole("button", { name: "야식, 쓴 돈 0원, 예산 30,000원", exact: true })
+      .waitFor();
     expect((await expenseCategories(api)).at(-1)).toMatchObject({ name: "야식", budget: 30000 });
     await englishDark(page, shots, "list-en-dark", "Categories & budgets");
     await page.reload();
 
-    await list.getByRole("button", { name: /^교육 / }).click();
+    await list.getByRole("button", { name: /^교육, / }).click();
     await page
       .getByRole("dialog", { name: "교육" })
       .getByRole("button", { name: "지우기", exact: true })
@@ -391,9 +392,32 @@ describe("categories on a narrow window", () => {
       .getByRole("dialog", { name: "교육 카테고리를 지울까요?" })
       .getByRole("button", { name: "지우기" })
       .click();
-    await expect.poll(() => list.getByRole("button", { name: /^교육 / }).count()).toBe(0);
+    await expect.poll(() => list.getByRole("button", { name: /^교육, / }).count()).toBe(0);
     expect(await page.getByRole("dialog").count()).toBe(0);
     expect(await categoryOfEntry(api, studyEntry)).toBeNull();
+
+    // The monthly budget keypad stops at what the server takes: a thirteenth nine and a
+    // digit past 100,000,000,000 are ignored, and both amounts are stored.
+    const budget = page.getByRole("dialog", { name: "한 달 예산" });
+    const budgetOf = async () =>
+      (await api<{ household: { monthlyBudget: number } }>("GET", "/me")).household.monthlyBudget;
+    for (const [keys, stored] of [
+      ["9999999999999", 99_999_999_999],
+      ["1000000000000", 100_000_000_000],
+    ] as const) {
+      await page.getByRole("button", { name: /^한 달 예산/ }).click();
+      for (let i = 0; i < 12; i += 1) await budget.getByRole("button", { name: "지우기" }).click();
+      for (const key of keys) await budget.getByRole("button", { name: key, exact: true }).click();
+      if (stored === 100_000_000_000) {
+        await snapshot(page, shots, "budget-largest");
+        await page.emulateMedia({ colorScheme: "dark" });
+        await page.waitForTimeout(400);
+        await snapshot(page, shots, "budget-largest-dark");
+      }
+      await budget.getByRole("button", { name: "저장" }).click();
+      await expect.poll(() => page.getByRole("dialog").count()).toBe(0);
+      expect(await budgetOf()).toBe(stored);
+    }
     await page.context().close();
   });
 });

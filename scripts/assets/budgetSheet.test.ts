@@ -216,4 +216,23 @@ describe("the budget-sheet template", () => {
       rmSync(dir, { recursive: true, force: true });
     }
   });
+
+  it("keeps the limit at 0 when only today's spending took the month over budget", async () => {
+    const sample: BudgetSample = {
+      ...SAMPLE,
+      month: { year: 2026, month: 2 },
+      today: 28,
+      budget: 300_000,
+      entries: [
+        [3, "장보기", "마트/장보기", "공동", 250_000],
+        [28, "택시", "교통", "파트너", 100_000],
+      ],
+    };
+    const { value, cached } = await openAndEvaluate(sample);
+    const s = SHEETS.summary;
+    expect(value(s, "B7")).toBe(-50_000);
+    expect(value(s, "B9")).toBe(100_000);
+    expect(value(s, "B10")).toBe(0);
+    expectCachedResults(cached, value);
+  }, 30_000);
 });

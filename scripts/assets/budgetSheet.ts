@@ -110,7 +110,8 @@ function sampleFigures(s: BudgetSample) {
     todaySpent,
     left,
     daysLeft,
-    dailyLimit: Math.max(0, Math.floor((left + todaySpent) / daysLeft / 100) * 100),
+    // Overspent money stays overspent: today's spending is added back only while some is left.
+    dailyLimit: left < 0 ? 0 : Math.floor((left + todaySpent) / daysLeft / 100) * 100,
     byWho,
     sharedMine,
     sharedTheirs: byWho.공동 - sharedMine,
@@ -264,9 +265,9 @@ export function buildBudgetWorkbook(sample: BudgetSample = SAMPLE): ExcelJS.Work
     ],
     [
       "하루 한도",
-      { formula: "MAX(0,ROUNDDOWN((B7+B9)/B8,-2))", result: f.dailyLimit },
+      { formula: "IF(B7<0,0,ROUNDDOWN((B7+B9)/B8,-2))", result: f.dailyLimit },
       WON,
-      "(남은 돈 + 오늘 쓴 돈) ÷ 남은 날, 100원 단위 내림",
+      "(남은 돈 + 오늘 쓴 돈) ÷ 남은 날, 100원 단위 내림 (남은 돈이 마이너스면 0)",
     ],
   ];
   rows.forEach(([label, value, numFmt, note, input], i) => {

@@ -107,6 +107,9 @@ describe("briefing screen, wide", () => {
       "10월 리뷰",
     );
     expect(screen.queryByRole("heading", { name: "해볼 만한 것" })).toBeNull();
+    // Briefings are written by rules from the entries: the note never claims an AI wrote them.
+    expect(screen.getByText("기록된 내역으로 정해진 규칙에 따라 자동으로 썼어요.")).toBeTruthy();
+    expect(screen.queryByText(/AI/)).toBeNull();
   });
 
   it("sets the suggested budget, marks it done and ignores other actions meanwhile", async () => {
@@ -181,7 +184,9 @@ describe("briefing screen, narrow", () => {
     expect(screen.getByRole("heading", { level: 1, name: "브리핑" })).toBeTruthy();
     expect(screen.queryByRole("link")).toBeNull();
     expect(screen.queryByRole("button", { name: "도움 됐어요" })).toBeNull();
-    expect(screen.getByText("AI가 썼어요. 틀릴 수 있어요.")).toBeTruthy();
+    // Briefings are written by rules from the entries: the note never claims an AI wrote them.
+    expect(screen.getByText("내역으로 자동으로 썼어요.")).toBeTruthy();
+    expect(screen.queryByText(/AI/)).toBeNull();
     // The chevron of a secondary action names its call to action.
     expect(screen.getByRole("img", { name: "고정비 보기" }).getAttribute("title")).toBe(
       "고정비 보기",

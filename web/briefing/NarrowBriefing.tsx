@@ -96,7 +96,7 @@ export function NarrowBriefing(state: BriefingState) {
           </section>
         ) : null}
 
-        <p className={styles.note}>{t("AI가 썼어요. 틀릴 수 있어요.")}</p>
+        <p className={styles.note}>{t("내역으로 자동으로 썼어요.")}</p>
       </div>
     </PageBody>
   );

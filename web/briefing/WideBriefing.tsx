@@ -102,7 +102,9 @@ export function WideBriefing(state: BriefingState) {
           ) : null}
 
           <footer className={styles.foot}>
-            <p className={styles.note}>{t("내역을 바탕으로 AI가 썼어요. 틀릴 수 있어요.")}</p>
+            <p className={styles.note}>
+              {t("기록된 내역으로 정해진 규칙에 따라 자동으로 썼어요.")}
+            </p>
             <div className={styles.rating}>
               <span>{t("도움이 됐나요?")}</span>
               <button

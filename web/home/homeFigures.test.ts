@@ -151,6 +151,20 @@ describeInZones("home figures", () => {
       },
     },
     {
+      name: "over budget through today's spending: adding it back does not lift the limit above 0",
+      input: {
+        entries: [entry({ amount: 900_000, date: "2026-11-02" }), entry({ amount: 161_371 })],
+      },
+      want: {
+        hero: -61_371,
+        left: -61_371,
+        dailyLimit: 0,
+        daysLeft: 16,
+        todaySpent: 161_371,
+        todayTotal: 161_371,
+      },
+    },
+    {
       name: "last day of the month: everything left (plus today's spending) is today's limit",
       input: {
         at: nov30,

@@ -101,11 +101,62 @@ describeInZones("monthPace", () => {
     });
   });
 
-  it("keeps an overspent month's left negative and its limit at 0", () => {
-    const pace = monthPace("2026-03", march10(), 300_000, 400_000);
-    expect(pace.left).toBe(-100_000);
-    expect(pace.dailyLimit).toBe(0);
-  });
+  // [case, day of March and hour, budget, spent, fixed still due, today's spending, left, limit]
+  it.each([
+    ["overspent, nothing today", [10, 14], 300_000, 400_000, 0, 0, -100_000, 0],
+    [
+      "overspent by less than today's spending",
+      [10, 14],
+      1_000_000,
+      1_061_371,
+      0,
+      101_200,
+      -61_371,
+      0,
+    ],
+    ["overspent only through today's spending", [10, 14], 500_000, 500_001, 0, 300_000, -1, 0],
+    [
+      "overspent through fixed costs still due",
+      [10, 14],
+      1_000_000,
+      900_000,
+      150_000,
+      90_000,
+      -50_000,
+      0,
+    ],
+    ["overspent on the last day", [31, 22], 1_000_000, 1_020_000, 0, 80_000, -20_000, 0],
+    ["overspent on the first day", [1, 9], 100_000, 150_000, 0, 150_000, -50_000, 0],
+    [
+      "exactly used up, today's spending comes back",
+      [10, 14],
+      1_000_000,
+      1_000_000,
+      0,
+      44_000,
+      0,
+      2_000,
+    ],
+    [
+      "just under, today's spending comes back",
+      [10, 14],
+      1_000_000,
+      999_000,
+      0,
+      21_000,
+      1_000,
+      1_000,
+    ],
+  ] as const)(
+    "%s: left and limit",
+    (_, [day, hour], budget, spent, due, todaySpent, left, limit) => {
+      // The date is made inside the test, in the zone under test.
+      const now = new Date(2026, 2, day, hour);
+      const pace = monthPace("2026-03", now, budget, spent, "KRW", due, todaySpent);
+      expect(pace.left).toBe(left);
+      expect(pace.dailyLimit).toBe(limit);
+    },
+  );
 
   it("counts the current month by the local date, also just after midnight", () => {
     const pace = monthPace("2026-04", new Date(2026, 3, 1, 0, 5), 300_000, 0);

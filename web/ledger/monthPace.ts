@@ -49,7 +49,9 @@ export function monthPace(
   const left = budget === null ? null : budget - spent - fixedDue;
   const inMonth = today >= 1 && today <= days;
   // Today's own spending is added back: the limit covers today and every day after.
-  const base = left === null ? null : inMonth ? left + todaySpent : left;
+  // Money already overspent stays overspent: a negative `left` gives a limit of 0
+  // however much of the overspending happened today.
+  const base = left === null ? null : inMonth && left >= 0 ? left + todaySpent : left;
   const span = inMonth ? daysLeft + 1 : daysLeft;
   const dailyLimit =
     base === null || today > days || span === 0 ? null : computeDailyLimit(base, span, currency);

@@ -83,6 +83,43 @@ describe("MonthlyBudgetSheet", () => {
     expect(actions.setMonthlyBudget).toHaveBeenLastCalledWith(2_000_005);
   });
 
+  it("a retry from the toast that succeeds closes the sheet as a first save does", async () => {
+    const user = userEvent.setup();
+    actions.setMonthlyBudget.mockRejectedValueOnce(new Error("HTTP_500"));
+    const onClose = vi.fn();
+    render(<MonthlyBudgetSheet onClose={onClose} />);
+    await user.click(saveButton());
+    await waitFor(() => expect(useUiFlags.getState().toasts).toHaveLength(1));
+    expect(onClose).not.toHaveBeenCalled();
+    useUiFlags.getState().toasts[0]?.action?.run();
+    await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1));
+    expect(actions.setMonthlyBudget).toHaveBeenCalledTimes(2);
+  });
+
+  // Keys typed after an emptied text; the amount saved, or null when the key is ignored.
+  it.each([
+    ["the largest budget the server takes", false, "100000000000", 100_000_000_000],
+    ["one digit past it on the keypad", false, "1000000000000", 100_000_000_000],
+    ["twelve nines on the keypad", false, "999999999999", 99_999_999_999],
+    ["twelve nines on the keyboard", true, "999999999999", 99_999_999_999],
+    ["one digit past it on the keyboard", true, "1000000000000", 100_000_000_000],
+  ])("%s", async (_, wide, keys, saved) => {
+    const user = userEvent.setup();
+    vi.mocked(useIsWide).mockReturnValue(wide);
+    render(<MonthlyBudgetSheet onClose={() => {}} />);
+    if (wide) {
+      sheet().focus();
+      await user.keyboard(`${"{Backspace}".repeat(7)}${keys}`);
+    } else {
+      for (let i = 0; i < 7; i += 1) {
+        await user.click(within(sheet()).getByRole("button", { name: "지우기" }));
+      }
+      for (const key of keys) await user.click(within(sheet()).getByRole("button", { name: key }));
+    }
+    await user.click(saveButton());
+    await waitFor(() => expect(actions.setMonthlyBudget).toHaveBeenCalledWith(saved));
+  });
+
   it("on wide windows the keyboard types, Backspace deletes and Enter saves", async () => {
     const user = userEvent.setup();
     vi.mocked(useIsWide).mockReturnValue(true);

@@ -55,7 +55,7 @@ function HouseholdBudgetSheet({ onClose, initial }: Omit<MonthlyBudgetSheetProps
       start={start}
       lastMonth
       submit={async (amount) => {
-        if (await setMonthly(amount)) onClose();
+        await setMonthly(amount, onClose);
       }}
     />
   );
@@ -70,6 +70,14 @@ function LastMonthLine({ currency }: { currency: string }) {
       {t("지난달 {amount} 썼어요", { amount: formatMoney(spent, currency) })}
     </p>
   );
+}
+
+/** The largest amount the server accepts, in main units of any currency (100,000,000,000). */
+const MAX_BUDGET = 100_000_000_000;
+const MAX_WHOLE_DIGITS = String(MAX_BUDGET).length;
+
+function fitsBudget(text: string): boolean {
+  return (parseAmountInput(text) ?? 0) <= MAX_BUDGET;
 }
 
 interface BudgetSheetProps {
@@ -115,7 +123,10 @@ function BudgetSheet({ onClose, start, submit, lastMonth = false }: BudgetSheetP
       const { key } = event;
       if (/^[0-9.]$/.test(key)) {
         event.preventDefault();
-        setText((was) => sanitizeAmountText(was + key, latest.current.decimals));
+        setText((was) => {
+          const next = sanitizeAmountText(was + key, latest.current.decimals, MAX_WHOLE_DIGITS);
+          return fitsBudget(next) ? next : was;
+        });
       } else if (key === "Backspace") {
         event.preventDefault();
         setText((was) => was.slice(0, -1));
@@ -131,6 +142,8 @@ function BudgetSheet({ onClose, start, submit, lastMonth = false }: BudgetSheetP
   }, [wide]);
 
   const picks = QUICK_PICKS[currency] ?? QUICK_PICKS.KRW;
+  // A key that would take the amount past what the server accepts is ignored.
+  const type = (next: string) => setText((was) => (fitsBudget(next) ? next : was));
 
   return (
     <Overlay mode="full" label={t("한 달 예산")} onClose={onClose}>
@@ -170,7 +183,12 @@ function BudgetSheet({ onClose, start, submit, lastMonth = false }: BudgetSheetP
           ))}
         </div>
         <div className={styles.foot}>
-          <AmountKeypad value={text} onChange={setText} decimals={decimals} maxDigits={12} />
+          <AmountKeypad
+            value={text}
+            onChange={type}
+            decimals={decimals}
+            maxDigits={MAX_WHOLE_DIGITS}
+          />
           <Button
             id="budget-sheet-save"
             block

@@ -98,6 +98,20 @@ describe("budget save actions", () => {
   });
 
   it.each(operations)(
+    "%s refused as invalid shows the server's reason and no retry",
+    async (_, action, run) => {
+      const setup = setUp();
+      setup.actions[action].mockRejectedValueOnce(
+        new ApiError(400, "VALIDATION_FAILED", "monthlyBudget must be at most 100000000000"),
+      );
+      await expect(run(setup)).resolves.toBe(false);
+      expect(setup.shown).toEqual([
+        ["저장할 수 없는 값이에요: monthlyBudget must be at most 100000000000", "error"],
+      ]);
+    },
+  );
+
+  it.each(operations)(
     "%s failing otherwise offers a retry that repeats it",
     async (_, action, run, args, toast) => {
       const setup = setUp();
@@ -116,6 +130,22 @@ describe("budget save actions", () => {
       if (toast) expect(setup.shown[1]).toEqual([toast, "success"]);
     },
   );
+});
+
+describe("setting the monthly budget", () => {
+  it("tells the one who asked once the budget is stored, by the first attempt or by the retry", async () => {
+    const setup = setUp();
+    const saved = vi.fn();
+    await expect(setup.budget.setMonthly(1_000_000, saved)).resolves.toBe(true);
+    expect(saved).toHaveBeenCalledTimes(1);
+
+    setup.actions.setMonthlyBudget.mockRejectedValueOnce(new TypeError("NETWORK"));
+    await expect(setup.budget.setMonthly(2_000_000, saved)).resolves.toBe(false);
+    expect(saved).toHaveBeenCalledTimes(1);
+    setup.shown[0]?.[2]?.action?.run();
+    await vi.waitFor(() => expect(saved).toHaveBeenCalledTimes(2));
+    expect(setup.actions.setMonthlyBudget).toHaveBeenLastCalledWith(2_000_000);
+  });
 });
 
 describe("accepting a suggested budget", () => {

@@ -9,11 +9,17 @@ type Translate = (key: string, params?: Record<string, string | number>) => stri
 /**
  * The budget and category saves the budget sheet and the category, settings and
  * briefing screens share. Each runs one action, shows its toast and answers
- * true or false; none throws. A refused duplicate name says so; any other
- * failure offers "다시 하기", which runs the same operation again.
+ * true or false; none throws. A refused duplicate name says so; a value the
+ * server refuses shows the server's reason (the same value would be refused
+ * again, so there is nothing to retry); any other failure offers "다시 하기",
+ * which runs the same operation again.
  */
 export interface BudgetActions {
-  setMonthly(amount: number): Promise<boolean>;
+  /**
+   * `saved` runs once the budget is stored, by this call or by a later "다시 하기",
+   * so that the sheet which asked closes whichever attempt succeeded.
+   */
+  setMonthly(amount: number, saved?: () => void): Promise<boolean>;
   setBudget(categoryId: string, amount: number | null): Promise<boolean>;
   /**
    * Saves a suggested category budget and then runs `settle` (the briefing
@@ -50,17 +56,25 @@ export function createBudgetActions(
   showToast: ShowToast,
   t: Translate,
 ): BudgetActions {
-  async function run(operation: () => Promise<unknown>, success?: () => string): Promise<boolean> {
+  async function run(
+    operation: () => Promise<unknown>,
+    success?: () => string,
+    saved?: () => void,
+  ): Promise<boolean> {
     try {
       await operation();
       if (success) showToast(success(), "success");
+      saved?.();
       return true;
     } catch (error) {
-      if (errorCodeOf(error) === "DUPLICATE_NAME") {
+      const code = errorCodeOf(error);
+      if (code === "DUPLICATE_NAME") {
         showToast(t("같은 이름의 카테고리가 있어요"), "error");
+      } else if (code === "VALIDATION_FAILED") {
+        showToast(t("저장할 수 없는 값이에요: {reason}", { reason: reasonOf(error) }), "error");
       } else {
         showToast(t("저장하지 못했어요"), "error", {
-          action: { label: t("다시 하기"), run: () => void run(operation, success) },
+          action: { label: t("다시 하기"), run: () => void run(operation, success, saved) },
         });
       }
       return false;
@@ -68,7 +82,7 @@ export function createBudgetActions(
   }
 
   return {
-    setMonthly: (amount) => run(() => actions.setMonthlyBudget(amount)),
+    setMonthly: (amount, saved) => run(() => actions.setMonthlyBudget(amount), undefined, saved),
     setBudget: (id, amount) => run(() => actions.setCategoryBudget(id, amount)),
     acceptBudget: (id, amount, settle, busy) =>
       run(
@@ -97,4 +111,9 @@ export function createBudgetActions(
         () => t("지웠어요"),
       ),
   };
+}
+
+/** The server's reason for refusing a value, as it wrote it. */
+function reasonOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
 }

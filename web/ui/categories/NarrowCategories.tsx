@@ -1,6 +1,6 @@
 "use client";
 
-import { lazy, type ReactNode, Suspense, useId, useState } from "react";
+import { lazy, type ReactNode, Suspense, useState } from "react";
 import type { Category } from "@/web/data/records";
 import { useBudgetActions } from "@/web/ui/budget/useBudgetActions";
 import { useNewCategoryForm } from "@/web/ui/budget/useNewCategoryForm";
@@ -108,32 +108,24 @@ function MonthlyButton({ budget, onOpen }: { budget: number | null; onOpen: () =
 }
 
 /**
- * One category: named by what it shows (name, spending, budget), described in
- * full words for screen readers.
+ * One category, named in words by what it is: "식비, 쓴 돈 120,000원, 예산 100,000원"
+ * (or "예산 없음"), not by the bare figures and bar it draws.
  */
 function NarrowRow({ row, onOpen }: { row: CategoryRow; onOpen: () => void }) {
   const { t, locale } = useTextAccessor();
   const { currency } = useDisplayContext();
-  const described = useId();
   const { category } = row;
   const name = categoryLabel(category.name, locale);
   const over = isOver(row);
-  const description = [
+  const label = [
+    name,
     t("쓴 돈 {amount}", { amount: formatMoney(row.spent, currency) }),
     category.budget === null
       ? t("예산 없음")
       : t("예산 {amount}", { amount: formatMoney(category.budget, currency) }),
   ].join(", ");
   return (
-    <button
-      type="button"
-      className={styles.narrowRow}
-      aria-describedby={described}
-      onClick={onOpen}
-    >
-      <span id={described} hidden>
-        {description}
-      </span>
+    <button type="button" className={styles.narrowRow} aria-label={label} onClick={onOpen}>
       <IconCircle name={category.icon} size={40} icon={18} />
       <span className={styles.narrowMain}>
         <span className={styles.narrowLine}>

@@ -14,6 +14,7 @@ import { Skeleton } from "@/web/ui/frame/Skeleton";
 import { useIsWide } from "@/web/ui/frame/useIsWide";
 import { Icon } from "@/web/ui/icons/Icon";
 import { Amount } from "@/web/ui/money/Amount";
+import type { TextParams } from "@/web/ui/text/fillPlaceholders";
 import { intlTag } from "@/web/ui/text/localeStore";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
 import { MonthMenu, OwnerChips } from "./controls";
@@ -23,6 +24,19 @@ import { useEntryChanges, useLedgerMonth } from "./ledgerData";
 import { CompactRow, useGrowingLimit, useRowTitle } from "./rows";
 
 const KIND_TITLES: Record<EntryKind, string> = { expense: "지출", income: "수입", saving: "저축" };
+
+/**
+ * The month menu's label: the month and how many entries it lists, worded as a
+ * count ("12월 · 22건", "Dec · 22 entries"), never as a bare number that reads
+ * as a day of the month.
+ */
+export function monthCount(
+  m: number,
+  n: number,
+  t: (key: string, params?: TextParams) => string,
+): string {
+  return n === 1 ? t("{m}월 · 1건", { m }) : t("{m}월 · {n}건", { m, n });
+}
 
 /** One kind's entries of a month, newest first, with their total and an owner filter. */
 export function KindList({ kind }: { kind: EntryKind }) {
@@ -78,10 +92,7 @@ export function KindList({ kind }: { kind: EntryKind }) {
           setOpenId(null);
         }}
       >
-        <span>
-          {t("{m}월", { m })}
-          {view && ` · ${t("{n}건", { n: rows.length })}`}
-        </span>
+        <span>{view ? monthCount(m, rows.length, t) : t("{m}월", { m })}</span>
       </MonthMenu>
       {view && (
         <p className={styles.bigTotal}>

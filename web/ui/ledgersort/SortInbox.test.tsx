@@ -49,11 +49,20 @@ const category = (id: string, order: number): Category => ({
   order,
 });
 
+/** Each chip of a row as "key, label:checked"; the faint key of a row that is not active is left out. */
 function radios(row: string) {
   const group = screen.getByRole("group", { name: new RegExp(`^${row} `) });
   return within(group)
     .getAllByRole("radio")
-    .map((radio) => `${radio.textContent}:${radio.getAttribute("aria-checked")}`);
+    .map((radio) => {
+      const key = radio.querySelector("kbd");
+      const shown = key?.hasAttribute("data-shown") ? key.textContent : "";
+      const label = [...radio.childNodes]
+        .filter((node) => node !== key)
+        .map((node) => node.textContent)
+        .join("");
+      return `${shown}${label}:${radio.getAttribute("aria-checked")}`;
+    });
 }
 
 describe("sorting inbox, wide", () => {

@@ -243,7 +243,12 @@ function WideSort({ items }: { items: readonly SortItem[] }) {
                       choose(item, category.id);
                     }}
                   >
-                    {isActive && <kbd className={styles.key}>{index + 1}</kbd>}
+                    {/* Every row carries its keys (faint until active), so that activating a
+                        row by pressing one of its chips never moves the chips under the
+                        pointer (the click would land elsewhere and be lost). */}
+                    <kbd className={styles.key} data-shown={isActive || undefined} aria-hidden>
+                      {index + 1}
+                    </kbd>
                     {categoryLabel(category.name, locale)}
                     {index === 0 && category.id === item.suggested && (
                       <span className={styles.badge}>{t("추천")}</span>
