@@ -160,6 +160,70 @@ describe("quick add on a wide window", () => {
     expect(await entriesOf(page)).toHaveLength(2);
   });
 
+  it("an edit keeps a partner's change made meanwhile, and any month's entry can be edited", async () => {
+    const page = await householder(WIDE, "quick-couple");
+    const other = await (await browser.newContext({ locale: "ko-KR" })).newPage();
+    await signUpByEmail(other, server.origin, freshEmail("quick-partner"), "correct-horse-7");
+    const partnerToken = await storedAccessToken(other);
+    await other.context().close();
+    const { household } = await api<{ household: { inviteCode: string } }>(page, "GET", "/me");
+    await fetch(`${server.origin}/api/v2/household/join`, {
+      method: "POST",
+      headers: { Authorization: `Bearer ${partnerToken}`, "Content-Type": "application/json" },
+      body: JSON.stringify({ inviteCode: household.inviteCode }),
+    });
+    const categories = await api<{ id: string; name: string }[]>(page, "GET", "/categories");
+    const idOf = (name: string) => categories.find((c) => c.name === name)?.id;
+    const lunch = await api<ApiEntry>(page, "POST", "/entries", {
+      kind: "expense",
+      name: "점심",
+      amount: 12000,
+      currency: "KRW",
+      categoryId: idOf("식비"),
+      date: `${month}-01`,
+    });
+
+    // The partner sorts the entry elsewhere while the sheet is open; the edit changes the amount.
+    await openEdit(page, "점심", true);
+    const patched = await fetch(`${server.origin}/api/v2/entries/${lunch.id}`, {
+      method: "PATCH",
+      headers: { Authorization: `Bearer ${partnerToken}`, "Content-Type": "application/json" },
+      body: JSON.stringify({ categoryId: idOf("카페/간식") }),
+    });
+    expect(patched.status).toBe(200);
+    const line = sheetOf(page).getByRole("textbox", { name: "한 줄 기록" });
+    await line.fill("점심 13000");
+    await line.press("Enter");
+    await savedWith(page, "고쳤어요");
+    const kept = (await entriesOf(page)).find((e) => e.id === lunch.id);
+    expect(kept).toMatchObject({ amount: 13000, categoryId: idOf("카페/간식") });
+
+    // An entry of four months ago, reached in the ledger, opens for editing.
+    const old = new Date(today.getFullYear(), today.getMonth() - 4, 10);
+    const oldMonth = `${old.getFullYear()}-${pad(old.getMonth() + 1)}`;
+    await api(page, "POST", "/entries", {
+      kind: "expense",
+      name: "보험료",
+      amount: 45000,
+      currency: "KRW",
+      date: `${oldMonth}-10`,
+    });
+    await page.goto(`${server.origin}/app/ledger`);
+    for (let i = 0; i < 4; i += 1) await page.getByRole("button", { name: "지난달" }).click();
+    await page.getByRole("option", { name: namedFirst("보험료") }).click();
+    await page
+      .getByRole("dialog", { name: "내역 상세" })
+      .getByRole("button", { name: "금액 · 날짜 고치기" })
+      .click();
+    await line.waitFor();
+    expect(await line.inputValue()).toBe("보험료 45000");
+    await line.fill("보험료 50000");
+    await line.press("Enter");
+    await savedWith(page, "고쳤어요");
+    const [insurance] = await api<ApiEntry[]>(page, "GET", `/entries?month=${oldMonth}`);
+    expect(insurance).toMatchObject({ name: "보험료", amount: 50000, date: `${oldMonth}-10` });
+  });
+
   it("sets the month's budget by typing", async () => {
     const page = await householder(WIDE, "budget-wide", "en");
     await page.goto(`${server.origin}/app/settings`);

@@ -60,12 +60,16 @@ vi.mock("@/web/data/source", async () => {
 });
 vi.mock("@/web/ui/frame/useIsWide", () => ({ useIsWide: vi.fn(() => true) }));
 
-function renderSheet(editId?: string, partnerName: string | null = "도윤") {
+function renderSheet(
+  edit?: string | { editId: string; editMonth: string },
+  partnerName: string | null = "도윤",
+) {
   const onClose = vi.fn();
   const display = buildDisplayContext({ currency: "KRW", partnerName, korean: true, meText: "나" });
+  const request = typeof edit === "string" ? { editId: edit } : (edit ?? {});
   const sheet = () => (
     <DisplayContext.Provider value={display}>
-      <QuickAddSheet request={editId ? { editId } : {}} onClose={onClose} />
+      <QuickAddSheet request={request} onClose={onClose} />
     </DisplayContext.Provider>
   );
   const { rerender, unmount } = render(sheet());
@@ -199,14 +203,35 @@ describe("quick add, wide", () => {
     await user.click(line);
     await user.keyboard("{Control>}{Enter}{/Control}");
     await waitFor(() => expect(onClose).toHaveBeenCalled());
-    expect(actions.updateEntry).toHaveBeenCalledWith("e-1", {
-      kind: "expense",
-      name: "Lunch",
-      categoryId: "c-food",
-      who: "both",
-      date: "2026-02-20",
-    });
+    expect(actions.updateEntry).toHaveBeenCalledWith("e-1", { who: "both" });
     expect(toasts()).toEqual([["고쳤어요", "success"]]);
+  });
+
+  it("sends only what the edit changed, never a field a refresh changed meanwhile", async () => {
+    const user = userEvent.setup();
+    const onClose = renderSheet("e-2");
+    // The partner moves the entry to another category while the sheet is open.
+    months["2026-03"] = loaded([entry("e-2", { name: "점심", categoryId: "c-cafe" })]);
+    act(() => rerenderSheet());
+    const line = screen.getByRole("textbox", { name: "한 줄 기록" });
+    await user.clear(line);
+    await user.type(line, "점심 13000{Enter}");
+    await waitFor(() => expect(onClose).toHaveBeenCalled());
+    expect(actions.updateEntry).toHaveBeenCalledWith("e-2", { amount: 13000, currency: "KRW" });
+  });
+
+  it("edits an entry of an older month the request names", async () => {
+    const user = userEvent.setup();
+    months["2025-10"] = loaded([entry("e-old", { name: "보험", date: "2025-10-05" })]);
+    const onClose = renderSheet({ editId: "e-old", editMonth: "2025-10" });
+    const line = screen.getByRole("textbox", { name: "한 줄 기록" });
+    expect((line as HTMLInputElement).value).toBe("보험 12000");
+    await user.click(screen.getByRole("button", { name: "날짜 10월 5일" }));
+    await user.click(screen.getByRole("menuitemradio", { name: "어제" }));
+    await user.click(line);
+    await user.keyboard("{Enter}");
+    await waitFor(() => expect(onClose).toHaveBeenCalled());
+    expect(actions.updateEntry).toHaveBeenCalledWith("e-old", { date: "2026-03-09" });
   });
 
   it("a retry from an older refused edit does not put back what a later edit replaced", async () => {

@@ -12,11 +12,11 @@ import { WideQuickAdd } from "./WideQuickAdd";
 
 /**
  * The quick-add sheet the frame mounts while a request is set: a new entry, or
- * the entry named by `editId` once the three latest months have it. An edit of
- * an entry those months do not hold says so and closes.
+ * the entry named by `editId` once the three latest months or the request's
+ * `editMonth` have it. An edit of an entry none of them holds says so and closes.
  */
 export default function QuickAddSheet({ request, onClose }: QuickAddSheetProps) {
-  const model = useQuickAddModel(request.editId);
+  const model = useQuickAddModel(request.editId, request.editMonth);
   const wide = useIsWide();
   const showToast = useToast();
   const { t } = useTextAccessor();

@@ -1,6 +1,7 @@
 import { type ParseContext, parseLine } from "./parseLine";
 import {
   cutFraction,
+  editedFields,
   effectiveValues,
   frequentItems,
   type HistoryEntry,
@@ -186,5 +187,41 @@ describe("the wide form's values", () => {
       today: "2026-03-10",
     });
     expect(values).toMatchObject({ name, amount, currency });
+  });
+});
+
+describe("editedFields", () => {
+  const start = entry("e-1", {
+    kind: "expense",
+    name: "점심",
+    amount: 16000,
+    original: { amount: 12.5, currency: "USD" },
+    categoryId: "c-food",
+    who: "both",
+    date: "2026-03-08",
+  });
+  const same = {
+    kind: "expense" as const,
+    name: "점심",
+    amount: 12.5,
+    currency: "USD",
+    categoryId: "c-food",
+    who: "both" as const,
+    date: "2026-03-08",
+  };
+
+  it.each([
+    ["nothing", {}, {}],
+    ["the owner", { who: "me" as const }, { who: "me" }],
+    ["the category to none", { categoryId: null }, { categoryId: null }],
+    [
+      "the name and the date",
+      { name: "저녁", date: "2026-03-09" },
+      { name: "저녁", date: "2026-03-09" },
+    ],
+    ["the amount", { amount: 13 }, { amount: 13, currency: "USD" }],
+    ["the currency alone", { currency: "KRW" }, { amount: 12.5, currency: "KRW" }],
+  ])("changing %s sends only that", (_what, change, sent) => {
+    expect(editedFields(start, { ...same, ...change }, "KRW")).toEqual(sent);
   });
 });

@@ -3,7 +3,7 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import type { EntryInput } from "@/web/data/dataSource";
 import { newClientId } from "@/web/data/live/actions/provisionalEntry";
-import type { Category, Entry, EntryKind, Who } from "@/web/data/records";
+import type { Category, Entry, EntryKind, MonthKey, Who } from "@/web/data/records";
 import {
   currentMonthKey,
   dayKeyOf,
@@ -27,12 +27,12 @@ import {
   categoriesOf,
   categoryFits,
   type EntryValues,
+  editedFields,
   type FrequentItem,
   frequentItems,
   KIND_LABELS,
   NO_CATEGORY,
   objectParticle,
-  ownAmountOf,
   savedName,
 } from "./quickAddRules";
 
@@ -84,7 +84,7 @@ function byDateNewestFirst(lists: readonly (Entry[] | undefined)[]): Entry[] {
 }
 
 /** Everything one open quick-add sheet reads and writes, for either layout. */
-export function useQuickAddModel(editId: string | undefined): QuickAddModel {
+export function useQuickAddModel(editId: string | undefined, editMonth?: MonthKey): QuickAddModel {
   const { t, locale } = useTextAccessor();
   const showToast = useToast();
   const display = useDisplayContext();
@@ -94,6 +94,9 @@ export function useQuickAddModel(editId: string | undefined): QuickAddModel {
   const current = useEntries(month);
   const previous = useEntries(shiftMonth(month, -1));
   const before = useEntries(shiftMonth(month, -2));
+  // An entry of an older month (the ledger shows every month) is read from its
+  // own month's list; for others this is the current month's list once more.
+  const older = useEntries(editMonth ?? month);
   const categories = useCategories().data ?? [];
   const presets = usePresets().data ?? [];
   const [saving, setSaving] = useState(false);
@@ -110,12 +113,21 @@ export function useQuickAddModel(editId: string | undefined): QuickAddModel {
     };
   }, []);
 
-  const months = [current, previous, before];
+  const months = [current, previous, before, older];
   const history = useMemo(
     () => byDateNewestFirst([current.data, previous.data, before.data]),
     [current.data, previous.data, before.data],
   );
-  const editing = editId ? (history.find((entry) => entry.id === editId) ?? null) : null;
+  const found = editId
+    ? (history.find((entry) => entry.id === editId) ??
+      older.data?.find((entry) => entry.id === editId) ??
+      null)
+    : null;
+  // The entry as the form started from it: an edit sends what differs from
+  // this, never fields a refresh changed meanwhile (a partner's change).
+  const startedFrom = useRef<Entry | null>(null);
+  if (found && startedFrom.current?.id !== found.id) startedFrom.current = found;
+  const editing = found;
   const anyLoading = months.some((m) => m.loading);
   const editPending = editId !== undefined && editing === null && anyLoading;
   const editMissing = editId !== undefined && editing === null && !anyLoading;
@@ -196,13 +208,9 @@ export function useQuickAddModel(editId: string | undefined): QuickAddModel {
       if (editing) {
         // A later edit of this entry already went through: nothing is left to repeat.
         if ((editOrder.stored.get(editing.id) ?? 0) > order) return;
-        const own = ownAmountOf(editing, display.currency);
-        const patch: Partial<EntryInput> = { ...input };
-        if (own.amount === values.amount && own.currency === currency) {
-          delete patch.amount;
-          delete patch.currency;
-        }
-        await actions.updateEntry(editing.id, patch);
+        const start = startedFrom.current ?? editing;
+        const patch = editedFields(start, { ...input, currency }, display.currency);
+        if (Object.keys(patch).length > 0) await actions.updateEntry(editing.id, patch);
         editOrder.stored.set(editing.id, Math.max(order, editOrder.stored.get(editing.id) ?? 0));
         showToast(t("고쳤어요"), "success");
         return;
