@@ -132,7 +132,10 @@ describe("quick add on a wide window", () => {
     await page.getByRole("menuitemradio", { name: "교통" }).click();
     await api(page, "DELETE", `/categories/${taxi?.id}`);
     await line.press("Enter");
-    await page.getByRole("alert").filter({ hasText: "저장하지 못했어요" }).waitFor();
+    // The server's reason, and no retry that could never work.
+    const refusal = page.getByRole("alert").filter({ hasText: "고른 카테고리가 지워졌어요" });
+    await refusal.waitFor();
+    expect(await refusal.getByRole("button", { name: "다시 하기" }).count()).toBe(0);
     expect(await line.inputValue()).toBe("택시 15000 나");
     expect(await sheetOf(page).getByRole("button", { name: "카테고리 교통" }).count()).toBe(1);
     // Taken after the checks: a full-page capture resizes the page under the open sheet.

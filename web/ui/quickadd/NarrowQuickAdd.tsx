@@ -25,6 +25,7 @@ import {
   type FrequentItem,
   KIND_LABELS,
   KINDS,
+  NAME_MAX,
   NO_CATEGORY,
   ownAmountOf,
   ownAmountText,
@@ -85,6 +86,7 @@ export function NarrowQuickAdd({ model, onClose, carried, onValues }: QuickAddFo
   const set = (change: Partial<NarrowForm>) => setForm((was) => ({ ...was, ...change }));
   const { text: _text, ...fields } = form;
   const values: EntryValues = { ...fields, amount };
+  const problem = model.limitProblem(values);
   useEffect(() => onValues(values));
 
   // Digits, "." and Backspace type into the amount while no text field has the focus.
@@ -249,11 +251,18 @@ export function NarrowQuickAdd({ model, onClose, carried, onValues }: QuickAddFo
               className={styles.rowInput}
               placeholder={t("없음")}
               autoComplete="off"
+              maxLength={NAME_MAX}
               value={form.name}
               onChange={(event) => set({ name: event.target.value })}
             />
           </label>
         </div>
+
+        {problem && (
+          <p className={`${styles.problem} ${styles.narrowProblem}`} role="alert">
+            {problem}
+          </p>
+        )}
 
         <FrequentChips
           items={presets}
@@ -270,7 +279,12 @@ export function NarrowQuickAdd({ model, onClose, carried, onValues }: QuickAddFo
             decimals={decimals}
             maxDigits={MAX_WHOLE_DIGITS}
           />
-          <Button block disabled={!(amount > 0)} loading={model.saving} onClick={save}>
+          <Button
+            block
+            disabled={!(amount > 0) || problem !== null}
+            loading={model.saving}
+            onClick={save}
+          >
             {t("저장")}
           </Button>
         </div>

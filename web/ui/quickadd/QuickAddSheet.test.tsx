@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
+import { ApiError } from "@/web/data/apiError";
 import type { EntryInput, Loadable } from "@/web/data/dataSource";
 import type { Category, Entry, Preset } from "@/web/data/records";
 import { resetSheetHistoryForTests } from "@/web/ui/frame/sheetHistory";
@@ -328,6 +329,58 @@ describe("quick add, wide", () => {
         .map((item) => item.textContent),
     ).toEqual(["공동", "나"]);
     expect(screen.getByRole("button", { name: /메모 도윤/ })).toBeTruthy();
+  });
+});
+
+describe("quick add within the backend's limits", () => {
+  const NAME_101 = "가".repeat(101);
+
+  it("holds back a name or an amount the backend would refuse, and says why", async () => {
+    const user = userEvent.setup();
+    renderSheet();
+    const line = screen.getByRole("textbox", { name: "한 줄 기록" });
+    const save = screen.getByRole("button", { name: /저장/ });
+    await user.type(line, "커피 12345678901234567890");
+    expect(screen.getByRole("alert").textContent).toBe("금액은 9,999,999,999까지 적을 수 있어요");
+    expect(screen.getByRole("button", { name: "금액 너무 커요" })).toBeTruthy();
+    expect(save.hasAttribute("disabled")).toBe(true);
+    await user.keyboard("{Enter}");
+    await user.clear(line);
+    await user.click(line);
+    await user.paste(`${NAME_101} 5000`);
+    expect(screen.getByRole("alert").textContent).toBe("이름은 100자까지 쓸 수 있어요");
+    await user.keyboard("{Enter}");
+    expect(save.hasAttribute("disabled")).toBe(true);
+    expect(actions.addEntry).not.toHaveBeenCalled();
+    // The memo cell takes no more than the backend keeps.
+    await user.click(screen.getByRole("button", { name: /^메모/ }));
+    expect(screen.getByRole("textbox", { name: "메모" }).getAttribute("maxlength")).toBe("100");
+  });
+
+  it("the narrow memo takes at most 100 characters", async () => {
+    vi.mocked(useIsWide).mockReturnValue(false);
+    const user = userEvent.setup();
+    renderSheet();
+    const memo = screen.getByPlaceholderText("없음") as HTMLInputElement;
+    await user.click(memo);
+    await user.paste(NAME_101);
+    expect(memo.value).toBe("가".repeat(100));
+  });
+
+  it("a refusal says the backend's reason and offers no retry; other failures offer one", async () => {
+    const user = userEvent.setup();
+    actions.addEntry
+      .mockRejectedValueOnce(
+        new ApiError(400, "VALIDATION_FAILED", "categoryId names no category of this household"),
+      )
+      .mockRejectedValueOnce(new ApiError(0, "NETWORK", "network error"));
+    renderSheet();
+    await user.type(screen.getByRole("textbox", { name: "한 줄 기록" }), "택시 15000{Enter}");
+    await waitFor(() => expect(toasts()).toEqual([["고른 카테고리가 지워졌어요", "error"]]));
+    expect(useUiFlags.getState().toasts[0]?.action).toBeUndefined();
+    await user.keyboard("{Enter}");
+    await waitFor(() => expect(toasts()).toContainEqual(["저장하지 못했어요", "error"]));
+    expect(useUiFlags.getState().toasts.at(-1)?.action?.label).toBe("다시 하기");
   });
 });
 

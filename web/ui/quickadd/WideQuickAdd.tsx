@@ -17,11 +17,13 @@ import { MenuButton } from "./MenuButton";
 import { roundToDecimals } from "./parseLine";
 import styles from "./QuickAdd.module.css";
 import {
+  AMOUNT_MAX,
   type EntryValues,
   effectiveValues,
   type FrequentItem,
   KIND_LABELS,
   KINDS,
+  NAME_MAX,
   NO_CATEGORY,
   type Overrides,
   ownAmountOf,
@@ -84,6 +86,7 @@ export function WideQuickAdd({ model, onClose, carried, onValues }: QuickAddForm
     today: model.today,
   });
   const presets = model.presetsOf(kind);
+  const problem = model.limitProblem(values);
   useEffect(() => onValues(values));
 
   function focusLine() {
@@ -279,7 +282,11 @@ export function WideQuickAdd({ model, onClose, carried, onValues }: QuickAddForm
                   })
                 }
               >
-                {values.amount > 0 ? formatNumber(values.amount, currency) : "0"}
+                {values.amount > AMOUNT_MAX
+                  ? t("너무 커요")
+                  : values.amount > 0
+                    ? formatNumber(values.amount, currency)
+                    : "0"}
               </button>
             )}
           </div>
@@ -363,6 +370,7 @@ export function WideQuickAdd({ model, onClose, carried, onValues }: QuickAddForm
                 className={styles.cellInput}
                 aria-labelledby="qa-name"
                 autoComplete="off"
+                maxLength={NAME_MAX}
                 // biome-ignore lint/a11y/noAutofocus: the editor opens on the cell the person clicked
                 autoFocus
                 value={cell.text}
@@ -384,6 +392,12 @@ export function WideQuickAdd({ model, onClose, carried, onValues }: QuickAddForm
           </div>
         </div>
 
+        {problem && (
+          <p className={styles.problem} role="alert">
+            {problem}
+          </p>
+        )}
+
         <FrequentChips
           items={presets}
           currency={model.currency}
@@ -395,7 +409,7 @@ export function WideQuickAdd({ model, onClose, carried, onValues }: QuickAddForm
           <span className={styles.hint}>{editing ? "tab" : t("tab · ⌘↵ 하나 더")}</span>
           <Button
             height={44}
-            disabled={!(values.amount > 0)}
+            disabled={!(values.amount > 0) || problem !== null}
             loading={model.saving}
             onClick={() => submit(false)}
           >

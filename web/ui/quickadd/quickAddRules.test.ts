@@ -1,5 +1,6 @@
 import { type ParseContext, parseLine } from "./parseLine";
 import {
+  brokenLimit,
   cutFraction,
   editedFields,
   effectiveValues,
@@ -223,5 +224,19 @@ describe("editedFields", () => {
     ["the currency alone", { currency: "KRW" }, { amount: 12.5, currency: "KRW" }],
   ])("changing %s sends only that", (_what, change, sent) => {
     expect(editedFields(start, { ...same, ...change }, "KRW")).toEqual(sent);
+  });
+});
+
+describe("brokenLimit", () => {
+  it.each([
+    ["가".repeat(100), 9_999_999_999, null],
+    [` ${"가".repeat(100)} `, 1, null],
+    ["😀".repeat(100), 1, null],
+    ["가".repeat(101), 1, "name"],
+    ["점심", 9_999_999_999.99, null],
+    ["점심", 10_000_000_000, "amount"],
+    ["점심", 1e19, "amount"],
+  ])("%s with %d breaks %s", (name, amount, broken) => {
+    expect(brokenLimit({ name, amount })).toBe(broken);
   });
 });

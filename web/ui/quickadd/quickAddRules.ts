@@ -228,6 +228,19 @@ export function editedFields(
   return changed;
 }
 
+/** The backend's limits of an entry: characters of its name, whole units of its amount. */
+export const NAME_MAX = 100;
+export const AMOUNT_MAX = 9_999_999_999;
+
+/** Which limit the values break (the name counted as saved, trimmed, by code point), if any. */
+export function brokenLimit(
+  values: Pick<EntryValues, "name" | "amount">,
+): "name" | "amount" | null {
+  if ([...values.name.trim()].length > NAME_MAX) return "name";
+  if (Math.trunc(values.amount) > AMOUNT_MAX) return "amount";
+  return null;
+}
+
 /** The name an entry is saved with: typed, else its category's, else its kind's label. */
 export function savedName(
   typed: string,

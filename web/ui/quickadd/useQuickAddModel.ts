@@ -16,14 +16,17 @@ import {
 } from "@/web/data/source";
 import { ownerLabel } from "@/web/ui/elements/ownerLabel";
 import type { ChoiceOption } from "@/web/ui/frame/ChoiceMenu";
+import { reportSaveFailure } from "@/web/ui/frame/saveFailure";
 import { useToast } from "@/web/ui/frame/toasts";
 import { currencyOf } from "@/web/ui/money/currencies";
 import { useDisplayContext } from "@/web/ui/money/DisplayContext";
-import { formatMoney } from "@/web/ui/money/formatMoney";
+import { formatMoney, formatNumber } from "@/web/ui/money/formatMoney";
 import { categoryLabel } from "@/web/ui/text/categoryLabel";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
 import { type CategoryHint, type ParsedLine, parseLine } from "./parseLine";
 import {
+  AMOUNT_MAX,
+  brokenLimit,
   categoriesOf,
   categoryFits,
   type EntryValues,
@@ -31,6 +34,7 @@ import {
   type FrequentItem,
   frequentItems,
   KIND_LABELS,
+  NAME_MAX,
   NO_CATEGORY,
   objectParticle,
   savedName,
@@ -56,6 +60,8 @@ export interface QuickAddModel {
   whoOptions: ChoiceOption<Who>[];
   presetsOf(kind: EntryKind): FrequentItem[];
   parse(line: string, kind: EntryKind, currency: string): ParsedLine;
+  /** Why the backend would refuse the values, or null when it accepts them. */
+  limitProblem(values: EntryValues): string | null;
   /** Writes the values; `after` runs on success (also after a retry from the toast). */
   save(values: EntryValues, after: () => void): Promise<boolean>;
 }
@@ -139,6 +145,14 @@ export function useQuickAddModel(editId: string | undefined, editMonth?: MonthKe
   );
 
   const model: Omit<QuickAddModel, "save"> = {
+    limitProblem: (values) => {
+      const broken = brokenLimit(values);
+      if (broken === "name") return t("이름은 {n}자까지 쓸 수 있어요", { n: NAME_MAX });
+      if (broken === "amount") {
+        return t("금액은 {max}까지 적을 수 있어요", { max: formatNumber(AMOUNT_MAX, "KRW") });
+      }
+      return null;
+    },
     today,
     decimals: currencyOf(display.currency).decimals,
     currency: display.currency,
@@ -182,7 +196,9 @@ export function useQuickAddModel(editId: string | undefined, editMonth?: MonthKe
   }
 
   function save(values: EntryValues, after: () => void): Promise<boolean> {
-    if (savingRef.current || !(values.amount > 0)) return Promise.resolve(false);
+    if (savingRef.current || !(values.amount > 0) || brokenLimit(values)) {
+      return Promise.resolve(false);
+    }
     const name = savedName(
       values.name,
       model.categoryName(values.categoryId),
@@ -233,10 +249,8 @@ export function useQuickAddModel(editId: string | undefined, editMonth?: MonthKe
         await write();
         if (open.current) after();
         return true;
-      } catch {
-        showToast(t("저장하지 못했어요"), "error", {
-          action: { label: t("다시 하기"), run: () => void attempt() },
-        });
+      } catch (error) {
+        reportSaveFailure(error, () => void attempt(), t, showToast);
         return false;
       } finally {
         savingRef.current = false;
