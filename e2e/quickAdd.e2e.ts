@@ -163,6 +163,50 @@ describe("quick add on a wide window", () => {
     expect(await entriesOf(page)).toHaveLength(2);
   });
 
+  it("keeps keys typed while the sheet's code loads; Enter saves after a currency choice; refuses an amount beyond the cap", async () => {
+    const page = await householder(WIDE, "quick-keys");
+    const shots = join(e2e.artifacts, "wide");
+    // The sheet's code arrives late, as on a slow first load.
+    await page.route("**/_next/static/chunks/**", async (route) => {
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+      await route.continue();
+    });
+    await page.keyboard.press("Control+k");
+    await page.keyboard.type("커피 4500");
+    const line = sheetOf(page).getByRole("textbox", { name: "한 줄 기록" });
+    await line.waitFor();
+    await page.unroute("**/_next/static/chunks/**");
+    expect(await line.inputValue()).toBe("커피 4500");
+    await page.keyboard.type(" 나");
+    expect(await line.inputValue()).toBe("커피 4500 나");
+    expect(await sheetOf(page).getByRole("button", { name: "닫기", exact: true }).count()).toBe(1);
+
+    // After a choice in the currency menu, Enter saves (and does not open the menu again).
+    await sheetOf(page).getByRole("button", { name: "통화 KRW, 눌러서 바꾸기" }).click();
+    await page.getByRole("menuitemradio", { name: "USD" }).click();
+    await page.keyboard.press("Enter");
+    await savedWith(page, "커피 $4,500.00을 적었어요");
+    const [coffee] = await entriesOf(page);
+    expect(coffee?.original).toEqual({ amount: 4500, currency: "USD" });
+
+    // An amount beyond what the server keeps is held back with the reason, not sent.
+    await page.keyboard.press("Control+k");
+    await line.fill("적금 12345678901234567890");
+    const reason = sheetOf(page).getByRole("alert");
+    await reason.filter({ hasText: "금액은 9,999,999,999까지 적을 수 있어요" }).waitFor();
+    expect(await sheetOf(page).getByRole("button", { name: /저장/ }).isDisabled()).toBe(true);
+    await snapshot(page, shots, "quick-add-over-cap");
+    await line.press("Enter");
+    // The largest amount the server keeps is shown whole.
+    await line.fill("적금 9999999999");
+    const amountCell = sheetOf(page).getByRole("button", { name: "금액 9,999,999,999" });
+    expect(await amountCell.evaluate((cell) => cell.scrollWidth <= cell.clientWidth)).toBe(true);
+    await snapshot(page, shots, "quick-add-ten-digits");
+    await line.press("Enter");
+    await savedWith(page, "적금 9,999,999,999원을 적었어요");
+    expect((await entriesOf(page)).find((e) => e.name === "적금")?.amount).toBe(9_999_999_999);
+  });
+
   it("an edit keeps a partner's change made meanwhile, and any month's entry can be edited", async () => {
     const page = await householder(WIDE, "quick-couple");
     const other = await (await browser.newContext({ locale: "ko-KR" })).newPage();
@@ -244,6 +288,26 @@ describe("quick add on a wide window", () => {
 });
 
 describe("quick add on a narrow window", () => {
+  it("keeps a ten-digit amount and its unit on one line", async () => {
+    const page = await householder(NARROW, "quick-narrow-digits");
+    await page.getByRole("button", { name: "기록하기" }).click();
+    const sheet = sheetOf(page);
+    await sheet.waitFor();
+    await page.keyboard.type("99999999999");
+    const amount = sheet.getByRole("status");
+    await amount.filter({ hasText: "9,999,999,999원" }).waitFor();
+    // One line: a wrapped unit would make the block at least two lines high.
+    const lines = await amount.evaluate(
+      (output) =>
+        output.getBoundingClientRect().height /
+        Number.parseFloat(getComputedStyle(output).fontSize),
+    );
+    expect(lines).toBeLessThan(2);
+    const box = await amount.boundingBox();
+    expect((box?.x ?? -1) >= 0 && (box?.x ?? 0) + (box?.width ?? 0) <= 390).toBe(true);
+    await snapshot(page, join(e2e.artifacts, "narrow"), "quick-add-ten-digits");
+  });
+
   it("records a foreign-currency income on the keypad, edits it in its own currency, sets the budget", async () => {
     const page = await householder(NARROW, "quick-narrow");
     const shots = join(e2e.artifacts, "narrow");

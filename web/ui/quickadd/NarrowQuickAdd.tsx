@@ -45,7 +45,21 @@ interface NarrowForm {
   name: string;
 }
 
-function startOf(model: QuickAddModel, carried: EntryValues | null): NarrowForm {
+/** The amount text the keypad would make of these keys (others are left out). */
+function keyedText(keys: string, decimals: number): string {
+  let text = "";
+  for (const key of keys) {
+    if (TYPED_KEYS.has(key))
+      text = applyKeypadKey(text, key as KeypadKey, decimals, MAX_WHOLE_DIGITS);
+  }
+  return text;
+}
+
+function startOf(
+  model: QuickAddModel,
+  carried: EntryValues | null,
+  typedAhead: string,
+): NarrowForm {
   if (carried) {
     return {
       ...carried,
@@ -57,7 +71,7 @@ function startOf(model: QuickAddModel, carried: EntryValues | null): NarrowForm 
     return {
       kind: "expense",
       currency: model.currency,
-      text: "",
+      text: keyedText(typedAhead, model.decimals),
       categoryId: null,
       who: "both",
       date: model.today,
@@ -77,10 +91,16 @@ function startOf(model: QuickAddModel, carried: EntryValues | null): NarrowForm 
 }
 
 /** The narrow quick-add page: keypad amount, kind, currency, owner, category, memo, frequent items. */
-export function NarrowQuickAdd({ model, onClose, carried, onValues }: QuickAddFormProps) {
+export function NarrowQuickAdd({
+  model,
+  onClose,
+  carried,
+  typedAhead,
+  onValues,
+}: QuickAddFormProps) {
   const { t, locale } = useTextAccessor();
   const owner = useOwnerLabel();
-  const [form, setForm] = useState<NarrowForm>(() => startOf(model, carried));
+  const [form, setForm] = useState<NarrowForm>(() => startOf(model, carried, typedAhead));
   const decimals = currencyOf(form.currency).decimals;
   const amount = form.text === "" ? 0 : Number(form.text);
   const set = (change: Partial<NarrowForm>) => setForm((was) => ({ ...was, ...change }));
@@ -203,7 +223,7 @@ export function NarrowQuickAdd({ model, onClose, carried, onValues }: QuickAddFo
             <Icon name="chevDown" size={16} />
           </MenuButton>
           <output
-            className={styles.bigAmount}
+            className={`${styles.bigAmount} ${whole.length > 7 ? styles.long : ""}`}
             aria-live="polite"
             aria-label={`${t("금액")} ${formatMoney(amount, form.currency)}`}
           >

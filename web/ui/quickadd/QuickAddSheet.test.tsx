@@ -9,6 +9,7 @@ import { useIsWide } from "@/web/ui/frame/useIsWide";
 import { DisplayContext } from "@/web/ui/money/DisplayContext";
 import { buildDisplayContext } from "@/web/ui/money/displayContextValue";
 import QuickAddSheet from "./QuickAddSheet";
+import { TypeAhead } from "./TypeAhead";
 
 const NOW = new Date(2026, 2, 10, 12, 0);
 
@@ -229,7 +230,8 @@ describe("quick add, wide", () => {
     expect((line as HTMLInputElement).value).toBe("보험 12000");
     await user.click(screen.getByRole("button", { name: "날짜 10월 5일" }));
     await user.click(screen.getByRole("menuitemradio", { name: "어제" }));
-    await user.click(line);
+    // The choice hands the focus back to the line, where Enter saves.
+    await waitFor(() => expect(document.activeElement).toBe(line));
     await user.keyboard("{Enter}");
     await waitFor(() => expect(onClose).toHaveBeenCalled());
     expect(actions.updateEntry).toHaveBeenCalledWith("e-old", { date: "2026-03-09" });
@@ -381,6 +383,27 @@ describe("quick add within the backend's limits", () => {
     await user.keyboard("{Enter}");
     await waitFor(() => expect(toasts()).toContainEqual(["저장하지 못했어요", "error"]));
     expect(useUiFlags.getState().toasts.at(-1)?.action?.label).toBe("다시 하기");
+  });
+});
+
+describe("quick add's first opening", () => {
+  it("the line starts with what was typed while the sheet's code loaded", async () => {
+    const user = userEvent.setup();
+    const standIn = render(<TypeAhead />);
+    expect(document.activeElement).toBe(screen.getByRole("textbox", { name: "한 줄 기록" }));
+    await user.keyboard("점심 12000");
+    standIn.unmount();
+    renderSheet();
+    const line = screen.getByRole("textbox", { name: "한 줄 기록" }) as HTMLInputElement;
+    expect(line.value).toBe("점심 12000");
+    expect(document.activeElement).toBe(line);
+    await user.keyboard(" 나");
+    expect(line.value).toBe("점심 12000 나");
+  });
+
+  it("the close button is named by what it does", () => {
+    renderSheet();
+    expect(screen.getByRole("button", { name: "닫기" }).textContent).toBe("esc");
   });
 });
 

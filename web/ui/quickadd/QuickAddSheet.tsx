@@ -1,12 +1,13 @@
 "use client";
 
-import { useEffect, useRef } from "react";
+import { useEffect, useRef, useState } from "react";
 import { useToast } from "@/web/ui/frame/toasts";
 import type { QuickAddSheetProps } from "@/web/ui/frame/uiFlags";
 import { useIsWide } from "@/web/ui/frame/useIsWide";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
 import { NarrowQuickAdd } from "./NarrowQuickAdd";
 import type { EntryValues } from "./quickAddRules";
+import { takeTypedAhead } from "./TypeAhead";
 import { useQuickAddModel } from "./useQuickAddModel";
 import { WideQuickAdd } from "./WideQuickAdd";
 
@@ -24,6 +25,8 @@ export default function QuickAddSheet({ request, onClose }: QuickAddSheetProps) 
   const latestClose = useRef(onClose);
   // What was typed survives the window crossing the wide threshold.
   const carried = useRef<{ key: string; values: EntryValues } | null>(null);
+  // Keys typed while this sheet's code loaded; a new entry's form starts with them.
+  const [typedAhead] = useState(takeTypedAhead);
   latestClose.current = onClose;
 
   useEffect(() => {
@@ -42,6 +45,7 @@ export default function QuickAddSheet({ request, onClose }: QuickAddSheetProps) 
     model,
     onClose,
     carried: carried.current?.key === key ? carried.current.values : null,
+    typedAhead: request.editId ? "" : typedAhead,
     onValues: (values: EntryValues) => {
       carried.current = { key, values };
     },

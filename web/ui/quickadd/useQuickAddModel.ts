@@ -78,6 +78,8 @@ export interface QuickAddFormProps {
   onClose: () => void;
   /** The values the other layout had when the window crossed the wide threshold. */
   carried: EntryValues | null;
+  /** Keys typed before the form existed (while the sheet's code loaded). */
+  typedAhead: string;
   /** Told the form's current values on every change. */
   onValues(values: EntryValues): void;
 }
