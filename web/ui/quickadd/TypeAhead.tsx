@@ -1,6 +1,7 @@
 "use client";
 
 import { useEffect } from "react";
+import { useIsWide } from "@/web/ui/frame/useIsWide";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
 
 let held = "";
@@ -16,10 +17,12 @@ export function takeTypedAhead(): string {
  * Stands in for the quick-add line while the sheet's code loads: it takes the
  * focus at once and keeps what is typed, an input method's composition
  * included, so that the line can start with it. Kept apart from the sheet so
- * that the frame's first load carries only this.
+ * that the frame's first load carries only this. The narrow sheet has no text
+ * field to type into, so there it opens no on-screen keyboard either.
  */
 export function TypeAhead() {
   const { t } = useTextAccessor();
+  const wide = useIsWide();
   useEffect(() => {
     held = "";
   }, []);
@@ -28,6 +31,7 @@ export function TypeAhead() {
       aria-label={t("한 줄 기록")}
       autoComplete="off"
       spellCheck={false}
+      inputMode={wide ? "text" : "none"}
       // biome-ignore lint/a11y/noAutofocus: keys typed right after opening belong to the line
       autoFocus
       onChange={(event) => {
