@@ -132,7 +132,10 @@ describe("quick add on a wide window", () => {
     await page.getByRole("menuitemradio", { name: "교통" }).click();
     await api(page, "DELETE", `/categories/${taxi?.id}`);
     await line.press("Enter");
-    await page.getByRole("alert").filter({ hasText: "저장하지 못했어요" }).waitFor();
+    // The server's reason, and no retry that could never work.
+    const refusal = page.getByRole("alert").filter({ hasText: "고른 카테고리가 지워졌어요" });
+    await refusal.waitFor();
+    expect(await refusal.getByRole("button", { name: "다시 하기" }).count()).toBe(0);
     expect(await line.inputValue()).toBe("택시 15000 나");
     expect(await sheetOf(page).getByRole("button", { name: "카테고리 교통" }).count()).toBe(1);
     // Taken after the checks: a full-page capture resizes the page under the open sheet.
@@ -160,6 +163,114 @@ describe("quick add on a wide window", () => {
     expect(await entriesOf(page)).toHaveLength(2);
   });
 
+  it("keeps keys typed while the sheet's code loads; Enter saves after a currency choice; refuses an amount beyond the cap", async () => {
+    const page = await householder(WIDE, "quick-keys");
+    const shots = join(e2e.artifacts, "wide");
+    // The sheet's code arrives late, as on a slow first load.
+    await page.route("**/_next/static/chunks/**", async (route) => {
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+      await route.continue();
+    });
+    await page.keyboard.press("Control+k");
+    await page.keyboard.type("커피 4500");
+    const line = sheetOf(page).getByRole("textbox", { name: "한 줄 기록" });
+    await line.waitFor();
+    await page.unroute("**/_next/static/chunks/**");
+    expect(await line.inputValue()).toBe("커피 4500");
+    await page.keyboard.type(" 나");
+    expect(await line.inputValue()).toBe("커피 4500 나");
+    expect(await sheetOf(page).getByRole("button", { name: "닫기", exact: true }).count()).toBe(1);
+
+    // After a choice in the currency menu, Enter saves (and does not open the menu again).
+    await sheetOf(page).getByRole("button", { name: "통화 KRW, 눌러서 바꾸기" }).click();
+    await page.getByRole("menuitemradio", { name: "USD" }).click();
+    await page.keyboard.press("Enter");
+    await savedWith(page, "커피 $4,500.00을 적었어요");
+    const [coffee] = await entriesOf(page);
+    expect(coffee?.original).toEqual({ amount: 4500, currency: "USD" });
+
+    // An amount beyond what the server keeps is held back with the reason, not sent.
+    await page.keyboard.press("Control+k");
+    await line.fill("적금 12345678901234567890");
+    const reason = sheetOf(page).getByRole("alert");
+    await reason.filter({ hasText: "금액은 9,999,999,999까지 적을 수 있어요" }).waitFor();
+    expect(await sheetOf(page).getByRole("button", { name: /저장/ }).isDisabled()).toBe(true);
+    await snapshot(page, shots, "quick-add-over-cap");
+    await line.press("Enter");
+    // The largest amount the server keeps is shown whole.
+    await line.fill("적금 9999999999");
+    const amountCell = sheetOf(page).getByRole("button", { name: "금액 9,999,999,999" });
+    expect(await amountCell.evaluate((cell) => cell.scrollWidth <= cell.clientWidth)).toBe(true);
+    await snapshot(page, shots, "quick-add-ten-digits");
+    await line.press("Enter");
+    await savedWith(page, "적금 9,999,999,999원을 적었어요");
+    expect((await entriesOf(page)).find((e) => e.name === "적금")?.amount).toBe(9_999_999_999);
+  });
+
+  it("an edit keeps a partner's change made meanwhile, and any month's entry can be edited", async () => {
+    const page = await householder(WIDE, "quick-couple");
+    const other = await (await browser.newContext({ locale: "ko-KR" })).newPage();
+    await signUpByEmail(other, server.origin, freshEmail("quick-partner"), "correct-horse-7");
+    const partnerToken = await storedAccessToken(other);
+    await other.context().close();
+    const { household } = await api<{ household: { inviteCode: string } }>(page, "GET", "/me");
+    await fetch(`${server.origin}/api/v2/household/join`, {
+      method: "POST",
+      headers: { Authorization: `Bearer ${partnerToken}`, "Content-Type": "application/json" },
+      body: JSON.stringify({ inviteCode: household.inviteCode }),
+    });
+    const categories = await api<{ id: string; name: string }[]>(page, "GET", "/categories");
+    const idOf = (name: string) => categories.find((c) => c.name === name)?.id;
+    const lunch = await api<ApiEntry>(page, "POST", "/entries", {
+      kind: "expense",
+      name: "점심",
+      amount: 12000,
+      currency: "KRW",
+      categoryId: idOf("식비"),
+      date: `${month}-01`,
+    });
+
+    // The partner sorts the entry elsewhere while the sheet is open; the edit changes the amount.
+    await openEdit(page, "점심", true);
+    const patched = await fetch(`${server.origin}/api/v2/entries/${lunch.id}`, {
+      method: "PATCH",
+      headers: { Authorization: `Bearer ${partnerToken}`, "Content-Type": "application/json" },
+      body: JSON.stringify({ categoryId: idOf("카페/간식") }),
+    });
+    expect(patched.status).toBe(200);
+    const line = sheetOf(page).getByRole("textbox", { name: "한 줄 기록" });
+    await line.fill("점심 13000");
+    await line.press("Enter");
+    await savedWith(page, "고쳤어요");
+    const kept = (await entriesOf(page)).find((e) => e.id === lunch.id);
+    expect(kept).toMatchObject({ amount: 13000, categoryId: idOf("카페/간식") });
+
+    // An entry of four months ago, reached in the ledger, opens for editing.
+    const old = new Date(today.getFullYear(), today.getMonth() - 4, 10);
+    const oldMonth = `${old.getFullYear()}-${pad(old.getMonth() + 1)}`;
+    await api(page, "POST", "/entries", {
+      kind: "expense",
+      name: "보험료",
+      amount: 45000,
+      currency: "KRW",
+      date: `${oldMonth}-10`,
+    });
+    await page.goto(`${server.origin}/app/ledger`);
+    for (let i = 0; i < 4; i += 1) await page.getByRole("button", { name: "지난달" }).click();
+    await page.getByRole("option", { name: namedFirst("보험료") }).click();
+    await page
+      .getByRole("dialog", { name: "내역 상세" })
+      .getByRole("button", { name: "금액 · 날짜 고치기" })
+      .click();
+    await line.waitFor();
+    expect(await line.inputValue()).toBe("보험료 45000");
+    await line.fill("보험료 50000");
+    await line.press("Enter");
+    await savedWith(page, "고쳤어요");
+    const [insurance] = await api<ApiEntry[]>(page, "GET", `/entries?month=${oldMonth}`);
+    expect(insurance).toMatchObject({ name: "보험료", amount: 50000, date: `${oldMonth}-10` });
+  });
+
   it("sets the month's budget by typing", async () => {
     const page = await householder(WIDE, "budget-wide", "en");
     await page.goto(`${server.origin}/app/settings`);
@@ -177,6 +288,26 @@ describe("quick add on a wide window", () => {
 });
 
 describe("quick add on a narrow window", () => {
+  it("keeps a ten-digit amount and its unit on one line", async () => {
+    const page = await householder(NARROW, "quick-narrow-digits");
+    await page.getByRole("button", { name: "기록하기" }).click();
+    const sheet = sheetOf(page);
+    await sheet.waitFor();
+    await page.keyboard.type("99999999999");
+    const amount = sheet.getByRole("status");
+    await amount.filter({ hasText: "9,999,999,999원" }).waitFor();
+    // One line: a wrapped unit would make the block at least two lines high.
+    const lines = await amount.evaluate(
+      (output) =>
+        output.getBoundingClientRect().height /
+        Number.parseFloat(getComputedStyle(output).fontSize),
+    );
+    expect(lines).toBeLessThan(2);
+    const box = await amount.boundingBox();
+    expect((box?.x ?? -1) >= 0 && (box?.x ?? 0) + (box?.width ?? 0) <= 390).toBe(true);
+    await snapshot(page, join(e2e.artifacts, "narrow"), "quick-add-ten-digits");
+  });
+
   it("records a foreign-currency income on the keypad, edits it in its own currency, sets the budget", async () => {
     const page = await householder(NARROW, "quick-narrow");
     const shots = join(e2e.artifacts, "narrow");

@@ -8,6 +8,7 @@ import { AppShell } from "@/web/ui/frame/AppShell";
 import { AuthGuard } from "@/web/ui/frame/AuthGuard";
 import { IntroMotion } from "@/web/ui/frame/IntroMotion";
 import { PageErrorBoundary } from "@/web/ui/frame/PageErrorBoundary";
+import { TypeAhead } from "@/web/ui/quickadd/TypeAhead";
 
 /**
  * A demo build has no sign-in: its sample member is signed in from the start.
@@ -19,8 +20,12 @@ const SessionProvider: typeof AuthProvider =
         .DemoSession
     : AuthProvider;
 
-// Loaded the first time a quick-add request is set, so it is not part of the first load.
-const QuickAddSheet = dynamic(() => import("@/web/ui/quickadd/QuickAddSheet"), { ssr: false });
+// Loaded the first time a quick-add request is set, so it is not part of the first load;
+// meanwhile a stand-in keeps the keys typed for its line.
+const QuickAddSheet = dynamic(() => import("@/web/ui/quickadd/QuickAddSheet"), {
+  ssr: false,
+  loading: () => <TypeAhead />,
+});
 // Mounted only inside the desktop host, so a browser never loads it.
 const TrayBridge = dynamic(() => import("@/web/ui/frame/TrayBridge"), { ssr: false });
 

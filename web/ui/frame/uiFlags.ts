@@ -2,10 +2,13 @@ import { create } from "zustand";
 
 /**
  * What the quick-add sheet opens with: an empty record for a new entry, or the id
- * of an entry to edit. The sheet owns the meaning; the frame only passes it on.
+ * of an entry to edit with the month ("YYYY-MM") it is dated in, so that an
+ * entry of any month can be found. The sheet owns the meaning; the frame only
+ * passes it on.
  */
 export interface QuickAddRequest {
   editId?: string;
+  editMonth?: string;
 }
 
 /** What the frame hands the quick-add sheet it mounts. */

@@ -31,8 +31,8 @@ import { useRowTitle } from "./rows";
 
 export const MEMO_MAX = 500;
 
-function editInQuickAdd(id: string) {
-  setUiFlags({ quickAddRequest: { editId: id } });
+function editInQuickAdd(entry: { id: string; date: string }) {
+  setUiFlags({ quickAddRequest: { editId: entry.id, editMonth: entry.date.slice(0, 7) } });
 }
 
 function Hero({ row, big }: { row: LedgerRow; big: boolean }) {
@@ -180,7 +180,7 @@ export function EntryPanel({
         />
       </div>
       <div className={styles.actions}>
-        <Button variant="secondary" height={48} block onClick={() => editInQuickAdd(entry.id)}>
+        <Button variant="secondary" height={48} block onClick={() => editInQuickAdd(entry)}>
           {t("금액 · 날짜 고치기")}
         </Button>
         <Button variant="danger" height={48} block onClick={onDelete}>
@@ -297,7 +297,7 @@ export function EntrySheet({ row, onClose, onDelete }: EntrySheetProps) {
           onClick={() => {
             onClose();
             // After the sheet has gone and taken its history entry with it.
-            setTimeout(() => whenHistorySettled(() => editInQuickAdd(entry.id)), 0);
+            setTimeout(() => whenHistorySettled(() => editInQuickAdd(entry)), 0);
           }}
         >
           {t("수정")}

@@ -19,6 +19,7 @@ import {
   type LedgerMonthView,
   type LedgerSearchView,
 } from "@/web/ledger/ledgerView";
+import { reportSaveFailure } from "@/web/ui/frame/saveFailure";
 import { showToast } from "@/web/ui/frame/toasts";
 import { t } from "@/web/ui/text/localeStore";
 import { useLedgerMonthKey } from "./ledgerMonth";
@@ -117,16 +118,15 @@ export interface EntryChanges {
   setMemo(id: string, memo: string): void;
 }
 
-/** Entry changes that report by toast: failures offer "다시 하기", deletions "되돌리기". */
+/**
+ * Entry changes that report by toast: failures offer "다시 하기" (a refusal of
+ * the values says why instead), deletions "되돌리기".
+ */
 export function useEntryChanges(): EntryChanges {
   const actions = useActions();
   return useMemo(() => {
     function save(run: () => Promise<void>) {
-      run().catch(() =>
-        showToast(t("저장하지 못했어요"), "error", {
-          action: { label: t("다시 하기"), run: () => save(run) },
-        }),
-      );
+      run().catch((error: unknown) => reportSaveFailure(error, () => save(run), t, showToast));
     }
     function restore(undo: Undo) {
       undo().catch(() =>

@@ -16,6 +16,7 @@ import { LoadError } from "@/web/ui/frame/LoadError";
 import { Overlay } from "@/web/ui/frame/Overlay";
 import { PageBody } from "@/web/ui/frame/PageBody";
 import { Skeleton } from "@/web/ui/frame/Skeleton";
+import { reportSaveFailure } from "@/web/ui/frame/saveFailure";
 import { showToast } from "@/web/ui/frame/toasts";
 import { useIsWide } from "@/web/ui/frame/useIsWide";
 import { Icon } from "@/web/ui/icons/Icon";
@@ -153,11 +154,9 @@ function WideSort({ items }: { items: readonly SortItem[] }) {
         showToast(t("{n}건을 저장했어요", { n: count }), "success");
         router.push(LEDGER);
       },
-      () => {
+      (error: unknown) => {
         setSaving(false);
-        showToast(t("저장하지 못했어요"), "error", {
-          action: { label: t("다시 하기"), run: () => latestSave.current() },
-        });
+        reportSaveFailure(error, () => latestSave.current(), t, showToast);
       },
     );
   }
@@ -337,12 +336,10 @@ function NarrowSort({ items }: { items: readonly SortItem[] }) {
     setSaved((n) => n + 1);
     actions.updateEntries([item.entry.id], { categoryId: pick }).then(
       () => setSaving(false),
-      () => {
+      (error: unknown) => {
         setSaved((n) => n - 1);
         setSaving(false);
-        showToast(t("저장하지 못했어요"), "error", {
-          action: { label: t("다시 하기"), run: () => save(item) },
-        });
+        reportSaveFailure(error, () => save(item), t, showToast);
       },
     );
   }

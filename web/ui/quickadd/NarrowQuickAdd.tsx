@@ -25,6 +25,7 @@ import {
   type FrequentItem,
   KIND_LABELS,
   KINDS,
+  NAME_MAX,
   NO_CATEGORY,
   ownAmountOf,
   ownAmountText,
@@ -44,7 +45,21 @@ interface NarrowForm {
   name: string;
 }
 
-function startOf(model: QuickAddModel, carried: EntryValues | null): NarrowForm {
+/** The amount text the keypad would make of these keys (others are left out). */
+function keyedText(keys: string, decimals: number): string {
+  let text = "";
+  for (const key of keys) {
+    if (TYPED_KEYS.has(key))
+      text = applyKeypadKey(text, key as KeypadKey, decimals, MAX_WHOLE_DIGITS);
+  }
+  return text;
+}
+
+function startOf(
+  model: QuickAddModel,
+  carried: EntryValues | null,
+  typedAhead: string,
+): NarrowForm {
   if (carried) {
     return {
       ...carried,
@@ -56,7 +71,7 @@ function startOf(model: QuickAddModel, carried: EntryValues | null): NarrowForm 
     return {
       kind: "expense",
       currency: model.currency,
-      text: "",
+      text: keyedText(typedAhead, model.decimals),
       categoryId: null,
       who: "both",
       date: model.today,
@@ -76,15 +91,22 @@ function startOf(model: QuickAddModel, carried: EntryValues | null): NarrowForm 
 }
 
 /** The narrow quick-add page: keypad amount, kind, currency, owner, category, memo, frequent items. */
-export function NarrowQuickAdd({ model, onClose, carried, onValues }: QuickAddFormProps) {
+export function NarrowQuickAdd({
+  model,
+  onClose,
+  carried,
+  typedAhead,
+  onValues,
+}: QuickAddFormProps) {
   const { t, locale } = useTextAccessor();
   const owner = useOwnerLabel();
-  const [form, setForm] = useState<NarrowForm>(() => startOf(model, carried));
+  const [form, setForm] = useState<NarrowForm>(() => startOf(model, carried, typedAhead));
   const decimals = currencyOf(form.currency).decimals;
   const amount = form.text === "" ? 0 : Number(form.text);
   const set = (change: Partial<NarrowForm>) => setForm((was) => ({ ...was, ...change }));
   const { text: _text, ...fields } = form;
   const values: EntryValues = { ...fields, amount };
+  const problem = model.limitProblem(values);
   useEffect(() => onValues(values));
 
   // Digits, "." and Backspace type into the amount while no text field has the focus.
@@ -201,7 +223,7 @@ export function NarrowQuickAdd({ model, onClose, carried, onValues }: QuickAddFo
             <Icon name="chevDown" size={16} />
           </MenuButton>
           <output
-            className={styles.bigAmount}
+            className={`${styles.bigAmount} ${whole.length > 7 ? styles.long : ""}`}
             aria-live="polite"
             aria-label={`${t("금액")} ${formatMoney(amount, form.currency)}`}
           >
@@ -249,11 +271,18 @@ export function NarrowQuickAdd({ model, onClose, carried, onValues }: QuickAddFo
               className={styles.rowInput}
               placeholder={t("없음")}
               autoComplete="off"
+              maxLength={NAME_MAX}
               value={form.name}
               onChange={(event) => set({ name: event.target.value })}
             />
           </label>
         </div>
+
+        {problem && (
+          <p className={`${styles.problem} ${styles.narrowProblem}`} role="alert">
+            {problem}
+          </p>
+        )}
 
         <FrequentChips
           items={presets}
@@ -270,7 +299,12 @@ export function NarrowQuickAdd({ model, onClose, carried, onValues }: QuickAddFo
             decimals={decimals}
             maxDigits={MAX_WHOLE_DIGITS}
           />
-          <Button block disabled={!(amount > 0)} loading={model.saving} onClick={save}>
+          <Button
+            block
+            disabled={!(amount > 0) || problem !== null}
+            loading={model.saving}
+            onClick={save}
+          >
             {t("저장")}
           </Button>
         </div>

@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
+import { ApiError } from "@/web/data/apiError";
 import type { EntryInput, Loadable } from "@/web/data/dataSource";
 import type { Category, Entry, Preset } from "@/web/data/records";
 import { resetSheetHistoryForTests } from "@/web/ui/frame/sheetHistory";
@@ -8,6 +9,7 @@ import { useIsWide } from "@/web/ui/frame/useIsWide";
 import { DisplayContext } from "@/web/ui/money/DisplayContext";
 import { buildDisplayContext } from "@/web/ui/money/displayContextValue";
 import QuickAddSheet from "./QuickAddSheet";
+import { TypeAhead } from "./TypeAhead";
 
 const NOW = new Date(2026, 2, 10, 12, 0);
 
@@ -60,12 +62,16 @@ vi.mock("@/web/data/source", async () => {
 });
 vi.mock("@/web/ui/frame/useIsWide", () => ({ useIsWide: vi.fn(() => true) }));
 
-function renderSheet(editId?: string, partnerName: string | null = "도윤") {
+function renderSheet(
+  edit?: string | { editId: string; editMonth: string },
+  partnerName: string | null = "도윤",
+) {
   const onClose = vi.fn();
   const display = buildDisplayContext({ currency: "KRW", partnerName, korean: true, meText: "나" });
+  const request = typeof edit === "string" ? { editId: edit } : (edit ?? {});
   const sheet = () => (
     <DisplayContext.Provider value={display}>
-      <QuickAddSheet request={editId ? { editId } : {}} onClose={onClose} />
+      <QuickAddSheet request={request} onClose={onClose} />
     </DisplayContext.Provider>
   );
   const { rerender, unmount } = render(sheet());
@@ -199,14 +205,36 @@ describe("quick add, wide", () => {
     await user.click(line);
     await user.keyboard("{Control>}{Enter}{/Control}");
     await waitFor(() => expect(onClose).toHaveBeenCalled());
-    expect(actions.updateEntry).toHaveBeenCalledWith("e-1", {
-      kind: "expense",
-      name: "Lunch",
-      categoryId: "c-food",
-      who: "both",
-      date: "2026-02-20",
-    });
+    expect(actions.updateEntry).toHaveBeenCalledWith("e-1", { who: "both" });
     expect(toasts()).toEqual([["고쳤어요", "success"]]);
+  });
+
+  it("sends only what the edit changed, never a field a refresh changed meanwhile", async () => {
+    const user = userEvent.setup();
+    const onClose = renderSheet("e-2");
+    // The partner moves the entry to another category while the sheet is open.
+    months["2026-03"] = loaded([entry("e-2", { name: "점심", categoryId: "c-cafe" })]);
+    act(() => rerenderSheet());
+    const line = screen.getByRole("textbox", { name: "한 줄 기록" });
+    await user.clear(line);
+    await user.type(line, "점심 13000{Enter}");
+    await waitFor(() => expect(onClose).toHaveBeenCalled());
+    expect(actions.updateEntry).toHaveBeenCalledWith("e-2", { amount: 13000, currency: "KRW" });
+  });
+
+  it("edits an entry of an older month the request names", async () => {
+    const user = userEvent.setup();
+    months["2025-10"] = loaded([entry("e-old", { name: "보험", date: "2025-10-05" })]);
+    const onClose = renderSheet({ editId: "e-old", editMonth: "2025-10" });
+    const line = screen.getByRole("textbox", { name: "한 줄 기록" });
+    expect((line as HTMLInputElement).value).toBe("보험 12000");
+    await user.click(screen.getByRole("button", { name: "날짜 10월 5일" }));
+    await user.click(screen.getByRole("menuitemradio", { name: "어제" }));
+    // The choice hands the focus back to the line, where Enter saves.
+    await waitFor(() => expect(document.activeElement).toBe(line));
+    await user.keyboard("{Enter}");
+    await waitFor(() => expect(onClose).toHaveBeenCalled());
+    expect(actions.updateEntry).toHaveBeenCalledWith("e-old", { date: "2026-03-09" });
   });
 
   it("a retry from an older refused edit does not put back what a later edit replaced", async () => {
@@ -303,6 +331,79 @@ describe("quick add, wide", () => {
         .map((item) => item.textContent),
     ).toEqual(["공동", "나"]);
     expect(screen.getByRole("button", { name: /메모 도윤/ })).toBeTruthy();
+  });
+});
+
+describe("quick add within the backend's limits", () => {
+  const NAME_101 = "가".repeat(101);
+
+  it("holds back a name or an amount the backend would refuse, and says why", async () => {
+    const user = userEvent.setup();
+    renderSheet();
+    const line = screen.getByRole("textbox", { name: "한 줄 기록" });
+    const save = screen.getByRole("button", { name: /저장/ });
+    await user.type(line, "커피 12345678901234567890");
+    expect(screen.getByRole("alert").textContent).toBe("금액은 9,999,999,999까지 적을 수 있어요");
+    expect(screen.getByRole("button", { name: "금액 너무 커요" })).toBeTruthy();
+    expect(save.hasAttribute("disabled")).toBe(true);
+    await user.keyboard("{Enter}");
+    await user.clear(line);
+    await user.click(line);
+    await user.paste(`${NAME_101} 5000`);
+    expect(screen.getByRole("alert").textContent).toBe("이름은 100자까지 쓸 수 있어요");
+    await user.keyboard("{Enter}");
+    expect(save.hasAttribute("disabled")).toBe(true);
+    expect(actions.addEntry).not.toHaveBeenCalled();
+    // The memo cell takes no more than the backend keeps.
+    await user.click(screen.getByRole("button", { name: /^메모/ }));
+    expect(screen.getByRole("textbox", { name: "메모" }).getAttribute("maxlength")).toBe("100");
+  });
+
+  it("the narrow memo takes at most 100 characters", async () => {
+    vi.mocked(useIsWide).mockReturnValue(false);
+    const user = userEvent.setup();
+    renderSheet();
+    const memo = screen.getByPlaceholderText("없음") as HTMLInputElement;
+    await user.click(memo);
+    await user.paste(NAME_101);
+    expect(memo.value).toBe("가".repeat(100));
+  });
+
+  it("a refusal says the backend's reason and offers no retry; other failures offer one", async () => {
+    const user = userEvent.setup();
+    actions.addEntry
+      .mockRejectedValueOnce(
+        new ApiError(400, "VALIDATION_FAILED", "categoryId names no category of this household"),
+      )
+      .mockRejectedValueOnce(new ApiError(0, "NETWORK", "network error"));
+    renderSheet();
+    await user.type(screen.getByRole("textbox", { name: "한 줄 기록" }), "택시 15000{Enter}");
+    await waitFor(() => expect(toasts()).toEqual([["고른 카테고리가 지워졌어요", "error"]]));
+    expect(useUiFlags.getState().toasts[0]?.action).toBeUndefined();
+    await user.keyboard("{Enter}");
+    await waitFor(() => expect(toasts()).toContainEqual(["저장하지 못했어요", "error"]));
+    expect(useUiFlags.getState().toasts.at(-1)?.action?.label).toBe("다시 하기");
+  });
+});
+
+describe("quick add's first opening", () => {
+  it("the line starts with what was typed while the sheet's code loaded", async () => {
+    const user = userEvent.setup();
+    const standIn = render(<TypeAhead />);
+    expect(document.activeElement).toBe(screen.getByRole("textbox", { name: "한 줄 기록" }));
+    await user.keyboard("점심 12000");
+    standIn.unmount();
+    renderSheet();
+    const line = screen.getByRole("textbox", { name: "한 줄 기록" }) as HTMLInputElement;
+    expect(line.value).toBe("점심 12000");
+    expect(document.activeElement).toBe(line);
+    await user.keyboard(" 나");
+    expect(line.value).toBe("점심 12000 나");
+  });
+
+  it("the close button is named by what it does", () => {
+    renderSheet();
+    expect(screen.getByRole("button", { name: "닫기" }).textContent).toBe("esc");
   });
 });
 

@@ -1,22 +1,23 @@
 "use client";
 
-import { useEffect, useRef } from "react";
+import { useEffect, useRef, useState } from "react";
 import { useToast } from "@/web/ui/frame/toasts";
 import type { QuickAddSheetProps } from "@/web/ui/frame/uiFlags";
 import { useIsWide } from "@/web/ui/frame/useIsWide";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
 import { NarrowQuickAdd } from "./NarrowQuickAdd";
 import type { EntryValues } from "./quickAddRules";
+import { takeTypedAhead } from "./TypeAhead";
 import { useQuickAddModel } from "./useQuickAddModel";
 import { WideQuickAdd } from "./WideQuickAdd";
 
 /**
  * The quick-add sheet the frame mounts while a request is set: a new entry, or
- * the entry named by `editId` once the three latest months have it. An edit of
- * an entry those months do not hold says so and closes.
+ * the entry named by `editId` once the three latest months or the request's
+ * `editMonth` have it. An edit of an entry none of them holds says so and closes.
  */
 export default function QuickAddSheet({ request, onClose }: QuickAddSheetProps) {
-  const model = useQuickAddModel(request.editId);
+  const model = useQuickAddModel(request.editId, request.editMonth);
   const wide = useIsWide();
   const showToast = useToast();
   const { t } = useTextAccessor();
@@ -24,6 +25,8 @@ export default function QuickAddSheet({ request, onClose }: QuickAddSheetProps) 
   const latestClose = useRef(onClose);
   // What was typed survives the window crossing the wide threshold.
   const carried = useRef<{ key: string; values: EntryValues } | null>(null);
+  // Keys typed while this sheet's code loaded; a new entry's form starts with them.
+  const [typedAhead] = useState(takeTypedAhead);
   latestClose.current = onClose;
 
   useEffect(() => {
@@ -42,6 +45,7 @@ export default function QuickAddSheet({ request, onClose }: QuickAddSheetProps) 
     model,
     onClose,
     carried: carried.current?.key === key ? carried.current.values : null,
+    typedAhead: request.editId ? "" : typedAhead,
     onValues: (values: EntryValues) => {
       carried.current = { key, values };
     },

@@ -17,11 +17,13 @@ import { MenuButton } from "./MenuButton";
 import { roundToDecimals } from "./parseLine";
 import styles from "./QuickAdd.module.css";
 import {
+  AMOUNT_MAX,
   type EntryValues,
   effectiveValues,
   type FrequentItem,
   KIND_LABELS,
   KINDS,
+  NAME_MAX,
   NO_CATEGORY,
   type Overrides,
   ownAmountOf,
@@ -47,7 +49,7 @@ function onButtonOrLink(target: EventTarget | null): boolean {
 }
 
 /** The wide quick-add dialog: one typed line, cells that override what it says, frequent items. */
-export function WideQuickAdd({ model, onClose, carried, onValues }: QuickAddFormProps) {
+export function WideQuickAdd({ model, onClose, carried, typedAhead, onValues }: QuickAddFormProps) {
   const { t, locale } = useTextAccessor();
   const owner = useOwnerLabel();
   const lineRef = useRef<HTMLInputElement>(null);
@@ -63,7 +65,9 @@ export function WideQuickAdd({ model, onClose, carried, onValues }: QuickAddForm
       );
       return { kind: carried.kind, ...begun };
     }
-    if (!editing) return { kind: "expense" as EntryKind, line: "", overrides: {} as Overrides };
+    if (!editing) {
+      return { kind: "expense" as EntryKind, line: typedAhead, overrides: {} as Overrides };
+    }
     const own = ownAmountOf(editing, model.currency);
     const begun = wideEditStart(editing, own, (line, currency) =>
       model.parse(line, editing.kind, currency),
@@ -93,10 +97,25 @@ export function WideQuickAdd({ model, onClose, carried, onValues }: QuickAddForm
     today: model.today,
   });
   const presets = model.presetsOf(kind);
+  const problem = model.limitProblem(values);
   useEffect(() => onValues(values));
+
+  // Typing goes on after what was typed ahead.
+  useEffect(() => {
+    const field = lineRef.current;
+    if (field && typedAhead) field.setSelectionRange(field.value.length, field.value.length);
+  }, [typedAhead]);
 
   function focusLine() {
     requestAnimationFrame(() => lineRef.current?.focus());
+  }
+
+  /** A cell menu's choice becomes an override and hands the focus back to the line, where Enter saves. */
+  function choose(change: (base: Overrides) => Overrides) {
+    setOverrides(change);
+    // At once, after the menu has given the focus back to its button: a key
+    // pressed right after the choice already reaches the line.
+    lineRef.current?.focus();
   }
 
   function changeKind(next: EntryKind) {
@@ -186,7 +205,7 @@ export function WideQuickAdd({ model, onClose, carried, onValues }: QuickAddForm
   }
 
   function chooseCurrency(next: string) {
-    setOverrides((base) => ({
+    choose((base) => ({
       ...base,
       currency: next,
       ...(base.amount !== undefined
@@ -230,13 +249,8 @@ export function WideQuickAdd({ model, onClose, carried, onValues }: QuickAddForm
               </button>
             ))}
           </div>
-          {/* Named by its key cap first, so the button answers to what it shows. */}
-          <button
-            type="button"
-            className={styles.esc}
-            aria-label={`esc, ${t("닫기")}`}
-            onClick={onClose}
-          >
+          {/* Shows its key; named by what it does. */}
+          <button type="button" className={styles.esc} aria-label={t("닫기")} onClick={onClose}>
             esc
           </button>
         </header>
@@ -288,7 +302,11 @@ export function WideQuickAdd({ model, onClose, carried, onValues }: QuickAddForm
                   })
                 }
               >
-                {values.amount > 0 ? formatNumber(values.amount, currency) : "0"}
+                {values.amount > AMOUNT_MAX
+                  ? t("너무 커요")
+                  : values.amount > 0
+                    ? formatNumber(values.amount, currency)
+                    : "0"}
               </button>
             )}
           </div>
@@ -317,7 +335,7 @@ export function WideQuickAdd({ model, onClose, carried, onValues }: QuickAddForm
               options={model.categoryOptions(kind)}
               value={values.categoryId ?? NO_CATEGORY}
               onSelect={(id) =>
-                setOverrides((base) => ({ ...base, categoryId: id === NO_CATEGORY ? null : id }))
+                choose((base) => ({ ...base, categoryId: id === NO_CATEGORY ? null : id }))
               }
               name={`${t("카테고리")} ${shownCategory}${suggestion ? ` (${t("추천")})` : ""}`}
               className={`${styles.cellValue} ${categoryName ? "" : styles.muted}`}
@@ -334,7 +352,7 @@ export function WideQuickAdd({ model, onClose, carried, onValues }: QuickAddForm
               label={t("누구")}
               options={model.whoOptions}
               value={values.who}
-              onSelect={(who) => setOverrides((base) => ({ ...base, who }))}
+              onSelect={(who) => choose((base) => ({ ...base, who }))}
               name={`${t("누구")} ${owner(values.who)}`}
               className={styles.cellValue}
             >
@@ -347,7 +365,7 @@ export function WideQuickAdd({ model, onClose, carried, onValues }: QuickAddForm
             <DateMenu
               value={values.date}
               today={model.today}
-              onChange={(date) => setOverrides((base) => ({ ...base, date }))}
+              onChange={(date) => choose((base) => ({ ...base, date }))}
               trigger={({ toggle, props, ref }) => (
                 <button
                   type="button"
@@ -372,6 +390,7 @@ export function WideQuickAdd({ model, onClose, carried, onValues }: QuickAddForm
                 className={styles.cellInput}
                 aria-labelledby="qa-name"
                 autoComplete="off"
+                maxLength={NAME_MAX}
                 // biome-ignore lint/a11y/noAutofocus: the editor opens on the cell the person clicked
                 autoFocus
                 value={cell.text}
@@ -393,6 +412,12 @@ export function WideQuickAdd({ model, onClose, carried, onValues }: QuickAddForm
           </div>
         </div>
 
+        {problem && (
+          <p className={styles.problem} role="alert">
+            {problem}
+          </p>
+        )}
+
         <FrequentChips
           items={presets}
           currency={model.currency}
@@ -404,7 +429,7 @@ export function WideQuickAdd({ model, onClose, carried, onValues }: QuickAddForm
           <span className={styles.hint}>{editing ? "tab" : t("tab · ⌘↵ 하나 더")}</span>
           <Button
             height={44}
-            disabled={!(values.amount > 0)}
+            disabled={!(values.amount > 0) || problem !== null}
             loading={model.saving}
             onClick={() => submit(false)}
           >

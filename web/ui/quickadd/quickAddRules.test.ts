@@ -1,6 +1,8 @@
 import { type ParseContext, parseLine } from "./parseLine";
 import {
+  brokenLimit,
   cutFraction,
+  editedFields,
   effectiveValues,
   frequentItems,
   type HistoryEntry,
@@ -186,5 +188,55 @@ describe("the wide form's values", () => {
       today: "2026-03-10",
     });
     expect(values).toMatchObject({ name, amount, currency });
+  });
+});
+
+describe("editedFields", () => {
+  const start = entry("e-1", {
+    kind: "expense",
+    name: "점심",
+    amount: 16000,
+    original: { amount: 12.5, currency: "USD" },
+    categoryId: "c-food",
+    who: "both",
+    date: "2026-03-08",
+  });
+  const same = {
+    kind: "expense" as const,
+    name: "점심",
+    amount: 12.5,
+    currency: "USD",
+    categoryId: "c-food",
+    who: "both" as const,
+    date: "2026-03-08",
+  };
+
+  it.each([
+    ["nothing", {}, {}],
+    ["the owner", { who: "me" as const }, { who: "me" }],
+    ["the category to none", { categoryId: null }, { categoryId: null }],
+    [
+      "the name and the date",
+      { name: "저녁", date: "2026-03-09" },
+      { name: "저녁", date: "2026-03-09" },
+    ],
+    ["the amount", { amount: 13 }, { amount: 13, currency: "USD" }],
+    ["the currency alone", { currency: "KRW" }, { amount: 12.5, currency: "KRW" }],
+  ])("changing %s sends only that", (_what, change, sent) => {
+    expect(editedFields(start, { ...same, ...change }, "KRW")).toEqual(sent);
+  });
+});
+
+describe("brokenLimit", () => {
+  it.each([
+    ["가".repeat(100), 9_999_999_999, null],
+    [` ${"가".repeat(100)} `, 1, null],
+    ["😀".repeat(100), 1, null],
+    ["가".repeat(101), 1, "name"],
+    ["점심", 9_999_999_999.99, null],
+    ["점심", 10_000_000_000, "amount"],
+    ["점심", 1e19, "amount"],
+  ])("%s with %d breaks %s", (name, amount, broken) => {
+    expect(brokenLimit({ name, amount })).toBe(broken);
   });
 });

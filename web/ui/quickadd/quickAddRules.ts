@@ -203,6 +203,44 @@ export function wideCarriedStart(
   return { line, overrides };
 }
 
+/**
+ * What an edit changed: the saved values compared with the entry as the form
+ * started from it (not with a copy refreshed since). Only these fields are
+ * sent, so a partner's change of another field made meanwhile stands. The
+ * amount and its currency go together, as the backend converts them as one.
+ */
+export function editedFields(
+  start: HistoryEntry,
+  saved: EntryValues,
+  householdCurrency: string,
+): Partial<EntryValues> {
+  const changed: Partial<EntryValues> = {};
+  if (saved.kind !== start.kind) changed.kind = saved.kind;
+  if (saved.name !== start.name) changed.name = saved.name;
+  if (saved.categoryId !== start.categoryId) changed.categoryId = saved.categoryId;
+  if (saved.who !== start.who) changed.who = saved.who;
+  if (saved.date !== start.date) changed.date = saved.date;
+  const own = ownAmountOf(start, householdCurrency);
+  if (own.amount !== saved.amount || own.currency !== saved.currency) {
+    changed.amount = saved.amount;
+    changed.currency = saved.currency;
+  }
+  return changed;
+}
+
+/** The backend's limits of an entry: characters of its name, whole units of its amount. */
+export const NAME_MAX = 100;
+export const AMOUNT_MAX = 9_999_999_999;
+
+/** Which limit the values break (the name counted as saved, trimmed, by code point), if any. */
+export function brokenLimit(
+  values: Pick<EntryValues, "name" | "amount">,
+): "name" | "amount" | null {
+  if ([...values.name.trim()].length > NAME_MAX) return "name";
+  if (Math.trunc(values.amount) > AMOUNT_MAX) return "amount";
+  return null;
+}
+
 /** The name an entry is saved with: typed, else its category's, else its kind's label. */
 export function savedName(
   typed: string,

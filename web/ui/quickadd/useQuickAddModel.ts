@@ -3,7 +3,7 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import type { EntryInput } from "@/web/data/dataSource";
 import { newClientId } from "@/web/data/live/actions/provisionalEntry";
-import type { Category, Entry, EntryKind, Who } from "@/web/data/records";
+import type { Category, Entry, EntryKind, MonthKey, Who } from "@/web/data/records";
 import {
   currentMonthKey,
   dayKeyOf,
@@ -16,23 +16,27 @@ import {
 } from "@/web/data/source";
 import { ownerLabel } from "@/web/ui/elements/ownerLabel";
 import type { ChoiceOption } from "@/web/ui/frame/ChoiceMenu";
+import { reportSaveFailure } from "@/web/ui/frame/saveFailure";
 import { useToast } from "@/web/ui/frame/toasts";
 import { currencyOf } from "@/web/ui/money/currencies";
 import { useDisplayContext } from "@/web/ui/money/DisplayContext";
-import { formatMoney } from "@/web/ui/money/formatMoney";
+import { formatMoney, formatNumber } from "@/web/ui/money/formatMoney";
 import { categoryLabel } from "@/web/ui/text/categoryLabel";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
 import { type CategoryHint, type ParsedLine, parseLine } from "./parseLine";
 import {
+  AMOUNT_MAX,
+  brokenLimit,
   categoriesOf,
   categoryFits,
   type EntryValues,
+  editedFields,
   type FrequentItem,
   frequentItems,
   KIND_LABELS,
+  NAME_MAX,
   NO_CATEGORY,
   objectParticle,
-  ownAmountOf,
   savedName,
 } from "./quickAddRules";
 
@@ -56,6 +60,8 @@ export interface QuickAddModel {
   whoOptions: ChoiceOption<Who>[];
   presetsOf(kind: EntryKind): FrequentItem[];
   parse(line: string, kind: EntryKind, currency: string): ParsedLine;
+  /** Why the backend would refuse the values, or null when it accepts them. */
+  limitProblem(values: EntryValues): string | null;
   /** Writes the values; `after` runs on success (also after a retry from the toast). */
   save(values: EntryValues, after: () => void): Promise<boolean>;
 }
@@ -72,6 +78,8 @@ export interface QuickAddFormProps {
   onClose: () => void;
   /** The values the other layout had when the window crossed the wide threshold. */
   carried: EntryValues | null;
+  /** Keys typed before the form existed (while the sheet's code loaded). */
+  typedAhead: string;
   /** Told the form's current values on every change. */
   onValues(values: EntryValues): void;
 }
@@ -84,7 +92,7 @@ function byDateNewestFirst(lists: readonly (Entry[] | undefined)[]): Entry[] {
 }
 
 /** Everything one open quick-add sheet reads and writes, for either layout. */
-export function useQuickAddModel(editId: string | undefined): QuickAddModel {
+export function useQuickAddModel(editId: string | undefined, editMonth?: MonthKey): QuickAddModel {
   const { t, locale } = useTextAccessor();
   const showToast = useToast();
   const display = useDisplayContext();
@@ -94,6 +102,9 @@ export function useQuickAddModel(editId: string | undefined): QuickAddModel {
   const current = useEntries(month);
   const previous = useEntries(shiftMonth(month, -1));
   const before = useEntries(shiftMonth(month, -2));
+  // An entry of an older month (the ledger shows every month) is read from its
+  // own month's list; for others this is the current month's list once more.
+  const older = useEntries(editMonth ?? month);
   const categories = useCategories().data ?? [];
   const presets = usePresets().data ?? [];
   const [saving, setSaving] = useState(false);
@@ -110,12 +121,21 @@ export function useQuickAddModel(editId: string | undefined): QuickAddModel {
     };
   }, []);
 
-  const months = [current, previous, before];
+  const months = [current, previous, before, older];
   const history = useMemo(
     () => byDateNewestFirst([current.data, previous.data, before.data]),
     [current.data, previous.data, before.data],
   );
-  const editing = editId ? (history.find((entry) => entry.id === editId) ?? null) : null;
+  const found = editId
+    ? (history.find((entry) => entry.id === editId) ??
+      older.data?.find((entry) => entry.id === editId) ??
+      null)
+    : null;
+  // The entry as the form started from it: an edit sends what differs from
+  // this, never fields a refresh changed meanwhile (a partner's change).
+  const startedFrom = useRef<Entry | null>(null);
+  if (found && startedFrom.current?.id !== found.id) startedFrom.current = found;
+  const editing = found;
   const anyLoading = months.some((m) => m.loading);
   const editPending = editId !== undefined && editing === null && anyLoading;
   const editMissing = editId !== undefined && editing === null && !anyLoading;
@@ -127,6 +147,14 @@ export function useQuickAddModel(editId: string | undefined): QuickAddModel {
   );
 
   const model: Omit<QuickAddModel, "save"> = {
+    limitProblem: (values) => {
+      const broken = brokenLimit(values);
+      if (broken === "name") return t("이름은 {n}자까지 쓸 수 있어요", { n: NAME_MAX });
+      if (broken === "amount") {
+        return t("금액은 {max}까지 적을 수 있어요", { max: formatNumber(AMOUNT_MAX, "KRW") });
+      }
+      return null;
+    },
     today,
     decimals: currencyOf(display.currency).decimals,
     currency: display.currency,
@@ -171,7 +199,9 @@ export function useQuickAddModel(editId: string | undefined): QuickAddModel {
   }
 
   function save(values: EntryValues, after: () => void): Promise<boolean> {
-    if (savingRef.current || !(values.amount > 0)) return Promise.resolve(false);
+    if (savingRef.current || !(values.amount > 0) || brokenLimit(values)) {
+      return Promise.resolve(false);
+    }
     const name = savedName(
       values.name,
       model.categoryName(values.categoryId),
@@ -197,13 +227,9 @@ export function useQuickAddModel(editId: string | undefined): QuickAddModel {
       if (editing) {
         // A later edit of this entry already went through: nothing is left to repeat.
         if ((editOrder.stored.get(editing.id) ?? 0) > order) return;
-        const own = ownAmountOf(editing, display.currency);
-        const patch: Partial<EntryInput> = { ...input };
-        if (own.amount === values.amount && own.currency === currency) {
-          delete patch.amount;
-          delete patch.currency;
-        }
-        await actions.updateEntry(editing.id, patch);
+        const start = startedFrom.current ?? editing;
+        const patch = editedFields(start, { ...input, currency }, display.currency);
+        if (Object.keys(patch).length > 0) await actions.updateEntry(editing.id, patch);
         editOrder.stored.set(editing.id, Math.max(order, editOrder.stored.get(editing.id) ?? 0));
         showToast(t("고쳤어요"), "success");
         return;
@@ -226,10 +252,8 @@ export function useQuickAddModel(editId: string | undefined): QuickAddModel {
         await write();
         if (open.current) after();
         return true;
-      } catch {
-        showToast(t("저장하지 못했어요"), "error", {
-          action: { label: t("다시 하기"), run: () => void attempt() },
-        });
+      } catch (error) {
+        reportSaveFailure(error, () => void attempt(), t, showToast);
         return false;
       } finally {
         savingRef.current = false;
