@@ -98,7 +98,7 @@ describe("budget save actions", () => {
   });
 
   it.each(operations)(
-    "%s refused as invalid shows the server's reason and no retry",
+    "%s refused as invalid says why in the interface's words and offers no retry",
     async (_, action, run) => {
       const setup = setUp();
       setup.actions[action].mockRejectedValueOnce(
@@ -106,7 +106,7 @@ describe("budget save actions", () => {
       );
       await expect(run(setup)).resolves.toBe(false);
       expect(setup.shown).toEqual([
-        ["저장할 수 없는 값이에요: monthlyBudget must be at most 100000000000", "error"],
+        ["금액은 100,000,000,000까지 적을 수 있어요", "error"],
       ]);
     },
   );

@@ -1,6 +1,7 @@
 import { errorCodeOf } from "@/web/data/apiError";
 import type { Actions } from "@/web/data/dataSource";
 import type { Category } from "@/web/data/records";
+import { refusalReason } from "@/web/ui/frame/saveFailure";
 import type { ShowToast } from "@/web/ui/frame/toasts";
 import type { IconName } from "@/web/ui/icons/isIconName";
 
@@ -71,7 +72,7 @@ export function createBudgetActions(
       if (code === "DUPLICATE_NAME") {
         showToast(t("같은 이름의 카테고리가 있어요"), "error");
       } else if (code === "VALIDATION_FAILED") {
-        showToast(t("저장할 수 없는 값이에요: {reason}", { reason: reasonOf(error) }), "error");
+        showToast(refusalReason(error, t), "error");
       } else {
         showToast(t("저장하지 못했어요"), "error", {
           action: { label: t("다시 하기"), run: () => void run(operation, success, saved) },
@@ -111,9 +112,4 @@ export function createBudgetActions(
         () => t("지웠어요"),
       ),
   };
-}
-
-/** The server's reason for refusing a value, as it wrote it. */
-function reasonOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }

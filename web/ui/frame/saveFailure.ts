@@ -6,7 +6,7 @@ import type { ShowToast } from "./toasts";
 type Translate = (key: string, params?: TextParams) => string;
 
 /**
- * The backend's reasons for refusing an entry write that a person can act on,
+ * The backend's reasons for refusing an entry or budget write that a person can act on,
  * each read from the start of one of its messages and said in the interface's
  * words. The field names are the wire's.
  */
@@ -21,7 +21,7 @@ const REASONS: readonly [RegExp, (match: RegExpMatchArray, t: Translate) => stri
     (m, t) => t("메모는 {n}자까지 쓸 수 있어요", { n: Number(m[1]) }),
   ],
   [
-    /^amount must be at most (\d+)/,
+    /^(?:amount|monthlyBudget|savingGoal|budget) must be at most (\d+)/,
     (m, t) => t("금액은 {max}까지 적을 수 있어요", { max: formatNumber(Number(m[1]), "KRW") }),
   ],
   [/^categoryId names no category/, (_m, t) => t("고른 카테고리가 지워졌어요")],
