@@ -8,6 +8,7 @@ import { AppShell } from "@/web/ui/frame/AppShell";
 import { AuthGuard } from "@/web/ui/frame/AuthGuard";
 import { IntroMotion } from "@/web/ui/frame/IntroMotion";
 import { PageErrorBoundary } from "@/web/ui/frame/PageErrorBoundary";
+import { ReopenQuickAddDraft } from "@/web/ui/quickadd/ReopenQuickAddDraft";
 
 /**
  * A demo build has no sign-in: its sample member is signed in from the start.
@@ -28,7 +29,7 @@ const TrayBridge = dynamic(() => import("@/web/ui/frame/TrayBridge"), { ssr: fal
  * The signed-in frame around every "/app" page: shared providers, the start-up
  * animation, the session, the guard, the shell and an error boundary. The
  * quick-add sheet and the menu-bar bridge are passed to the shell here, both
- * lazily loaded.
+ * lazily loaded; quick add reopens with what was typed when the session ended.
  */
 export function AppFrame({ children }: { children: ReactNode }) {
   return (
@@ -36,6 +37,7 @@ export function AppFrame({ children }: { children: ReactNode }) {
       <IntroMotion />
       <SessionProvider>
         <AuthGuard>
+          <ReopenQuickAddDraft />
           <AppShell quickAddSheet={QuickAddSheet} desktopBridge={TrayBridge}>
             <PageErrorBoundary>{children}</PageErrorBoundary>
           </AppShell>

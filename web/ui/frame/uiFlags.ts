@@ -1,4 +1,5 @@
 import { create } from "zustand";
+import type { EntryValues } from "@/web/ui/quickadd/quickAddRules";
 
 /**
  * What the quick-add sheet opens with: an empty record for a new entry, or the id
@@ -6,6 +7,8 @@ import { create } from "zustand";
  */
 export interface QuickAddRequest {
   editId?: string;
+  /** Values to start from: what was typed before the session ended. */
+  draft?: EntryValues;
 }
 
 /** What the frame hands the quick-add sheet it mounts. */
