@@ -1,4 +1,4 @@
-import type { AuthChangeEvent, Session } from "@supabase/auth-js";
+import { type AuthChangeEvent, AuthRetryableFetchError, type Session } from "@supabase/auth-js";
 import { QueryClientProvider, QueryObserver } from "@tanstack/react-query";
 import { act, render, screen, waitFor } from "@testing-library/react";
 import { AuthGuard } from "@/web/ui/frame/AuthGuard";
@@ -393,6 +393,21 @@ describe("a token the backend refuses while the session holds it", () => {
     ]);
     expect(replacePage).not.toHaveBeenCalled();
     expect(fakeClient.signOut).not.toHaveBeenCalled();
+  });
+
+  it("keeps the session and offers a retry when the service cannot be reached to refresh it", async () => {
+    fakeClient.current = session("u1", "tok-1");
+    fakeClient.refreshSession.mockImplementationOnce(async () => ({
+      data: { session: null, user: null },
+      error: new AuthRetryableFetchError("Failed to fetch", 0),
+    }));
+    fakeBackend({ "GET /me": fail(401, "UNAUTHORIZED") });
+    renderGuardedApp();
+
+    await screen.findByRole("button", { name: "다시 하기" });
+    expect(fakeClient.current?.access_token).toBe("tok-1");
+    expect(apiToken()).toBe("tok-1");
+    expect(replacePage).not.toHaveBeenCalled();
   });
 
   it("takes over a session another tab stores, so requests here carry its token", async () => {

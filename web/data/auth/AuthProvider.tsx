@@ -1,6 +1,6 @@
 "use client";
 
-import type { Session } from "@supabase/auth-js";
+import { isAuthRetryableFetchError, type Session } from "@supabase/auth-js";
 import { useQueryClient } from "@tanstack/react-query";
 import { type ReactNode, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { currentLocale, subscribeLocale } from "../../ui/text/localeStore";
@@ -14,7 +14,7 @@ import type { WireAccountPayload } from "../wire";
 import { authClient } from "./authClient";
 import { AuthContext, type AuthHousehold, type AuthState, SIGNED_OUT } from "./authState";
 import { syncLocaleAndTimeZone } from "./localeSync";
-import { type RefusalSteps, settleRefusal } from "./refusedSession";
+import { type RefusalOutcome, type RefusalSteps, settleRefusal } from "./refusedSession";
 import { announceSessionLost } from "./sessionLoss";
 import { dropStoredSessionIf, readStoredSession, storedSessionOf } from "./storedSession";
 
@@ -56,13 +56,12 @@ const REFUSAL_STEPS: RefusalSteps = {
       return data.session;
     }
   },
-  refresh: () =>
-    authClient()
-      .refreshSession()
-      .then(
-        ({ data, error }) => (error ? null : data.session),
-        () => null,
-      ),
+  async refresh() {
+    const { data, error } = await authClient().refreshSession();
+    // Unreachable (network, server failure): the session is not known to be over.
+    if (isAuthRetryableFetchError(error)) throw error;
+    return error ? null : data.session;
+  },
   dropStoredIf: dropStoredSessionIf,
 };
 
@@ -76,7 +75,8 @@ const REFUSAL_STEPS: RefusalSteps = {
  * still holds it, the stored session is read again: a newer one another tab
  * stored is taken over, else the session is refreshed once; either way the
  * refused reads run again. When nothing newer comes (the refreshed token is
- * refused too, or the service refuses the refresh) the session has ended: the
+ * refused too, or the service refuses the refresh; not when it cannot be
+ * reached, which leaves the session as it is) the session has ended: the
  * stored session is removed only if it still holds the refused token, so a tab
  * that refreshed it meanwhile keeps it; listeners put unsaved input away; and
  * the guard sends the person to sign-in, saying why, with the way back.
@@ -182,21 +182,31 @@ export function AuthProvider({ children }: { children: ReactNode }) {
       if (ending.current || settling.current === token) return true;
       settling.current = token;
       void settleRefusal(token, token !== refreshedToken.current, REFUSAL_STEPS)
-        .catch(() => null)
-        .then((kept) => {
+        .catch((): RefusalOutcome => "unsettled")
+        .then((outcome) => {
           if (settling.current === token) settling.current = null;
           if (!mounted.current || ending.current || leaving.current) return;
-          if (kept) {
-            refreshedToken.current = kept.access_token;
-            // A new token for the same user reloads nothing; an account load
-            // that was refused runs again with it.
-            handleSession(kept);
-            void queryClient.invalidateQueries({ predicate: hasFailed });
+          if (outcome === "unsettled") {
+            // The refused reads fail as they are; a refused account load
+            // offers its retry.
+            const current = latestSession.current;
+            if (current && loadedUser.current === null && loadingUser.current === null) {
+              failed.current = true;
+              setPublished({ ...SIGNED_OUT_STATE, session: current, error: true });
+            }
             return;
           }
-          ending.current = true;
-          handleSession(null);
-          queryClient.clear();
+          if (outcome === "ended") {
+            ending.current = true;
+            handleSession(null);
+            queryClient.clear();
+            return;
+          }
+          refreshedToken.current = outcome.access_token;
+          // A new token for the same user reloads nothing; an account load
+          // that was refused runs again with it.
+          handleSession(outcome);
+          void queryClient.invalidateQueries({ predicate: hasFailed });
         });
       return true;
     },

@@ -14,14 +14,15 @@ afterEach(() => localStorage.clear());
 
 describe("settling a token the backend refused", () => {
   // stored: what storage holds when the refusal arrives; refresh: what the
-  // service gives (null: refused), and what another tab stores during it.
+  // service gives (null: refused), and what another tab stores during it;
+  // kept: the token to go on with, or how the session settled.
   it.each([
     {
       case: "the same token is refused and cannot be refreshed",
       stored: "tok-1",
       refresh: { gives: null },
       mayRefresh: true,
-      kept: null,
+      kept: "ended",
       storedAfter: null,
     },
     {
@@ -53,15 +54,23 @@ describe("settling a token the backend refused", () => {
       stored: "tok-1",
       refresh: { gives: "never asked" },
       mayRefresh: false,
-      kept: null,
+      kept: "ended",
       storedAfter: null,
+    },
+    {
+      case: "the service cannot be reached to refresh",
+      stored: "tok-1",
+      refresh: { gives: "unreachable" },
+      mayRefresh: true,
+      kept: "unsettled",
+      storedAfter: "tok-1",
     },
     {
       case: "nothing is stored (signed out in another tab)",
       stored: null,
       refresh: { gives: "never asked" },
       mayRefresh: true,
-      kept: null,
+      kept: "ended",
       storedAfter: null,
     },
   ])("$case", async ({ stored, refresh, mayRefresh, kept, storedAfter }) => {
@@ -72,12 +81,13 @@ describe("settling a token the backend refused", () => {
       refresh: async () => {
         refreshes.push("asked");
         if (refresh.gives === "never asked") throw new Error("refreshed without need");
+        if (refresh.gives === "unreachable") throw new Error("offline");
         if ("stores" in refresh && refresh.stores) store(refresh.stores);
         return refresh.gives === null ? null : session(refresh.gives);
       },
       dropStoredIf: dropStoredSessionIf,
     });
-    expect(result?.access_token ?? null).toBe(kept);
+    expect(typeof result === "string" ? result : result.access_token).toBe(kept);
     expect(readStoredSession()?.access_token ?? null).toBe(storedAfter);
     expect(refreshes).toHaveLength(refresh.gives === "never asked" ? 0 : 1);
   });

@@ -8,33 +8,50 @@ import type { Session } from "@supabase/auth-js";
 export interface RefusalSteps {
   /** The session stored now, read afresh. */
   readStored(): Promise<Session | null>;
-  /** Asks the authentication service for a new token; null when it gives none. */
+  /**
+   * Asks the authentication service for a new token: the new session, or null
+   * when the service refuses. Throws when the service cannot be reached.
+   */
   refresh(): Promise<Session | null>;
   /** Removes the stored session, but only while it still holds `token`. */
   dropStoredIf(token: string): void;
 }
 
 /**
- * The backend refused `refused`. Returns the session to go on with, or null
- * when the session has ended. A stored session that holds another token
- * (another tab refreshed it or signed in again) is kept and taken over; the
- * refused one is refreshed once when `mayRefresh`; the stored session is
- * removed only when, read again after the refresh failed, it still holds the
- * refused token.
+ * How a refusal settled: the session to go on with; "ended" when the session
+ * is over; "unsettled" when the service could not be reached to tell, so the
+ * session stays as it is and the refused request's failure stands.
+ */
+export type RefusalOutcome = Session | "ended" | "unsettled";
+
+/**
+ * The backend refused `refused`. A stored session that holds another token
+ * (another tab refreshed it or signed in again) is kept and taken over; else
+ * the refused one is refreshed once when `mayRefresh`. The stored session is
+ * removed only when, read again after the refresh was refused, it still holds
+ * the refused token.
  */
 export async function settleRefusal(
   refused: string,
   mayRefresh: boolean,
   steps: RefusalSteps,
-): Promise<Session | null> {
+): Promise<RefusalOutcome> {
+  const newer = (session: Session | null) =>
+    session !== null && session.access_token !== refused ? session : null;
   const stored = await steps.readStored();
-  if (stored && stored.access_token !== refused) return stored;
+  if (newer(stored)) return stored as Session;
+  let unreachable = false;
   if (stored && mayRefresh) {
-    const fresh = await steps.refresh();
-    if (fresh && fresh.access_token !== refused) return fresh;
+    try {
+      const fresh = newer(await steps.refresh());
+      if (fresh) return fresh;
+    } catch {
+      unreachable = true;
+    }
   }
   const now = await steps.readStored();
-  if (now && now.access_token !== refused) return now;
+  if (newer(now)) return now as Session;
+  if (unreachable) return "unsettled";
   steps.dropStoredIf(refused);
-  return null;
+  return "ended";
 }
