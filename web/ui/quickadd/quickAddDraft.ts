@@ -1,12 +1,12 @@
 import { onSessionLost } from "@/web/data/auth/sessionLoss";
+import { QUICK_ADD_DRAFT_KEY as DRAFT_KEY } from "./quickAddDraftKey";
 import type { EntryValues } from "./quickAddRules";
 
-/**
+/*
  * What was typed in quick add when the session ended, kept in this tab's
  * session storage across the trip through sign-in. Only the person whose
  * session ended gets it back; anyone else signing in here removes it unseen.
  */
-const DRAFT_KEY = "bv:quick-add-draft";
 
 export interface QuickAddDraft {
   /** The entry being edited; absent for a new one. */
