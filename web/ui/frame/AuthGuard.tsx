@@ -25,9 +25,11 @@ export function AuthGuard({ children }: { children: ReactNode }) {
 
   const { sessionEnded } = auth;
   useEffect(() => {
-    if (signedOut)
+    if (signedOut) {
       replacePage(loginPath(currentPathAndQuery(), sessionEnded ? SESSION_ENDED : null));
-    else if (needsHousehold) replacePage("/onboarding");
+    } else if (needsHousehold) {
+      replacePage("/onboarding");
+    }
   }, [signedOut, needsHousehold, sessionEnded]);
 
   if (auth.loading) return <Splash label={t("불러오는 중")} />;
