@@ -135,8 +135,12 @@ describe("a session the server has ended", () => {
 
     await page.goto(`${server.origin}/app/reports?x=1`);
     await page.waitForURL("**/login?next=*");
-    expect(pathOf(page)).toBe("/login?next=%2Fapp%2Freports%3Fx%3D1");
-    await page.getByRole("button", { name: "이메일로 계속하기" }).waitFor();
+    // The sign-in page says why the person is there.
+    expect(pathOf(page)).toBe("/login?next=%2Fapp%2Freports%3Fx%3D1&error=session");
+    await page
+      .getByRole("status")
+      .filter({ hasText: "로그인이 풀렸어요. 다시 로그인해 주세요." })
+      .waitFor();
     expect(await storedAccessToken(page)).toBe("");
     await snapshot(page, join(e2e.artifacts, "ended-session"), "login");
 

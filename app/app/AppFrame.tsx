@@ -8,6 +8,7 @@ import { AppShell } from "@/web/ui/frame/AppShell";
 import { AuthGuard } from "@/web/ui/frame/AuthGuard";
 import { IntroMotion } from "@/web/ui/frame/IntroMotion";
 import { PageErrorBoundary } from "@/web/ui/frame/PageErrorBoundary";
+import { ReopenQuickAddDraft } from "@/web/ui/quickadd/ReopenQuickAddDraft";
 import { TypeAhead } from "@/web/ui/quickadd/TypeAhead";
 
 /**
@@ -33,7 +34,7 @@ const TrayBridge = dynamic(() => import("@/web/ui/frame/TrayBridge"), { ssr: fal
  * The signed-in frame around every "/app" page: shared providers, the start-up
  * animation, the session, the guard, the shell and an error boundary. The
  * quick-add sheet and the menu-bar bridge are passed to the shell here, both
- * lazily loaded.
+ * lazily loaded; quick add reopens with what was typed when the session ended.
  */
 export function AppFrame({ children }: { children: ReactNode }) {
   return (
@@ -41,6 +42,7 @@ export function AppFrame({ children }: { children: ReactNode }) {
       <IntroMotion />
       <SessionProvider>
         <AuthGuard>
+          <ReopenQuickAddDraft />
           <AppShell quickAddSheet={QuickAddSheet} desktopBridge={TrayBridge}>
             <PageErrorBoundary>{children}</PageErrorBoundary>
           </AppShell>

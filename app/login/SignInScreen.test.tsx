@@ -161,6 +161,15 @@ describe("sign-in screen", () => {
     );
   });
 
+  it.each([
+    ["with input put away", true, "로그인이 풀렸어요. 다시 로그인하면 쓰던 기록이 그대로 열려요."],
+    ["with nothing put away", false, "로그인이 풀렸어요. 다시 로그인해 주세요."],
+  ])("says why after the session ended, %s", (_case, draft, text) => {
+    if (draft) sessionStorage.setItem("bv:quick-add-draft", JSON.stringify({ userId: "u1" }));
+    render(<SignInScreen error="session" />);
+    expect(screen.getByRole("status").textContent).toBe(text);
+  });
+
   it("goes straight on when a session already exists, unless a sign-in is pending", async () => {
     auth.getSession.mockResolvedValue({ data: { session }, error: null } as never);
     // Nothing stored in this browser: no session to look for.

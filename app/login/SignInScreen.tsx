@@ -9,7 +9,7 @@ import { signInWithGoogleIdToken } from "@/web/data/auth/google/idToken";
 import { promptOneTap } from "@/web/data/auth/google/oneTap";
 import { listenGoogleResult } from "@/web/data/auth/google/result";
 import { startWebGoogleSignIn } from "@/web/data/auth/google/webSignIn";
-import { rememberNext, takeNext } from "@/web/data/auth/returnPath";
+import { rememberNext, SESSION_ENDED, takeNext } from "@/web/data/auth/returnPath";
 import { hasStoredSession, loadAuthClient } from "@/web/data/auth/storedSession";
 import { DATA_SOURCE, GOOGLE_CLIENT_ID } from "@/web/data/buildSettings";
 import { TextField } from "@/web/ui/elements/TextField";
@@ -17,6 +17,7 @@ import { Button } from "@/web/ui/frame/Button";
 import { Logo } from "@/web/ui/frame/Logo";
 import { useIsWide } from "@/web/ui/frame/useIsWide";
 import { Icon } from "@/web/ui/icons/Icon";
+import { hasQuickAddDraft } from "@/web/ui/quickadd/quickAddDraft";
 import { textKey } from "@/web/ui/text/textKey";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
 import { GoogleMark } from "./GoogleMark";
@@ -26,6 +27,11 @@ import styles from "./SignInScreen.module.css";
 const GOOGLE_FAILED = textKey("Google 로그인을 마치지 못했어요. 다시 시도해 주세요.");
 const GOOGLE_NOT_STARTED = textKey(
   "Google 로그인을 시작하지 못했어요. 잠시 후 다시 시도해 주세요.",
+);
+/** Why the app sent the person here: their session ended without a sign-out. */
+const SESSION_ENDED_TEXT = textKey("로그인이 풀렸어요. 다시 로그인해 주세요.");
+const SESSION_ENDED_WITH_DRAFT = textKey(
+  "로그인이 풀렸어요. 다시 로그인하면 쓰던 기록이 그대로 열려요.",
 );
 /** After the pop-up's window closes without an answer, the opener regains the focus. */
 const POPUP_CLOSED_WAIT_MS = 1500;
@@ -42,8 +48,22 @@ const openPage = (path: string) => window.location.assign(path);
 export interface SignInScreenProps {
   /** A sign-in is being finished elsewhere on this page. */
   pending?: boolean;
-  /** The page's "error" parameter; "oauth" starts with Google's message. */
+  /**
+   * The page's "error" parameter; "oauth" starts with Google's message,
+   * "session" with the notice that the session ended.
+   */
   error?: string | null;
+}
+
+function firstMessage(error: string | null): Message {
+  if (error === "oauth") return { place: "google", key: GOOGLE_FAILED };
+  if (error === SESSION_ENDED) {
+    return {
+      place: "notice",
+      key: hasQuickAddDraft() ? SESSION_ENDED_WITH_DRAFT : SESSION_ENDED_TEXT,
+    };
+  }
+  return null;
 }
 
 /** The sign-in screen of "/login", also shown while "/auth/…" pages finish a sign-in. */
@@ -51,9 +71,7 @@ export function SignInScreen({ pending = false, error = null }: SignInScreenProp
   const { t } = useTextAccessor();
   const wide = useIsWide();
   const [desktop, setDesktop] = useState(false);
-  const [message, setMessage] = useState<Message>(
-    error === "oauth" ? { place: "google", key: GOOGLE_FAILED } : null,
-  );
+  const [message, setMessage] = useState<Message>(() => firstMessage(error));
   const [googleBusy, setGoogleBusy] = useState(false);
   const [emailBusy, setEmailBusy] = useState(false);
   const [fieldsOpen, setFieldsOpen] = useState(false);

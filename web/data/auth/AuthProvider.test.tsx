@@ -1,4 +1,4 @@
-import type { AuthChangeEvent, Session } from "@supabase/auth-js";
+import { type AuthChangeEvent, AuthRetryableFetchError, type Session } from "@supabase/auth-js";
 import { QueryClientProvider, QueryObserver } from "@tanstack/react-query";
 import { act, render, screen, waitFor } from "@testing-library/react";
 import { AuthGuard } from "@/web/ui/frame/AuthGuard";
@@ -12,12 +12,24 @@ import { queryKeys } from "../queryKeys";
 import type { WireAccountPayload } from "../wire";
 import { AuthProvider } from "./AuthProvider";
 import { type AuthState, useAuthContext } from "./authState";
+import { onSessionLost } from "./sessionLoss";
 
 type Listener = (event: AuthChangeEvent, session: Session | null) => void;
 
-/** The authentication client as the provider uses it: a session read and change notices. */
+/**
+ * The authentication client as the provider uses it: a session read and change
+ * notices. Like the real client it keeps the session in the browser's storage,
+ * where every tab finds it.
+ */
 const fakeClient = vi.hoisted(() => ({
-  current: null as Session | null,
+  get current(): Session | null {
+    const raw = localStorage.getItem("sb-bilvaro-auth-token");
+    return raw === null ? null : (JSON.parse(raw) as Session);
+  },
+  set current(next: Session | null) {
+    if (next) localStorage.setItem("sb-bilvaro-auth-token", JSON.stringify(next));
+    else localStorage.removeItem("sb-bilvaro-auth-token");
+  },
   listeners: new Set<(event: string, session: unknown) => void>(),
   getSession: async () => ({ data: { session: fakeClient.current }, error: null }),
   signOut: vi.fn(async () => {
@@ -39,7 +51,7 @@ const fakeClient = vi.hoisted(() => ({
     return { data: { subscription: { unsubscribe: () => fakeClient.listeners.delete(listener) } } };
   },
 }));
-vi.mock("./authClient", () => ({ authClient: () => fakeClient, AUTH_STORAGE_KEY: "sb-test" }));
+vi.mock("./authClient", () => ({ authClient: () => fakeClient }));
 vi.mock("@/web/ui/frame/navigation", () => ({
   replacePage: vi.fn(),
   currentPathAndQuery: () => `${window.location.pathname}${window.location.search}`,
@@ -118,7 +130,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
-  fakeClient.current = null;
+  localStorage.clear();
   fakeClient.refreshed = null;
   fakeClient.refreshSession.mockClear();
   fakeClient.signOut.mockClear();
@@ -313,14 +325,8 @@ describe("a token the backend refuses while the session holds it", () => {
     expect(state().session?.access_token).toBe("tok-2");
   });
 
-  it.each([
-    ["the refreshed token is refused too", session("u1", "tok-2")],
-    ["the session cannot be refreshed", null],
-  ])("signs out and goes to sign-in with the way back when %s", async (_case, refreshed) => {
-    window.history.replaceState(null, "", "/app/reports?m=2026-05");
-    fakeClient.current = session("u1", "tok-1");
-    fakeClient.refreshed = refreshed;
-    const backend = fakeBackend({ "GET /me": fail(401, "UNAUTHORIZED") });
+  /** The app under the guard. */
+  function renderGuardedApp() {
     const queryClient = createQueryClient();
     render(
       <QueryClientProvider client={queryClient}>
@@ -331,17 +337,94 @@ describe("a token the backend refuses while the session holds it", () => {
         </AuthProvider>
       </QueryClientProvider>,
     );
+  }
 
-    await waitFor(() =>
-      expect(replacePage).toHaveBeenCalledWith(
-        `/login?next=${encodeURIComponent("/app/reports?m=2026-05")}`,
-      ),
-    );
-    expect(fakeClient.refreshSession).toHaveBeenCalledTimes(1);
-    expect(fakeClient.signOut).toHaveBeenCalledWith({ scope: "local" });
-    expect(backend.sent("GET", "/me")).toHaveLength(refreshed ? 2 : 1);
-    expect(apiToken()).toBeNull();
-    expect(screen.queryByText("the app")).toBeNull();
-    expect(screen.queryByRole("button", { name: "다시 하기" })).toBeNull();
+  it.each([
+    ["the refreshed token is refused too", session("u1", "tok-2")],
+    ["the session cannot be refreshed", null],
+  ])(
+    "ends the session and goes to sign-in saying why, with the way back, when %s",
+    async (_case, refreshed) => {
+      window.history.replaceState(null, "", "/app/reports?m=2026-05");
+      fakeClient.current = session("u1", "tok-1");
+      fakeClient.refreshed = refreshed;
+      const lost: string[] = [];
+      const stop = onSessionLost((userId) => lost.push(userId));
+      const backend = fakeBackend({ "GET /me": fail(401, "UNAUTHORIZED") });
+      renderGuardedApp();
+
+      await waitFor(() =>
+        expect(replacePage).toHaveBeenCalledWith(
+          `/login?next=${encodeURIComponent("/app/reports?m=2026-05")}&error=session`,
+        ),
+      );
+      stop();
+      expect(lost).toEqual(["u1"]);
+      expect(fakeClient.refreshSession).toHaveBeenCalledTimes(1);
+      expect(backend.sent("GET", "/me")).toHaveLength(refreshed ? 2 : 1);
+      expect(fakeClient.current).toBeNull();
+      // Ending a refused session asks the service for nothing: a sign-out would
+      // end the stored session for every tab, whatever it holds by then.
+      expect(fakeClient.signOut).not.toHaveBeenCalled();
+      expect(apiToken()).toBeNull();
+      expect(screen.queryByText("the app")).toBeNull();
+      expect(screen.queryByRole("button", { name: "다시 하기" })).toBeNull();
+    },
+  );
+
+  it("keeps and takes over the session another tab stored while the refresh was refused", async () => {
+    window.history.replaceState(null, "", "/app");
+    fakeClient.current = session("u1", "tok-1");
+    // The refresh is refused because another tab used the refresh token first
+    // and stored what it got.
+    fakeClient.refreshSession.mockImplementationOnce(async () => {
+      fakeClient.current = session("u1", "tok-other");
+      return { data: { session: null, user: null }, error: new Error("discarded") };
+    });
+    const backend = fakeBackend({ "GET /me": acceptOnly("tok-other", payload("u1", true)) });
+    renderGuardedApp();
+
+    await screen.findByText("the app");
+    expect(apiToken()).toBe("tok-other");
+    expect(fakeClient.current?.access_token).toBe("tok-other");
+    expect(backend.sent("GET", "/me").map((request) => request.headers.Authorization)).toEqual([
+      "Bearer tok-1",
+      "Bearer tok-other",
+    ]);
+    expect(replacePage).not.toHaveBeenCalled();
+    expect(fakeClient.signOut).not.toHaveBeenCalled();
+  });
+
+  it("keeps the session and offers a retry when the service cannot be reached to refresh it", async () => {
+    fakeClient.current = session("u1", "tok-1");
+    fakeClient.refreshSession.mockImplementationOnce(async () => ({
+      data: { session: null, user: null },
+      error: new AuthRetryableFetchError("Failed to fetch", 0),
+    }));
+    fakeBackend({ "GET /me": fail(401, "UNAUTHORIZED") });
+    renderGuardedApp();
+
+    await screen.findByRole("button", { name: "다시 하기" });
+    expect(fakeClient.current?.access_token).toBe("tok-1");
+    expect(apiToken()).toBe("tok-1");
+    expect(replacePage).not.toHaveBeenCalled();
+  });
+
+  it("takes over a session another tab stores, so requests here carry its token", async () => {
+    fakeClient.current = session("u1", "tok-1");
+    const backend = fakeBackend({ "GET /me": ok(payload("u1", true)) });
+    const { state } = renderProvider();
+    await waitFor(() => expect(state().user?.id).toBe("u1"));
+
+    const other = JSON.stringify(session("u1", "tok-9"));
+    localStorage.setItem("sb-bilvaro-auth-token", other);
+    act(() => {
+      window.dispatchEvent(
+        new StorageEvent("storage", { key: "sb-bilvaro-auth-token", newValue: other }),
+      );
+    });
+    expect(apiToken()).toBe("tok-9");
+    expect(state().session?.access_token).toBe("tok-9");
+    expect(backend.sent("GET", "/me")).toHaveLength(1);
   });
 });

@@ -1,6 +1,6 @@
 "use client";
 
-import type { Session } from "@supabase/auth-js";
+import { isAuthRetryableFetchError, type Session } from "@supabase/auth-js";
 import { useQueryClient } from "@tanstack/react-query";
 import { type ReactNode, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { currentLocale, subscribeLocale } from "../../ui/text/localeStore";
@@ -11,9 +11,12 @@ import { setLeaveHooks } from "../live/leaveHooks";
 import { queryKeys } from "../queryKeys";
 import { setSignInProvider } from "../signInProvider";
 import type { WireAccountPayload } from "../wire";
-import { AUTH_STORAGE_KEY, authClient } from "./authClient";
+import { authClient } from "./authClient";
 import { AuthContext, type AuthHousehold, type AuthState, SIGNED_OUT } from "./authState";
 import { syncLocaleAndTimeZone } from "./localeSync";
+import { type RefusalOutcome, type RefusalSteps, settleRefusal } from "./refusedSession";
+import { announceSessionLost } from "./sessionLoss";
+import { dropStoredSessionIf, readStoredSession, storedSessionOf } from "./storedSession";
 
 type PublishedState = Omit<AuthState, "setHousehold" | "retry">;
 
@@ -24,6 +27,7 @@ const SIGNED_OUT_STATE: PublishedState = {
   household: SIGNED_OUT.household,
   onboardingRequired: SIGNED_OUT.onboardingRequired,
   error: SIGNED_OUT.error,
+  sessionEnded: SIGNED_OUT.sessionEnded,
 };
 
 function signedInState(session: Session, payload: WireAccountPayload): PublishedState {
@@ -35,8 +39,31 @@ function signedInState(session: Session, payload: WireAccountPayload): Published
     household: household ? { id: household.id, name: household.name } : null,
     onboardingRequired: household == null,
     error: false,
+    sessionEnded: false,
   };
 }
+
+const hasFailed = (query: { state: { status: string } }) => query.state.status === "error";
+
+/** Settling a refused token against the shared stored session and the authentication service. */
+const REFUSAL_STEPS: RefusalSteps = {
+  async readStored() {
+    try {
+      return readStoredSession();
+    } catch {
+      // Storage out of reach: the client keeps the session in this page only.
+      const { data } = await authClient().getSession();
+      return data.session;
+    }
+  },
+  async refresh() {
+    const { data, error } = await authClient().refreshSession();
+    // Unreachable (network, server failure): the session is not known to be over.
+    if (isAuthRetryableFetchError(error)) throw error;
+    return error ? null : data.session;
+  },
+  dropStoredIf: dropStoredSessionIf,
+};
 
 /**
  * Owns the session state of every screen below it. It hands each new access
@@ -45,10 +72,14 @@ function signedInState(session: Session, payload: WireAccountPayload): Published
  * the device while someone is signed in.
  *
  * When the backend refuses the session's token (401) although the session
- * still holds it, the session is refreshed once and the refused reads run
- * again; when the backend refuses the refreshed token too, or no refreshed
- * session comes, the person is signed out on this device and the guard sends
- * them to sign-in with the way back to the page.
+ * still holds it, the stored session is read again: a newer one another tab
+ * stored is taken over, else the session is refreshed once; either way the
+ * refused reads run again. When nothing newer comes (the refreshed token is
+ * refused too, or the service refuses the refresh; not when it cannot be
+ * reached, which leaves the session as it is) the session has ended: the
+ * stored session is removed only if it still holds the refused token, so a tab
+ * that refreshed it meanwhile keeps it; listeners put unsaved input away; and
+ * the guard sends the person to sign-in, saying why, with the way back.
  */
 export function AuthProvider({ children }: { children: ReactNode }) {
   const queryClient = useQueryClient();
@@ -65,15 +96,16 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   const mounted = useRef(false);
   /** Set while sign-out runs: the page is about to be replaced by the sign-out action. */
   const leaving = useRef(false);
-  /** The token a refresh after a refusal gave; a refusal of it ends the session. */
+  /** The token this page moved to after a refusal; a refusal of it is not refreshed again. */
   const refreshedToken = useRef<string | null>(null);
-  /** The running refresh after a refusal, shared by every refusal meanwhile. */
-  const refreshing = useRef<Promise<Session | null> | null>(null);
+  /** The refusal being settled, shared by every refusal of the same token meanwhile. */
+  const settling = useRef<string | null>(null);
   const ending = useRef(false);
   const recoverRef = useRef<(token: string) => boolean>(() => false);
 
   const handleSession = useCallback(
     (session: Session | null) => {
+      const previous = latestSession.current;
       latestSession.current = session;
       failed.current = false;
       if (!session) {
@@ -82,7 +114,13 @@ export function AuthProvider({ children }: { children: ReactNode }) {
         setApiToken(null);
         // Publishing "signed out" now would let the guard send the page to
         // sign-in while the sign-out action is replacing it with its own page.
-        if (!leaving.current) setPublished(SIGNED_OUT_STATE);
+        if (leaving.current) return;
+        const ended = previous !== null;
+        if (ended) announceSessionLost(previous.user.id);
+        setPublished((state) => ({
+          ...SIGNED_OUT_STATE,
+          sessionEnded: ended || state.sessionEnded,
+        }));
         return;
       }
       setApiToken(session.access_token);
@@ -127,65 +165,52 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     [queryClient],
   );
 
-  /** Signs out on this device; the signed-out state sends the guard to sign-in. */
-  const endRefusedSession = useCallback(async () => {
-    if (ending.current) return;
-    ending.current = true;
-    queryClient.clear();
-    try {
-      const { error } = await authClient().signOut({ scope: "local" });
-      if (error) throw error;
-    } catch {
-      // The refused session must not survive in storage, or sign-in would send
-      // the person straight back here.
-      try {
-        localStorage.removeItem(AUTH_STORAGE_KEY);
-      } catch {
-        // Nothing stored that we could reach.
-      }
-      handleSession(null);
-    }
-  }, [queryClient, handleSession]);
-
   /**
-   * The backend refused `token`. Returns whether a refresh or the sign-out
-   * takes care of it: not when the session has moved on to another token.
+   * The backend refused `token`. Returns whether settling the refusal takes
+   * care of it: not when the session has already moved on to another token
+   * (reads refused with the old one then simply run again).
    */
   const recover = useCallback(
     (token: string): boolean => {
       const session = latestSession.current;
-      if (!session || leaving.current || token !== session.access_token) return false;
-      if (ending.current) return true;
-      if (token === refreshedToken.current) {
-        void endRefusedSession();
-        return true;
+      if (!session || leaving.current) return false;
+      if (token !== session.access_token) {
+        // Once the refused read has failed, it runs again with the new token.
+        setTimeout(() => void queryClient.invalidateQueries({ predicate: hasFailed }), 0);
+        return false;
       }
-      refreshing.current ??= authClient()
-        .refreshSession()
-        .then(
-          ({ data, error }) => (error ? null : data.session),
-          () => null,
-        )
-        .finally(() => {
-          refreshing.current = null;
+      if (ending.current || settling.current === token) return true;
+      settling.current = token;
+      void settleRefusal(token, token !== refreshedToken.current, REFUSAL_STEPS)
+        .catch((): RefusalOutcome => "unsettled")
+        .then((outcome) => {
+          if (settling.current === token) settling.current = null;
+          if (!mounted.current || ending.current || leaving.current) return;
+          if (outcome === "unsettled") {
+            // The refused reads fail as they are; a refused account load
+            // offers its retry.
+            const current = latestSession.current;
+            if (current && loadedUser.current === null && loadingUser.current === null) {
+              failed.current = true;
+              setPublished({ ...SIGNED_OUT_STATE, session: current, error: true });
+            }
+            return;
+          }
+          if (outcome === "ended") {
+            ending.current = true;
+            handleSession(null);
+            queryClient.clear();
+            return;
+          }
+          refreshedToken.current = outcome.access_token;
+          // A new token for the same user reloads nothing; an account load
+          // that was refused runs again with it.
+          handleSession(outcome);
+          void queryClient.invalidateQueries({ predicate: hasFailed });
         });
-      void refreshing.current.then((fresh) => {
-        if (!mounted.current || ending.current) return;
-        if (!fresh || fresh.access_token === token) {
-          void endRefusedSession();
-          return;
-        }
-        refreshedToken.current = fresh.access_token;
-        // A new token for the same user reloads nothing; an account load that
-        // was refused runs again with it.
-        handleSession(fresh);
-        void queryClient.invalidateQueries({
-          predicate: (query) => query.state.status === "error",
-        });
-      });
       return true;
     },
-    [endRefusedSession, handleSession, queryClient],
+    [handleSession, queryClient],
   );
   // Set before the session is first read (effects run in this order).
   useEffect(() => {
@@ -193,6 +218,19 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   }, [recover]);
 
   useEffect(() => subscribeRefusedToken((token) => void recoverRef.current(token)), []);
+
+  // Another tab refreshed the session or signed in again: requests here take
+  // its token at once rather than go out with one it replaced.
+  useEffect(() => {
+    const onStorage = (event: StorageEvent) => {
+      const stored = storedSessionOf(event);
+      const current = latestSession.current;
+      if (!stored || !current || leaving.current || ending.current) return;
+      if (stored.access_token !== current.access_token) handleSession(stored);
+    };
+    window.addEventListener("storage", onStorage);
+    return () => window.removeEventListener("storage", onStorage);
+  }, [handleSession]);
 
   useEffect(() => {
     mounted.current = true;

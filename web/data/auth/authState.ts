@@ -28,6 +28,11 @@ export interface AuthState {
   onboardingRequired: boolean;
   /** A session exists but loading the account failed. */
   error: boolean;
+  /**
+   * The session this page had ended without the person signing out: refused
+   * by the backend, expired, or ended in another tab. Sign-in then says why.
+   */
+  sessionEnded: boolean;
   /** Records a newly created or joined household. */
   setHousehold(household: AuthHousehold): void;
   /** After an error, loads the account again. */
@@ -41,6 +46,7 @@ export const SIGNED_OUT: AuthState = {
   household: null,
   onboardingRequired: false,
   error: false,
+  sessionEnded: false,
   setHousehold: () => {},
   retry: () => {},
 };

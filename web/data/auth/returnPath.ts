@@ -50,9 +50,18 @@ export function takeNext(): string {
   return DEFAULT_RETURN_PATH;
 }
 
-/** The sign-in page that returns to `path` afterwards. */
-export function loginPath(path: string): string {
-  return isSafeReturnPath(path) && path !== DEFAULT_RETURN_PATH
-    ? `/login?next=${encodeURIComponent(path)}`
-    : "/login";
+/** The sign-in page's "error" value for a session that ended without sign-out. */
+export const SESSION_ENDED = "session";
+
+/**
+ * The sign-in page that returns to `path` afterwards; with `error`, the page
+ * starts with the message for it.
+ */
+export function loginPath(path: string, error: string | null = null): string {
+  const query: string[] = [];
+  if (isSafeReturnPath(path) && path !== DEFAULT_RETURN_PATH) {
+    query.push(`next=${encodeURIComponent(path)}`);
+  }
+  if (error) query.push(`error=${encodeURIComponent(error)}`);
+  return query.length > 0 ? `/login?${query.join("&")}` : "/login";
 }

@@ -1,4 +1,4 @@
-import type { GoTrueClient } from "@supabase/auth-js";
+import type { GoTrueClient, Session } from "@supabase/auth-js";
 
 /**
  * Where the client keeps the session in local storage. The public home page
@@ -24,4 +24,46 @@ export function hasStoredSession(): boolean {
 export async function loadAuthClient(): Promise<GoTrueClient> {
   const { authClient } = await import("./authClient");
   return authClient();
+}
+
+/** A stored value that reads as a session: an access token and a user with an id. */
+function asSession(raw: string | null): Session | null {
+  if (raw === null) return null;
+  try {
+    const value: unknown = JSON.parse(raw);
+    if (typeof value !== "object" || value === null) return null;
+    const { access_token, user } = value as { access_token?: unknown; user?: { id?: unknown } };
+    if (typeof access_token !== "string" || typeof user?.id !== "string") return null;
+    return value as Session;
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * The session stored for every tab of this browser, read afresh; null when
+ * none is stored or it cannot be read. Throws when storage itself is out of
+ * reach (the client then keeps the session in the page only).
+ */
+export function readStoredSession(): Session | null {
+  return asSession(localStorage.getItem(AUTH_STORAGE_KEY));
+}
+
+/** The session a storage change of another tab wrote, or null when it is not one. */
+export function storedSessionOf(event: StorageEvent): Session | null {
+  return event.key === AUTH_STORAGE_KEY ? asSession(event.newValue) : null;
+}
+
+/**
+ * Removes the stored session only while it still holds `token`: another tab
+ * may have stored a newer one meanwhile, which must stay.
+ */
+export function dropStoredSessionIf(token: string): void {
+  try {
+    if (readStoredSession()?.access_token !== token) return;
+    localStorage.removeItem(AUTH_STORAGE_KEY);
+    localStorage.removeItem(`${AUTH_STORAGE_KEY}-user`);
+  } catch {
+    // Nothing stored that we could reach.
+  }
 }

@@ -24,6 +24,7 @@ export function DemoSession({ children }: { children: ReactNode }) {
       household: { id: household.id, name: household.name },
       onboardingRequired: false,
       error: false,
+      sessionEnded: false,
       setHousehold: () => {},
       retry: () => {},
     };

@@ -105,9 +105,7 @@ describe("budget save actions", () => {
         new ApiError(400, "VALIDATION_FAILED", "monthlyBudget must be at most 100000000000"),
       );
       await expect(run(setup)).resolves.toBe(false);
-      expect(setup.shown).toEqual([
-        ["금액은 100,000,000,000까지 적을 수 있어요", "error"],
-      ]);
+      expect(setup.shown).toEqual([["금액은 100,000,000,000까지 적을 수 있어요", "error"]]);
     },
   );
 

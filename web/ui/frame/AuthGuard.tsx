@@ -2,7 +2,7 @@
 
 import { type ReactNode, useEffect } from "react";
 import { useAuthContext } from "@/web/data/auth/authState";
-import { loginPath } from "@/web/data/auth/returnPath";
+import { loginPath, SESSION_ENDED } from "@/web/data/auth/returnPath";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
 import { LoadError } from "./LoadError";
 import { currentPathAndQuery, replacePage } from "./navigation";
@@ -10,7 +10,8 @@ import { Splash } from "./Splash";
 
 /**
  * Shows its children only to a signed-in person with a household. Signed-out
- * visitors go to sign-in (and come back here afterwards), people without a
+ * visitors go to sign-in (and come back here afterwards; when the page's own
+ * session ended, sign-in is told so and says why), people without a
  * household to onboarding; a failed account load offers a retry and stays put.
  * Re-evaluated on every change of the session state.
  */
@@ -22,10 +23,14 @@ export function AuthGuard({ children }: { children: ReactNode }) {
   const needsHousehold =
     settled && auth.session !== null && (auth.onboardingRequired || auth.household === null);
 
+  const { sessionEnded } = auth;
   useEffect(() => {
-    if (signedOut) replacePage(loginPath(currentPathAndQuery()));
-    else if (needsHousehold) replacePage("/onboarding");
-  }, [signedOut, needsHousehold]);
+    if (signedOut) {
+      replacePage(loginPath(currentPathAndQuery(), sessionEnded ? SESSION_ENDED : null));
+    } else if (needsHousehold) {
+      replacePage("/onboarding");
+    }
+  }, [signedOut, needsHousehold, sessionEnded]);
 
   if (auth.loading) return <Splash label={t("불러오는 중")} />;
   if (auth.error) return <LoadError retry={auth.retry} />;

@@ -1,4 +1,5 @@
 import { create } from "zustand";
+import type { EntryValues } from "@/web/ui/quickadd/quickAddRules";
 
 /**
  * What the quick-add sheet opens with: an empty record for a new entry, or the id
@@ -9,6 +10,8 @@ import { create } from "zustand";
 export interface QuickAddRequest {
   editId?: string;
   editMonth?: string;
+  /** Values to start from: what was typed before the session ended. */
+  draft?: EntryValues;
 }
 
 /** What the frame hands the quick-add sheet it mounts. */

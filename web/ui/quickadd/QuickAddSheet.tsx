@@ -6,6 +6,7 @@ import type { QuickAddSheetProps } from "@/web/ui/frame/uiFlags";
 import { useIsWide } from "@/web/ui/frame/useIsWide";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
 import { NarrowQuickAdd } from "./NarrowQuickAdd";
+import { keepQuickAddDraft } from "./quickAddDraft";
 import type { EntryValues } from "./quickAddRules";
 import { takeTypedAhead } from "./TypeAhead";
 import { useQuickAddModel } from "./useQuickAddModel";
@@ -23,11 +24,21 @@ export default function QuickAddSheet({ request, onClose }: QuickAddSheetProps) 
   const { t } = useTextAccessor();
   const { editMissing, editLoadFailed } = model;
   const latestClose = useRef(onClose);
-  // What was typed survives the window crossing the wide threshold.
-  const carried = useRef<{ key: string; values: EntryValues } | null>(null);
+  // What was typed survives the window crossing the wide threshold, and the
+  // session ending: it is put away, and the request brings it back after sign-in.
+  const carried = useRef<{ key: string; values: EntryValues } | null>(
+    request.draft ? { key: request.editId ?? "new", values: request.draft } : null,
+  );
   // Keys typed while this sheet's code loaded; a new entry's form starts with them.
   const [typedAhead] = useState(takeTypedAhead);
   latestClose.current = onClose;
+
+  useEffect(() => {
+    const { editId } = request;
+    return keepQuickAddDraft(editId, () =>
+      carried.current?.key === (editId ?? "new") ? carried.current.values : null,
+    );
+  }, [request]);
 
   useEffect(() => {
     if (!editMissing) return;
