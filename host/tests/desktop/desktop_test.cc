@@ -401,10 +401,12 @@ DropOutcome DropOn(Display* display, Window target, int x, int y,
 
 class Host {
  public:
-  // Starts the fixture build with HOME and the XDG folders below `home`.
+  // Starts `program` (the fixture build unless given) with HOME and the XDG
+  // folders below `home`.
   static pid_t Spawn(const fs::path& home, const std::vector<std::string>& args,
                      const std::map<std::string, std::string>& overrides,
-                     const fs::path& stderr_file) {
+                     const fs::path& stderr_file,
+                     const fs::path& program = BILVARO_DESKTOP_FIXTURE) {
     std::map<std::string, std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string entry = *e;
@@ -424,7 +426,7 @@ class Host {
     for (std::string& s : env_strings) envp.push_back(s.data());
     envp.push_back(nullptr);
 
-    std::vector<std::string> argv_strings = {BILVARO_DESKTOP_FIXTURE};
+    std::vector<std::string> argv_strings = {program.string()};
     argv_strings.insert(argv_strings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& s : argv_strings) argv.push_back(s.data());
@@ -495,9 +497,10 @@ class DesktopTest : public ::testing::Test {
     if (display_ != nullptr) XCloseDisplay(display_);
   }
 
-  void Start(const std::vector<std::string>& args = {}) {
+  void Start(const std::vector<std::string>& args = {},
+             const fs::path& program = BILVARO_DESKTOP_FIXTURE) {
     Watcher::Get().Forget();
-    pid_ = Host::Spawn(home_, args, {}, home_ / "stderr");
+    pid_ = Host::Spawn(home_, args, {}, home_ / "stderr", program);
     ASSERT_GT(pid_, 0);
   }
 
@@ -951,18 +954,78 @@ TEST_F(DesktopTest, QuitEndsWithZeroAndWebStorageSurvivesARestart) {
   EXPECT_EQ(ReadyReport().at("runs"), 2);
 }
 
-TEST_F(DesktopTest, FirstRunRegistersTheSchemeHandlerForTheUser) {
-  Start();
-  ReadyReport();
-  const std::string entry = ReadFile(home_ / "data/applications/com.bilvaro.desktop.desktop");
-  EXPECT_NE(entry.find("MimeType=x-scheme-handler/bilvaro;"), std::string::npos) << entry;
-  EXPECT_NE(entry.find("Exec=\"" + fs::canonical(BILVARO_DESKTOP_FIXTURE).string() + "\" %u"),
-            std::string::npos)
-      << entry;
-  const std::string defaults = ReadFile(home_ / "config/mimeapps.list");
-  EXPECT_NE(defaults.find("x-scheme-handler/bilvaro=com.bilvaro.desktop.desktop"),
-            std::string::npos)
-      << defaults;
+// The first run makes the program the handler of "bilvaro:" links, with an
+// entry that xdg-open reads on a bare window manager: there (no desktop
+// environment) it takes the Exec line's first word literally, so a quoted or
+// escaped path never starts. The real xdg-open, in that mode, opens a link
+// through the entry, and the link reaches the running page. A program whose
+// path has a space is named through its alias; an entry the program wrote
+// earlier in quotes is written again.
+TEST_F(DesktopTest, XdgOpenWithoutADesktopBringsLinksThroughTheRegisteredEntry) {
+  const fs::path fixture = fs::canonical(BILVARO_DESKTOP_FIXTURE);
+  const fs::path spaced = home_ / "my apps" / "bilvaro-desktop";
+  fs::create_directories(spaced.parent_path());
+  fs::copy_file(fixture, spaced);
+  const fs::path alias = home_ / "data/com.bilvaro.desktop/bilvaro-desktop";
+  const fs::path entry_file = home_ / "data/applications/com.bilvaro.desktop.desktop";
+  const std::string mimeapps = ReadFile(home_ / "config/mimeapps.list");
+  struct Case {
+    const char* what;
+    fs::path program;
+    std::string earlier_exec;  // an entry of the program's own, already the handler
+    fs::path named;            // what the entry's Exec line names
+  };
+  const Case cases[] = {
+      {"a plain path", fixture, "", fixture},
+      {"a path with a space", spaced, "", alias},
+      {"an earlier entry in quotes", fixture, "\"" + fixture.string() + "\" %u", fixture},
+  };
+  int sent = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(entry_file);
+    fs::remove(alias);
+    std::ofstream defaults(home_ / "config/mimeapps.list");
+    defaults << mimeapps;
+    if (!c.earlier_exec.empty()) {
+      std::ofstream(entry_file) << "[Desktop Entry]\nType=Application\nName=BilVaro\nExec="
+                                << c.earlier_exec << "\nMimeType=x-scheme-handler/bilvaro;\n";
+      defaults << "x-scheme-handler/bilvaro=com.bilvaro.desktop.desktop\n";
+    }
+    defaults.close();
+
+    Start({}, c.program);
+    ReadyReport();
+    const std::string exec = "\nExec=" + c.named.string() + " %u\n";
+    std::string entry;
+    EXPECT_TRUE(PollUntil([&] {
+      return (entry = ReadFile(entry_file)).find(exec) != std::string::npos;
+    })) << entry;
+    EXPECT_NE(entry.find("\nMimeType=x-scheme-handler/bilvaro;\n"), std::string::npos) << entry;
+    if (c.named == alias) {
+      EXPECT_EQ(fs::canonical(alias), c.program);
+    }
+    EXPECT_NE(ReadFile(home_ / "config/mimeapps.list")
+                  .find("x-scheme-handler/bilvaro=com.bilvaro.desktop.desktop"),
+              std::string::npos);
+
+    const std::string url = "bilvaro://auth/callback?code=generic" + std::to_string(++sent);
+    const std::string home = home_.string();
+    const std::string opened =
+        Shell("env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION DE=generic HOME='" + home +
+              "' XDG_DATA_HOME='" + home + "/data' XDG_CONFIG_HOME='" + home +
+              "/config' XDG_CACHE_HOME='" + home + "/cache' XDG_RUNTIME_DIR='" + home +
+              "/run' NO_AT_BRIDGE=1 xdg-open '" + url + "' 2>&1; echo \"status $?\"");
+    EXPECT_NE(opened.find("status 0"), std::string::npos) << opened;
+    const json::object report =
+        Report([](const json::object& r) { return !r.at("events").as_array().empty(); });
+    EXPECT_EQ(json::serialize(report.at("events")), "[[\"" + url + "\"]]");
+
+    kill(pid_, SIGTERM);
+    ASSERT_TRUE(Host::WaitExit(pid_, 10s).has_value());
+    pid_ = -1;
+    ASSERT_TRUE(AppNameReleased());
+  }
 }
 
 TEST_F(DesktopTest, StartupFailuresEndWith101AndOneLine) {
