@@ -3,6 +3,7 @@
 // page reports what it sees through set_tray_title; the tests read that label,
 // the tray menu and the window as a panel and a window manager would: over
 // D-Bus (StatusNotifierItem, dbusmenu) and X11.
+#include <atspi/atspi.h>
 #include <fcntl.h>
 #include <gdk/gdk.h>
 #include <gio/gio.h>
@@ -275,6 +276,46 @@ int DarkPixels(GdkPixbuf* shot, int x, int y, int width, int height) {
     }
   }
   return dark;
+}
+
+// --- menus, read as assistive technology reads them -----------------------------
+
+// The names of the menu items on screen in the program `pid`: those of its
+// pop-up windows (a context menu is one), not of the main window.
+std::vector<std::string> ShowingMenuItems(pid_t pid) {
+  std::vector<std::string> names;
+  std::function<void(AtspiAccessible*, int)> walk = [&](AtspiAccessible* node, int depth) {
+    const AtspiRole role = atspi_accessible_get_role(node, nullptr);
+    if (role == ATSPI_ROLE_FRAME || depth > 8) return;
+    if (role == ATSPI_ROLE_MENU_ITEM) {
+      AtspiStateSet* states = atspi_accessible_get_state_set(node);
+      if (atspi_state_set_contains(states, ATSPI_STATE_SHOWING)) {
+        gchar* name = atspi_accessible_get_name(node, nullptr);
+        names.emplace_back(name != nullptr ? name : "");
+        g_free(name);
+      }
+      g_object_unref(states);
+    }
+    const gint count = atspi_accessible_get_child_count(node, nullptr);
+    for (gint i = 0; i < count; ++i) {
+      if (AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr)) {
+        walk(child, depth + 1);
+        g_object_unref(child);
+      }
+    }
+  };
+  AtspiAccessible* desktop = atspi_get_desktop(0);
+  const gint count = atspi_accessible_get_child_count(desktop, nullptr);
+  for (gint i = 0; i < count; ++i) {
+    AtspiAccessible* application = atspi_accessible_get_child_at_index(desktop, i, nullptr);
+    if (application == nullptr) continue;
+    if (static_cast<pid_t>(atspi_accessible_get_process_id(application, nullptr)) == pid) {
+      walk(application, 0);
+    }
+    g_object_unref(application);
+  }
+  g_object_unref(desktop);
+  return names;
 }
 
 // --- dropping on a window -------------------------------------------------------
@@ -816,37 +857,62 @@ TEST_F(DesktopTest, SecondLaunchWithALinkReachesTheRunningPage) {
   XSync(display_, False);
 }
 
-// Dropping a file or a link on the window. The page takes no drop, and
-// WebKit's own answer to such a drop is to load the dropped address in place
-// of the page: a file's contents, or a blank page for a link it cannot reach.
-// The window refuses every move away from the embedded site, so the same page
-// stays, with its bridge: after each drop it still answers the tray.
-TEST_F(DesktopTest, DroppedFilesAndLinksLeaveThePageInPlace) {
+// Dropping a file, a link or text on the window. WebKit's own answer to a
+// drop the page does not take is to load the dropped address in place of the
+// page; for a link into the embedded site that is a reload, which loses what
+// the page held. The host takes every drop outside a text field for the page,
+// so the same page stays, with its bridge: after each drop it still answers
+// the tray. Text dropped into a text field arrives there, and so does a
+// link's address (which WebKit would load even there).
+TEST_F(DesktopTest, DropsNeverLoadAnotherPage) {
   const fs::path file = home_ / "receipt.txt";
   std::ofstream(file) << "커피 4,500원\n";
+  auto link = [](const std::string& address) {
+    return std::vector<std::pair<std::string, std::string>>{{"text/uri-list", address + "\r\n"},
+                                                            {"text/plain", address}};
+  };
   struct Drop {
     const char* what;
     std::vector<std::pair<std::string, std::string>> offers;
+    int x, y;          // on the screen; the window is at 320,140, 1280x800
+    const char* note;  // what the text field holds after the drop, if anything
   };
   const Drop drops[] = {
-      {"a file", {{"text/uri-list", "file://" + file.string() + "\r\n"}}},
-      {"a link",
-       {{"text/uri-list", "http://example.invalid/dropped\r\n"},
-        {"text/plain", "http://example.invalid/dropped"}}},
+      {"text into the field",
+       {{"text/plain", "커피 4500"}, {"text/plain;charset=utf-8", "커피 4500"}},
+       470,
+       920,
+       "커피 4500"},
+      {"a link into the field", link("bilvaro-app://localhost/app.html"), 470, 920,
+       "bilvaro-app://localhost/app.html"},
+      {"a file", {{"text/uri-list", "file://" + file.string() + "\r\n"}}, 960, 500, nullptr},
+      {"a link elsewhere", link("http://example.invalid/dropped"), 960, 500, nullptr},
+      {"a link to another page of the app", link("bilvaro-app://localhost/app.html"), 960, 500,
+       nullptr},
+      {"a link to this very page", link("bilvaro-app://localhost/index.html"), 960, 500, nullptr},
+      {"text",
+       {{"text/plain", "커피 4500"}, {"text/plain;charset=utf-8", "커피 4500"}},
+       960,
+       500,
+       nullptr},
   };
   for (const Drop& drop : drops) {
     SCOPED_TRACE(drop.what);
     Start();
     const json::value runs = ReadyReport().at("runs");
     const Window window = MainWindow();
-    // The middle of the window (at 320,140, 1280x800), clear of the pinned link.
-    const DropOutcome outcome = DropOn(display_, window, 960, 500, drop.offers);
+    const DropOutcome outcome = DropOn(display_, window, drop.x, drop.y, drop.offers);
     ASSERT_TRUE(outcome.accepted) << "the window never took the drag";
     EXPECT_TRUE(outcome.finished) << "the drop was never finished";
     EXPECT_FALSE(outcome.served.empty()) << "the window never asked for the dropped data";
     const json::object dragged =
-        Report([](const json::object& r) { return r.at("dragEnters").as_int64() == 1; });
-    EXPECT_NE(json::serialize(dragged.at("lastDrag")).find("text/uri-list"), std::string::npos);
+        Report([](const json::object& r) { return r.at("dragEnters").as_int64() > 0; });
+    EXPECT_NE(json::serialize(dragged.at("lastDrag")).find(drop.offers[0].first),
+              std::string::npos);
+    if (drop.note != nullptr) {
+      const json::object typed = Report([](const json::object& r) { return r.contains("note"); });
+      EXPECT_EQ(typed.at("note"), drop.note);
+    }
 
     ClickTrayItem("기록하기");
     const json::object after =
@@ -856,12 +922,71 @@ TEST_F(DesktopTest, DroppedFilesAndLinksLeaveThePageInPlace) {
     // Had WebKit been let go ahead, the page would have heard beforeunload
     // before the tray's event.
     EXPECT_FALSE(after.contains("leaving")) << "the page was on its way out";
+    if (drop.note == nullptr) {
+      EXPECT_FALSE(after.contains("note")) << "the field took the drop";
+    }
 
     kill(pid_, SIGTERM);
     ASSERT_TRUE(Host::WaitExit(pid_, 10s).has_value());
     pid_ = -1;
     ASSERT_TRUE(AppNameReleased());
   }
+}
+
+// A right click offers editing in the page's language, never WebKit's
+// browser menu (open the link in a new window, download the linked file, go
+// back, reload). The menu is read as a screen reader reads it; a shot of it
+// is saved as build/host/artifacts/desktop-context-menu.png.
+TEST_F(DesktopTest, ContextMenuOffersEditingInThePagesLanguage) {
+  pid_ = Host::Spawn(home_, {}, {{"NO_AT_BRIDGE", "0"}}, home_ / "stderr");
+  ASSERT_GT(pid_, 0);
+  ReadyReport();
+  const std::string id = std::to_string(MainWindow());
+  auto menu_at = [&](int x, int y) {
+    Shell("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) +
+          " click 3");
+    std::vector<std::string> items;
+    PollUntil([&] { return !(items = ShowingMenuItems(pid_)).empty(); }, 10s);
+    return items;
+  };
+  auto dismiss = [&] {
+    Shell("xdotool key Escape");
+    EXPECT_TRUE(PollUntil([&] { return ShowingMenuItems(pid_).empty(); }, 10s));
+  };
+  using Items = std::vector<std::string>;
+
+  // The page (lang="ko"): its text, the pinned link, the empty field.
+  EXPECT_EQ(menu_at(900, 300), Items({"모두 선택"}));
+  dismiss();
+  EXPECT_EQ(menu_at(1200, 770), Items({"모두 선택"}));
+  dismiss();
+  EXPECT_EQ(menu_at(150, 780), Items({"붙여넣기", "모두 선택"}));
+  dismiss();
+  // A word of the heading, selected.
+  Shell("xdotool mousemove --window " + id + " 70 88 click --repeat 2 1");
+  EXPECT_EQ(menu_at(70, 88), Items({"복사", "모두 선택"}));
+  GdkWindow* root = gdk_get_default_root_window();
+  if (GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root),
+                                                   gdk_window_get_height(root))) {
+    fs::create_directories(BILVARO_ARTIFACTS);
+    gdk_pixbuf_save(shot, BILVARO_ARTIFACTS "/desktop-context-menu.png", "png", nullptr, nullptr);
+    g_object_unref(shot);
+  }
+  dismiss();
+  // Text in the field, all selected.
+  Shell("xdotool mousemove --window " + id + " 150 780 click 1 type 'abc'");
+  Report([](const json::object& r) { return r.contains("note"); });
+  Shell("xdotool key ctrl+a");
+  EXPECT_EQ(menu_at(150, 780), Items({"잘라내기", "복사", "붙여넣기", "모두 선택"}));
+  dismiss();
+
+  // The page switches to English; the menu follows.
+  LaunchAgain({"bilvaro://settings?lang=en"});
+  Report([](const json::object& r) { return !r.at("events").as_array().empty(); });
+  EXPECT_EQ(menu_at(150, 780), Items({"Cut", "Copy", "Paste", "Select All"}));
+  dismiss();
+  EXPECT_EQ(menu_at(900, 300), Items({"Select All"}));
+  dismiss();
 }
 
 // The tray icon is published as a symbolic icon: its name ends in
@@ -1052,6 +1177,7 @@ TEST_F(DesktopTest, StartupFailuresEndWith101AndOneLine) {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   gtk_init(&argc, &argv);
+  atspi_init();
   bilvaro::Watcher::Get();
   return RUN_ALL_TESTS();
 }
