@@ -66,17 +66,21 @@ std::string Program(GAppInfo* info) {
 }
 
 // Whether the handler the desktop has for "bilvaro:" is to be replaced: there
-// is none, or it is this program's own entry, naming this very executable,
-// in another form than `exec` (an entry written before its Exec line took the
-// form every launcher reads). A handler the person chose, or an entry for
-// another copy of the program, is left alone.
+// is none, or it is this program's own entry and either names this very
+// executable in another form than `exec` (an entry written before its Exec
+// line took the form every launcher reads) or names a program that is gone.
+// A handler the person chose, or an entry for another copy of the program
+// that is still there, is left alone.
 bool HandlerNeedsWriting(const std::string& executable, const std::string& exec) {
   const std::string scheme(config::kDeepLinkScheme);
   GAppInfo* current = g_app_info_get_default_for_uri_scheme(scheme.c_str());
   if (current == nullptr) return true;
   const std::string own_id = std::string(config::kIdentifier) + ".desktop";
-  const bool stale = g_strcmp0(g_app_info_get_id(current), own_id.c_str()) == 0 &&
-                     RawExec(current) != exec && RealPath(Program(current).c_str()) == executable;
+  bool stale = false;
+  if (g_strcmp0(g_app_info_get_id(current), own_id.c_str()) == 0) {
+    const std::string program = RealPath(Program(current).c_str());
+    stale = program.empty() || (program == executable && RawExec(current) != exec);
+  }
   g_object_unref(current);
   return stale;
 }

@@ -9,9 +9,9 @@ namespace bilvaro {
 // handler of x-scheme-handler/bilvaro. The Exec line names the executable as
 // every launcher reads it (host/core/launcher_entry.h): as it is when its path
 // is plain, else through an alias, a symbolic link in the program's data
-// folder. The program's own entry for this executable in another form is
-// written again; any other handler is left alone. Failures are dropped: links
-// then simply do not reach the program.
+// folder. The program's own entry naming this executable in another form, or
+// naming a program that is gone, is written again; any other handler is left
+// alone. Failures are dropped: links then simply do not reach the program.
 void RegisterSchemeHandlerForUser();
 
 }  // namespace bilvaro

@@ -1085,7 +1085,7 @@ TEST_F(DesktopTest, QuitEndsWithZeroAndWebStorageSurvivesARestart) {
 // escaped path never starts. The real xdg-open, in that mode, opens a link
 // through the entry, and the link reaches the running page. A program whose
 // path has a space is named through its alias; an entry the program wrote
-// earlier in quotes is written again.
+// earlier in quotes, or for a copy of it that is gone, is written again.
 TEST_F(DesktopTest, XdgOpenWithoutADesktopBringsLinksThroughTheRegisteredEntry) {
   const fs::path fixture = fs::canonical(BILVARO_DESKTOP_FIXTURE);
   const fs::path spaced = home_ / "my apps" / "bilvaro-desktop";
@@ -1104,6 +1104,8 @@ TEST_F(DesktopTest, XdgOpenWithoutADesktopBringsLinksThroughTheRegisteredEntry) 
       {"a plain path", fixture, "", fixture},
       {"a path with a space", spaced, "", alias},
       {"an earlier entry in quotes", fixture, "\"" + fixture.string() + "\" %u", fixture},
+      {"an earlier entry for a program that is gone", fixture,
+       (home_ / "gone/bilvaro-desktop").string() + " %u", fixture},
   };
   int sent = 0;
   for (const Case& c : cases) {
