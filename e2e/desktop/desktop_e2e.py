@@ -20,6 +20,8 @@ where WebKitGTK exposes each document with its address ("URI") and controls.
      tray, read over D-Bus as a panel reads it, shows today's spending; its
      "기록하기" opens quick add in the window, and the entry typed there is
      counted in the tray's label at once.
+  5. At the window's minimum size (960x640) quick add shows 저장 inside the
+     window.
 """
 
 import argparse
@@ -681,6 +683,37 @@ def main():
         print(f"     tray label: {panel.label()!r}; tooltip: {panel.prop('Title')!r}", flush=True)
         screenshot(window, os.path.join(args.artifacts, "home-after-tray-entry.png"))
 
+    def quick_add_fits_the_smallest_window():
+        # At the window's minimum size (960x640, the narrow layout) quick add shows its
+        # keypad and 저장 inside the window, with nothing scrolled.
+        windows = xdotool("search", "--onlyvisible", "--pid", str(first.pid), "--name", "^콩지$")
+        window_id = windows.split()[0]
+        xdotool("windowsize", window_id, "960", "640")
+        if wait_for(lambda: window.frame_extents()[2:] == (960, 640), 10) is not True:
+            raise Failure(f"the window did not take 960x640: {window.frame_extents()}")
+        try:
+            panel.click("기록하기")
+            if not wait_for(lambda: window.find(Atspi.Role.DIALOG, "기록하기"), 20):
+                raise Failure("the tray's 기록하기 did not open quick add at 960x640")
+            save = wait_for(lambda: window.find(Atspi.Role.PUSH_BUTTON, "저장"), 10)
+            if not save:
+                raise Failure(f"quick add shows no 저장; buttons: {window.button_names()}")
+            time.sleep(0.5)  # the sheet's opening motion
+            x, y, width, height = window.frame_extents()
+            box = Atspi.Component.get_extents(save[0], Atspi.CoordType.SCREEN)
+            print(f"     저장 at {box.x},{box.y} {box.width}x{box.height} in the window at "
+                  f"{x},{y} {width}x{height}", flush=True)
+            screenshot(window, os.path.join(args.artifacts, "quick-add-960x640.png"))
+            if box.width <= 0 or box.y < y or box.y + box.height > y + height:
+                raise Failure(f"저장 lies outside the window: {box.x},{box.y} "
+                              f"{box.width}x{box.height} in {x},{y} {width}x{height}")
+            xdotool("key", "Escape")
+            if wait_for(lambda: not window.find(Atspi.Role.DIALOG, "기록하기"), 10) is not True:
+                raise Failure("quick add stayed open after Escape")
+        finally:
+            xdotool("windowsize", window_id, "1280", "800")
+            wait_for(lambda: window.frame_extents()[2:] == (1280, 800), 10)
+
     def tabs_open_their_screens():
         # Signed in by the check before: the dock's tabs reach each screen in the window,
         # and each shows what it is for (the entry just added, the report's month arrows).
@@ -755,6 +788,8 @@ def main():
               cold_start_by_link_reaches_callback)
         check("signed in, the tray shows today's spending and its 기록하기 opens quick add",
               tray_follows_todays_spending)
+        check("at the window's minimum size, quick add shows 저장 inside the window",
+              quick_add_fits_the_smallest_window)
         check("signed in, the dock's tabs open the ledger, reports and home in the window",
               tabs_open_their_screens)
         check("the settings' CSV export is saved in the downloads folder, never over a file",

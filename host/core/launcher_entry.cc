@@ -4,6 +4,15 @@
 
 namespace bilvaro {
 
+bool IsPlainExecPath(std::string_view path) {
+  if (path.empty() || path.front() != '/') return false;
+  for (char c : path) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alnum && std::string_view("/._+,@-").find(c) == std::string_view::npos) return false;
+  }
+  return true;
+}
+
 std::string ExecArgument(std::string_view argument) {
   std::string quoted = "\"";
   for (char c : argument) {
@@ -21,7 +30,17 @@ std::string ExecArgument(std::string_view argument) {
   return value;
 }
 
-std::string LauncherEntry(std::string_view executable) {
+LauncherCommand ChooseLauncherCommand(std::string_view executable, std::string_view alias) {
+  if (IsPlainExecPath(executable)) return {std::string(executable), false, false};
+  if (IsPlainExecPath(alias)) return {std::string(alias), true, false};
+  return {std::string(executable), false, true};
+}
+
+std::string ExecValue(std::string_view path) {
+  return (IsPlainExecPath(path) ? std::string(path) : ExecArgument(path)) + " %u";
+}
+
+std::string LauncherEntry(std::string_view path) {
   std::string entry;
   entry += "[Desktop Entry]\n";
   entry += "Type=Application\n";
@@ -29,7 +48,7 @@ std::string LauncherEntry(std::string_view executable) {
   entry += "Name[ko]=" + std::string(config::kWindowTitle) + "\n";
   entry += "Comment=Household ledger for couples\n";
   entry += "Comment[ko]=부부를 위한 가계부\n";
-  entry += "Exec=" + ExecArgument(executable) + " %u\n";
+  entry += "Exec=" + ExecValue(path) + "\n";
   entry += "Icon=" + std::string(config::kIdentifier) + "\n";
   entry += "Terminal=false\n";
   entry += "Categories=Office;Finance;\n";

@@ -33,4 +33,14 @@ enum class NavigationDecision {
 // never a page to show.
 NavigationDecision DecideNavigation(NavigationKind kind, std::string_view address);
 
+// Injected into the window's pages at document start. WebKit loads a link or
+// file dropped on a page that does not take the drop in place of the page
+// (even over a text field); for a link into the embedded site that is a
+// reload, which loses what the page held. The script takes every drag for the
+// page (cancelling dragenter, dragover and drop before the page's own
+// listeners), so no drop ever becomes a load. A drop on an editable text
+// field puts the dragged text (a link's address, for a link) in at the
+// field's caret, as an edit of the person's, which the page hears as input.
+std::string_view DropGuardScript();
+
 }  // namespace bilvaro

@@ -15,6 +15,7 @@
 #include "host/core/bridge.h"
 #include "host/core/deep_link.h"
 #include "host/core/download_path.h"
+#include "host/core/edit_menu.h"
 #include "host/core/navigation.h"
 #include "host/core/opener_scope.h"
 #include "host/core/tray_title.h"
@@ -39,6 +40,7 @@ struct App {
   std::string token;
   std::string data_dir;
   std::string cache_dir;
+  std::string page_language;  // <html lang> of the page, as it last reported it
 };
 
 std::string UserDir(const char* base) {
@@ -212,6 +214,50 @@ gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
   return TRUE;
 }
 
+// Offers editing only (host/core/edit_menu.h), in place of WebKit's browser
+// menu. The actions are WebKit's own, so it performs them on the page.
+gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
+                       gpointer data) {
+  const auto* app = static_cast<App*>(data);
+  webkit_context_menu_remove_all(menu);
+  const std::vector<EditMenuItem> items =
+      EditMenu(webkit_hit_test_result_context_is_editable(hit),
+               webkit_hit_test_result_context_is_selection(hit), app->page_language);
+  for (const EditMenuItem& item : items) {
+    WebKitContextMenuAction action = WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL;
+    switch (item.action) {
+      case EditAction::kCut:
+        action = WEBKIT_CONTEXT_MENU_ACTION_CUT;
+        break;
+      case EditAction::kCopy:
+        action = WEBKIT_CONTEXT_MENU_ACTION_COPY;
+        break;
+      case EditAction::kPaste:
+        action = WEBKIT_CONTEXT_MENU_ACTION_PASTE;
+        break;
+      case EditAction::kSelectAll:
+        if (webkit_context_menu_get_n_items(menu) > 0) {
+          webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
+        }
+        break;
+    }
+    const std::string label(item.label);
+    webkit_context_menu_append(
+        menu, webkit_context_menu_item_new_from_stock_action_with_label(action, label.c_str()));
+  }
+  return FALSE;  // WebKit shows the menu as it now is
+}
+
+void OnPageLanguage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* app = static_cast<App*>(data);
+  const char* page = webkit_web_view_get_uri(app->webview);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (page == nullptr || !bridge::IsPrivateOrigin(page) || !jsc_value_is_string(value)) return;
+  gchar* language = jsc_value_to_string(value);
+  app->page_language = language;
+  g_free(language);
+}
+
 // --- downloads ---------------------------------------------------------------
 
 // The user's downloads folder, or the home folder where there is none.
@@ -276,6 +322,17 @@ WebKitWebView* CreateWebView(App* app) {
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, opener_script);
   webkit_user_script_unref(opener_script);
+  for (const std::string_view source : {DropGuardScript(), PageLanguageScript()}) {
+    WebKitUserScript* script =
+        webkit_user_script_new(std::string(source).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+  }
+  const std::string language_channel(kPageLanguageChannel);
+  g_signal_connect(content, ("script-message-received::" + language_channel).c_str(),
+                   G_CALLBACK(OnPageLanguage), app);
+  webkit_user_content_manager_register_script_message_handler(content, language_channel.c_str());
   const std::string channel(bridge::kChannel);
   g_signal_connect(content, ("script-message-with-reply-received::" + channel).c_str(),
                    G_CALLBACK(OnScriptMessage), app);
@@ -287,6 +344,7 @@ WebKitWebView* CreateWebView(App* app) {
   g_object_unref(content);
   g_object_unref(context);
   g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), nullptr);
+  g_signal_connect(view, "context-menu", G_CALLBACK(OnContextMenu), app);
   return view;
 }
 

@@ -3,6 +3,7 @@
 // page reports what it sees through set_tray_title; the tests read that label,
 // the tray menu and the window as a panel and a window manager would: over
 // D-Bus (StatusNotifierItem, dbusmenu) and X11.
+#include <atspi/atspi.h>
 #include <fcntl.h>
 #include <gdk/gdk.h>
 #include <gio/gio.h>
@@ -277,6 +278,46 @@ int DarkPixels(GdkPixbuf* shot, int x, int y, int width, int height) {
   return dark;
 }
 
+// --- menus, read as assistive technology reads them -----------------------------
+
+// The names of the menu items on screen in the program `pid`: those of its
+// pop-up windows (a context menu is one), not of the main window.
+std::vector<std::string> ShowingMenuItems(pid_t pid) {
+  std::vector<std::string> names;
+  std::function<void(AtspiAccessible*, int)> walk = [&](AtspiAccessible* node, int depth) {
+    const AtspiRole role = atspi_accessible_get_role(node, nullptr);
+    if (role == ATSPI_ROLE_FRAME || depth > 8) return;
+    if (role == ATSPI_ROLE_MENU_ITEM) {
+      AtspiStateSet* states = atspi_accessible_get_state_set(node);
+      if (atspi_state_set_contains(states, ATSPI_STATE_SHOWING)) {
+        gchar* name = atspi_accessible_get_name(node, nullptr);
+        names.emplace_back(name != nullptr ? name : "");
+        g_free(name);
+      }
+      g_object_unref(states);
+    }
+    const gint count = atspi_accessible_get_child_count(node, nullptr);
+    for (gint i = 0; i < count; ++i) {
+      if (AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr)) {
+        walk(child, depth + 1);
+        g_object_unref(child);
+      }
+    }
+  };
+  AtspiAccessible* desktop = atspi_get_desktop(0);
+  const gint count = atspi_accessible_get_child_count(desktop, nullptr);
+  for (gint i = 0; i < count; ++i) {
+    AtspiAccessible* application = atspi_accessible_get_child_at_index(desktop, i, nullptr);
+    if (application == nullptr) continue;
+    if (static_cast<pid_t>(atspi_accessible_get_process_id(application, nullptr)) == pid) {
+      walk(application, 0);
+    }
+    g_object_unref(application);
+  }
+  g_object_unref(desktop);
+  return names;
+}
+
 // --- dropping on a window -------------------------------------------------------
 
 struct DropOutcome {
@@ -401,10 +442,12 @@ DropOutcome DropOn(Display* display, Window target, int x, int y,
 
 class Host {
  public:
-  // Starts the fixture build with HOME and the XDG folders below `home`.
+  // Starts `program` (the fixture build unless given) with HOME and the XDG
+  // folders below `home`.
   static pid_t Spawn(const fs::path& home, const std::vector<std::string>& args,
                      const std::map<std::string, std::string>& overrides,
-                     const fs::path& stderr_file) {
+                     const fs::path& stderr_file,
+                     const fs::path& program = BILVARO_DESKTOP_FIXTURE) {
     std::map<std::string, std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string entry = *e;
@@ -424,7 +467,7 @@ class Host {
     for (std::string& s : env_strings) envp.push_back(s.data());
     envp.push_back(nullptr);
 
-    std::vector<std::string> argv_strings = {BILVARO_DESKTOP_FIXTURE};
+    std::vector<std::string> argv_strings = {program.string()};
     argv_strings.insert(argv_strings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& s : argv_strings) argv.push_back(s.data());
@@ -495,9 +538,10 @@ class DesktopTest : public ::testing::Test {
     if (display_ != nullptr) XCloseDisplay(display_);
   }
 
-  void Start(const std::vector<std::string>& args = {}) {
+  void Start(const std::vector<std::string>& args = {},
+             const fs::path& program = BILVARO_DESKTOP_FIXTURE) {
     Watcher::Get().Forget();
-    pid_ = Host::Spawn(home_, args, {}, home_ / "stderr");
+    pid_ = Host::Spawn(home_, args, {}, home_ / "stderr", program);
     ASSERT_GT(pid_, 0);
   }
 
@@ -813,37 +857,62 @@ TEST_F(DesktopTest, SecondLaunchWithALinkReachesTheRunningPage) {
   XSync(display_, False);
 }
 
-// Dropping a file or a link on the window. The page takes no drop, and
-// WebKit's own answer to such a drop is to load the dropped address in place
-// of the page: a file's contents, or a blank page for a link it cannot reach.
-// The window refuses every move away from the embedded site, so the same page
-// stays, with its bridge: after each drop it still answers the tray.
-TEST_F(DesktopTest, DroppedFilesAndLinksLeaveThePageInPlace) {
+// Dropping a file, a link or text on the window. WebKit's own answer to a
+// drop the page does not take is to load the dropped address in place of the
+// page; for a link into the embedded site that is a reload, which loses what
+// the page held. The host takes every drop outside a text field for the page,
+// so the same page stays, with its bridge: after each drop it still answers
+// the tray. Text dropped into a text field arrives there, and so does a
+// link's address (which WebKit would load even there).
+TEST_F(DesktopTest, DropsNeverLoadAnotherPage) {
   const fs::path file = home_ / "receipt.txt";
   std::ofstream(file) << "커피 4,500원\n";
+  auto link = [](const std::string& address) {
+    return std::vector<std::pair<std::string, std::string>>{{"text/uri-list", address + "\r\n"},
+                                                            {"text/plain", address}};
+  };
   struct Drop {
     const char* what;
     std::vector<std::pair<std::string, std::string>> offers;
+    int x, y;          // on the screen; the window is at 320,140, 1280x800
+    const char* note;  // what the text field holds after the drop, if anything
   };
   const Drop drops[] = {
-      {"a file", {{"text/uri-list", "file://" + file.string() + "\r\n"}}},
-      {"a link",
-       {{"text/uri-list", "http://example.invalid/dropped\r\n"},
-        {"text/plain", "http://example.invalid/dropped"}}},
+      {"text into the field",
+       {{"text/plain", "커피 4500"}, {"text/plain;charset=utf-8", "커피 4500"}},
+       470,
+       920,
+       "커피 4500"},
+      {"a link into the field", link("bilvaro-app://localhost/app.html"), 470, 920,
+       "bilvaro-app://localhost/app.html"},
+      {"a file", {{"text/uri-list", "file://" + file.string() + "\r\n"}}, 960, 500, nullptr},
+      {"a link elsewhere", link("http://example.invalid/dropped"), 960, 500, nullptr},
+      {"a link to another page of the app", link("bilvaro-app://localhost/app.html"), 960, 500,
+       nullptr},
+      {"a link to this very page", link("bilvaro-app://localhost/index.html"), 960, 500, nullptr},
+      {"text",
+       {{"text/plain", "커피 4500"}, {"text/plain;charset=utf-8", "커피 4500"}},
+       960,
+       500,
+       nullptr},
   };
   for (const Drop& drop : drops) {
     SCOPED_TRACE(drop.what);
     Start();
     const json::value runs = ReadyReport().at("runs");
     const Window window = MainWindow();
-    // The middle of the window (at 320,140, 1280x800), clear of the pinned link.
-    const DropOutcome outcome = DropOn(display_, window, 960, 500, drop.offers);
+    const DropOutcome outcome = DropOn(display_, window, drop.x, drop.y, drop.offers);
     ASSERT_TRUE(outcome.accepted) << "the window never took the drag";
     EXPECT_TRUE(outcome.finished) << "the drop was never finished";
     EXPECT_FALSE(outcome.served.empty()) << "the window never asked for the dropped data";
     const json::object dragged =
-        Report([](const json::object& r) { return r.at("dragEnters").as_int64() == 1; });
-    EXPECT_NE(json::serialize(dragged.at("lastDrag")).find("text/uri-list"), std::string::npos);
+        Report([](const json::object& r) { return r.at("dragEnters").as_int64() > 0; });
+    EXPECT_NE(json::serialize(dragged.at("lastDrag")).find(drop.offers[0].first),
+              std::string::npos);
+    if (drop.note != nullptr) {
+      const json::object typed = Report([](const json::object& r) { return r.contains("note"); });
+      EXPECT_EQ(typed.at("note"), drop.note);
+    }
 
     ClickTrayItem("기록하기");
     const json::object after =
@@ -853,12 +922,71 @@ TEST_F(DesktopTest, DroppedFilesAndLinksLeaveThePageInPlace) {
     // Had WebKit been let go ahead, the page would have heard beforeunload
     // before the tray's event.
     EXPECT_FALSE(after.contains("leaving")) << "the page was on its way out";
+    if (drop.note == nullptr) {
+      EXPECT_FALSE(after.contains("note")) << "the field took the drop";
+    }
 
     kill(pid_, SIGTERM);
     ASSERT_TRUE(Host::WaitExit(pid_, 10s).has_value());
     pid_ = -1;
     ASSERT_TRUE(AppNameReleased());
   }
+}
+
+// A right click offers editing in the page's language, never WebKit's
+// browser menu (open the link in a new window, download the linked file, go
+// back, reload). The menu is read as a screen reader reads it; a shot of it
+// is saved as build/host/artifacts/desktop-context-menu.png.
+TEST_F(DesktopTest, ContextMenuOffersEditingInThePagesLanguage) {
+  pid_ = Host::Spawn(home_, {}, {{"NO_AT_BRIDGE", "0"}}, home_ / "stderr");
+  ASSERT_GT(pid_, 0);
+  ReadyReport();
+  const std::string id = std::to_string(MainWindow());
+  auto menu_at = [&](int x, int y) {
+    Shell("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) +
+          " click 3");
+    std::vector<std::string> items;
+    PollUntil([&] { return !(items = ShowingMenuItems(pid_)).empty(); }, 10s);
+    return items;
+  };
+  auto dismiss = [&] {
+    Shell("xdotool key Escape");
+    EXPECT_TRUE(PollUntil([&] { return ShowingMenuItems(pid_).empty(); }, 10s));
+  };
+  using Items = std::vector<std::string>;
+
+  // The page (lang="ko"): its text, the pinned link, the empty field.
+  EXPECT_EQ(menu_at(900, 300), Items({"모두 선택"}));
+  dismiss();
+  EXPECT_EQ(menu_at(1200, 770), Items({"모두 선택"}));
+  dismiss();
+  EXPECT_EQ(menu_at(150, 780), Items({"붙여넣기", "모두 선택"}));
+  dismiss();
+  // A word of the heading, selected.
+  Shell("xdotool mousemove --window " + id + " 70 88 click --repeat 2 1");
+  EXPECT_EQ(menu_at(70, 88), Items({"복사", "모두 선택"}));
+  GdkWindow* root = gdk_get_default_root_window();
+  if (GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root),
+                                                   gdk_window_get_height(root))) {
+    fs::create_directories(BILVARO_ARTIFACTS);
+    gdk_pixbuf_save(shot, BILVARO_ARTIFACTS "/desktop-context-menu.png", "png", nullptr, nullptr);
+    g_object_unref(shot);
+  }
+  dismiss();
+  // Text in the field, all selected.
+  Shell("xdotool mousemove --window " + id + " 150 780 click 1 type 'abc'");
+  Report([](const json::object& r) { return r.contains("note"); });
+  Shell("xdotool key ctrl+a");
+  EXPECT_EQ(menu_at(150, 780), Items({"잘라내기", "복사", "붙여넣기", "모두 선택"}));
+  dismiss();
+
+  // The page switches to English; the menu follows.
+  LaunchAgain({"bilvaro://settings?lang=en"});
+  Report([](const json::object& r) { return !r.at("events").as_array().empty(); });
+  EXPECT_EQ(menu_at(150, 780), Items({"Cut", "Copy", "Paste", "Select All"}));
+  dismiss();
+  EXPECT_EQ(menu_at(900, 300), Items({"Select All"}));
+  dismiss();
 }
 
 // The tray icon is published as a symbolic icon: its name ends in
@@ -951,18 +1079,80 @@ TEST_F(DesktopTest, QuitEndsWithZeroAndWebStorageSurvivesARestart) {
   EXPECT_EQ(ReadyReport().at("runs"), 2);
 }
 
-TEST_F(DesktopTest, FirstRunRegistersTheSchemeHandlerForTheUser) {
-  Start();
-  ReadyReport();
-  const std::string entry = ReadFile(home_ / "data/applications/com.bilvaro.desktop.desktop");
-  EXPECT_NE(entry.find("MimeType=x-scheme-handler/bilvaro;"), std::string::npos) << entry;
-  EXPECT_NE(entry.find("Exec=\"" + fs::canonical(BILVARO_DESKTOP_FIXTURE).string() + "\" %u"),
-            std::string::npos)
-      << entry;
-  const std::string defaults = ReadFile(home_ / "config/mimeapps.list");
-  EXPECT_NE(defaults.find("x-scheme-handler/bilvaro=com.bilvaro.desktop.desktop"),
-            std::string::npos)
-      << defaults;
+// The first run makes the program the handler of "bilvaro:" links, with an
+// entry that xdg-open reads on a bare window manager: there (no desktop
+// environment) it takes the Exec line's first word literally, so a quoted or
+// escaped path never starts. The real xdg-open, in that mode, opens a link
+// through the entry, and the link reaches the running page. A program whose
+// path has a space is named through its alias; an entry the program wrote
+// earlier in quotes, or for a copy of it that is gone, is written again.
+TEST_F(DesktopTest, XdgOpenWithoutADesktopBringsLinksThroughTheRegisteredEntry) {
+  const fs::path fixture = fs::canonical(BILVARO_DESKTOP_FIXTURE);
+  const fs::path spaced = home_ / "my apps" / "bilvaro-desktop";
+  fs::create_directories(spaced.parent_path());
+  fs::copy_file(fixture, spaced);
+  const fs::path alias = home_ / "data/com.bilvaro.desktop/bilvaro-desktop";
+  const fs::path entry_file = home_ / "data/applications/com.bilvaro.desktop.desktop";
+  const std::string mimeapps = ReadFile(home_ / "config/mimeapps.list");
+  struct Case {
+    const char* what;
+    fs::path program;
+    std::string earlier_exec;  // an entry of the program's own, already the handler
+    fs::path named;            // what the entry's Exec line names
+  };
+  const Case cases[] = {
+      {"a plain path", fixture, "", fixture},
+      {"a path with a space", spaced, "", alias},
+      {"an earlier entry in quotes", fixture, "\"" + fixture.string() + "\" %u", fixture},
+      {"an earlier entry for a program that is gone", fixture,
+       (home_ / "gone/bilvaro-desktop").string() + " %u", fixture},
+  };
+  int sent = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(entry_file);
+    fs::remove(alias);
+    std::ofstream defaults(home_ / "config/mimeapps.list");
+    defaults << mimeapps;
+    if (!c.earlier_exec.empty()) {
+      std::ofstream(entry_file) << "[Desktop Entry]\nType=Application\nName=BilVaro\nExec="
+                                << c.earlier_exec << "\nMimeType=x-scheme-handler/bilvaro;\n";
+      defaults << "x-scheme-handler/bilvaro=com.bilvaro.desktop.desktop\n";
+    }
+    defaults.close();
+
+    Start({}, c.program);
+    ReadyReport();
+    const std::string exec = "\nExec=" + c.named.string() + " %u\n";
+    std::string entry;
+    EXPECT_TRUE(PollUntil([&] {
+      return (entry = ReadFile(entry_file)).find(exec) != std::string::npos;
+    })) << entry;
+    EXPECT_NE(entry.find("\nMimeType=x-scheme-handler/bilvaro;\n"), std::string::npos) << entry;
+    if (c.named == alias) {
+      EXPECT_EQ(fs::canonical(alias), c.program);
+    }
+    EXPECT_NE(ReadFile(home_ / "config/mimeapps.list")
+                  .find("x-scheme-handler/bilvaro=com.bilvaro.desktop.desktop"),
+              std::string::npos);
+
+    const std::string url = "bilvaro://auth/callback?code=generic" + std::to_string(++sent);
+    const std::string home = home_.string();
+    const std::string opened =
+        Shell("env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION DE=generic HOME='" + home +
+              "' XDG_DATA_HOME='" + home + "/data' XDG_CONFIG_HOME='" + home +
+              "/config' XDG_CACHE_HOME='" + home + "/cache' XDG_RUNTIME_DIR='" + home +
+              "/run' NO_AT_BRIDGE=1 xdg-open '" + url + "' 2>&1; echo \"status $?\"");
+    EXPECT_NE(opened.find("status 0"), std::string::npos) << opened;
+    const json::object report =
+        Report([](const json::object& r) { return !r.at("events").as_array().empty(); });
+    EXPECT_EQ(json::serialize(report.at("events")), "[[\"" + url + "\"]]");
+
+    kill(pid_, SIGTERM);
+    ASSERT_TRUE(Host::WaitExit(pid_, 10s).has_value());
+    pid_ = -1;
+    ASSERT_TRUE(AppNameReleased());
+  }
 }
 
 TEST_F(DesktopTest, StartupFailuresEndWith101AndOneLine) {
@@ -989,6 +1179,7 @@ TEST_F(DesktopTest, StartupFailuresEndWith101AndOneLine) {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   gtk_init(&argc, &argv);
+  atspi_init();
   bilvaro::Watcher::Get();
   return RUN_ALL_TESTS();
 }

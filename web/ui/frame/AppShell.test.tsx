@@ -104,6 +104,17 @@ describe("AppShell navigation", () => {
   });
 
   it.each([
+    ["Linux x86_64", "Ctrl+K"],
+    ["Win32", "Ctrl+K"],
+    ["MacIntel", "⌘K"],
+  ])("on %s the dock's key hint reads %s", (platform, hint) => {
+    vi.spyOn(navigator, "platform", "get").mockReturnValue(platform);
+    renderShell();
+    const add = screen.getByRole("button", { name: /기록/ });
+    expect(add.querySelector("kbd")?.textContent).toBe(hint);
+  });
+
+  it.each([
     ["/app/ledger/", true],
     ["/app/settings", false],
     ["/app/ledger/sort", false],

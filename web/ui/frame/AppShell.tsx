@@ -14,6 +14,7 @@ import { useHousehold } from "./frameSource";
 import { MemberInitials, NotificationBell } from "./HeaderControls";
 import { Logo } from "./Logo";
 import { NotificationsPanel } from "./NotificationsPanel";
+import { useShortcutLabel } from "./shortcutKeys";
 import { activeTab, showsTabBar, TABS } from "./tabs";
 import { openQuickAdd, type QuickAddSheetProps, setUiFlags, useUiFlags } from "./uiFlags";
 import { useIsWide } from "./useIsWide";
@@ -135,6 +136,7 @@ function DesktopHeader({ name }: { name: string | null }) {
 
 function Dock({ active }: { active: string | null }) {
   const { t } = useTextAccessor();
+  const quickAddKey = useShortcutLabel("K");
   return (
     <div className={styles.dockWrap}>
       <div className={styles.dock}>
@@ -159,7 +161,7 @@ function Dock({ active }: { active: string | null }) {
         >
           <Icon name="plus" size={18} stroke={2.2} />
           <span>{t("기록")}</span>
-          <kbd className={styles.kbd}>⌘K</kbd>
+          <kbd className={styles.kbd}>{quickAddKey}</kbd>
         </button>
       </div>
     </div>

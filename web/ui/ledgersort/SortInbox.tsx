@@ -17,6 +17,7 @@ import { Overlay } from "@/web/ui/frame/Overlay";
 import { PageBody } from "@/web/ui/frame/PageBody";
 import { Skeleton } from "@/web/ui/frame/Skeleton";
 import { reportSaveFailure } from "@/web/ui/frame/saveFailure";
+import { useShortcutLabel } from "@/web/ui/frame/shortcutKeys";
 import { showToast } from "@/web/ui/frame/toasts";
 import { useIsWide } from "@/web/ui/frame/useIsWide";
 import { Icon } from "@/web/ui/icons/Icon";
@@ -120,6 +121,7 @@ function ItemAmount({ item }: { item: SortItem }) {
 
 function WideSort({ items }: { items: readonly SortItem[] }) {
   const { t, locale } = useTextAccessor();
+  const saveKey = useShortcutLabel("↵");
   const router = useRouter();
   const actions = useActions();
   const dateText = useDateText();
@@ -304,7 +306,7 @@ function WideSort({ items }: { items: readonly SortItem[] }) {
           onClick={save}
         >
           {saving ? t("저장 중…") : t("{n}건 저장", { n: pickedCount })}
-          <kbd className={styles.saveKey}>⌘↵</kbd>
+          <kbd className={styles.saveKey}>{saveKey}</kbd>
         </Button>
       </div>
     </PageBody>

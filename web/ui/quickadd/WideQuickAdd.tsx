@@ -5,6 +5,7 @@ import type { EntryKind } from "@/web/data/records";
 import { useOwnerLabel } from "@/web/ui/elements/useOwnerLabel";
 import { Button } from "@/web/ui/frame/Button";
 import { Overlay } from "@/web/ui/frame/Overlay";
+import { useShortcutLabel } from "@/web/ui/frame/shortcutKeys";
 import { parseAmountLoose } from "@/web/ui/money/amountText";
 import { currencyOf } from "@/web/ui/money/currencies";
 import { currencyOptions } from "@/web/ui/money/currencyOptions";
@@ -51,6 +52,7 @@ function onButtonOrLink(target: EventTarget | null): boolean {
 /** The wide quick-add dialog: one typed line, cells that override what it says, frequent items. */
 export function WideQuickAdd({ model, onClose, carried, typedAhead, onValues }: QuickAddFormProps) {
   const { t, locale } = useTextAccessor();
+  const oneMoreKey = useShortcutLabel("↵");
   const owner = useOwnerLabel();
   const lineRef = useRef<HTMLInputElement>(null);
   const editing = model.editing;
@@ -426,7 +428,9 @@ export function WideQuickAdd({ model, onClose, carried, typedAhead, onValues }: 
         />
 
         <footer className={styles.wideFoot}>
-          <span className={styles.hint}>{editing ? "tab" : t("tab · ⌘↵ 하나 더")}</span>
+          <span className={styles.hint}>
+            {editing ? "tab" : t("tab · {key} 하나 더", { key: oneMoreKey })}
+          </span>
           <Button
             height={44}
             disabled={!(values.amount > 0) || problem !== null}
