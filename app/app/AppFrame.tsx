@@ -8,8 +8,8 @@ import { AppShell } from "@/web/ui/frame/AppShell";
 import { AuthGuard } from "@/web/ui/frame/AuthGuard";
 import { IntroMotion } from "@/web/ui/frame/IntroMotion";
 import { PageErrorBoundary } from "@/web/ui/frame/PageErrorBoundary";
-import { ReopenQuickAddDraft } from "@/web/ui/quickadd/ReopenQuickAddDraft";
-import { TypeAhead } from "@/web/ui/quickadd/TypeAhead";
+import { ReopenQuickAddDraft } from "@/web/ui/frame/ReopenQuickAddDraft";
+import { TypeAhead } from "@/web/ui/frame/TypeAhead";
 
 /**
  * A demo build has no sign-in: its sample member is signed in from the start.

@@ -4,12 +4,12 @@ import { ApiError } from "@/web/data/apiError";
 import type { EntryInput, Loadable } from "@/web/data/dataSource";
 import type { Category, Entry, Preset } from "@/web/data/records";
 import { resetSheetHistoryForTests } from "@/web/ui/frame/sheetHistory";
+import { TypeAhead } from "@/web/ui/frame/TypeAhead";
 import { resetUiFlags, useUiFlags } from "@/web/ui/frame/uiFlags";
 import { useIsWide } from "@/web/ui/frame/useIsWide";
 import { DisplayContext } from "@/web/ui/money/DisplayContext";
 import { buildDisplayContext } from "@/web/ui/money/displayContextValue";
 import QuickAddSheet from "./QuickAddSheet";
-import { TypeAhead } from "./TypeAhead";
 
 const NOW = new Date(2026, 2, 10, 12, 0);
 

@@ -1,14 +1,14 @@
 "use client";
 
 import { useEffect, useRef, useState } from "react";
+import { keepQuickAddDraft } from "@/web/ui/frame/quickAddDraft";
+import { takeTypedAhead } from "@/web/ui/frame/TypeAhead";
 import { useToast } from "@/web/ui/frame/toasts";
 import type { QuickAddSheetProps } from "@/web/ui/frame/uiFlags";
 import { useIsWide } from "@/web/ui/frame/useIsWide";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
 import { NarrowQuickAdd } from "./NarrowQuickAdd";
-import { keepQuickAddDraft } from "./quickAddDraft";
 import type { EntryValues } from "./quickAddRules";
-import { takeTypedAhead } from "./TypeAhead";
 import { useQuickAddModel } from "./useQuickAddModel";
 import { WideQuickAdd } from "./WideQuickAdd";
 

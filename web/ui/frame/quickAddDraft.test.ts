@@ -1,6 +1,6 @@
 import { announceSessionLost } from "@/web/data/auth/sessionLoss";
+import type { EntryValues } from "@/web/ui/quickadd/quickAddRules";
 import { hasQuickAddDraft, keepQuickAddDraft, takeQuickAddDraft } from "./quickAddDraft";
-import type { EntryValues } from "./quickAddRules";
 
 const typed: EntryValues = {
   kind: "expense",

@@ -2,8 +2,8 @@
 
 import { useEffect } from "react";
 import { useAuthContext } from "@/web/data/auth/authState";
-import { setUiFlags } from "@/web/ui/frame/uiFlags";
 import { QUICK_ADD_DRAFT_KEY } from "./quickAddDraftKey";
+import { setUiFlags } from "./uiFlags";
 
 function draftWaits(): boolean {
   try {

@@ -1,8 +1,8 @@
 "use client";
 
 import { useEffect } from "react";
-import { useIsWide } from "@/web/ui/frame/useIsWide";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
+import { useIsWide } from "./useIsWide";
 
 let held = "";
 

@@ -1,6 +1,6 @@
 import { onSessionLost } from "@/web/data/auth/sessionLoss";
+import type { EntryValues } from "@/web/ui/quickadd/quickAddRules";
 import { QUICK_ADD_DRAFT_KEY as DRAFT_KEY } from "./quickAddDraftKey";
-import type { EntryValues } from "./quickAddRules";
 
 /*
  * What was typed in quick add when the session ended, kept in this tab's
