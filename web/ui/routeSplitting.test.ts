@@ -48,6 +48,14 @@ describe("route-level splitting", () => {
     expect(describeReach(frame, (file) => screenOf(file) !== null)).toEqual([]);
   });
 
+  it("leaves the open notifications panel out of the frame's static imports", () => {
+    // Its list, ages and handling load when someone first opens it.
+    const frame = reachable([join(ROOT, "app/app/layout.tsx")]);
+    expect(frame.has(join(UI, "frame/NotificationsPanel.tsx"))).toBe(true);
+    expect(frame.has(join(UI, "frame/OpenNotificationsPanel.tsx"))).toBe(false);
+    expect(frame.has(join(UI, "frame/noticeAge.ts"))).toBe(false);
+  });
+
   it("gives the home route its own screen family and no other screen", () => {
     const home = reachable([join(ROOT, "app/app/page.tsx")]);
     expect(home.has(join(WEB, "home/HomeScreen.tsx"))).toBe(true);

@@ -208,7 +208,7 @@ describe("notifications panel", () => {
     renderShell();
     const bell = screen.getByRole("button", { name: "알림 1개" });
     await user.click(bell);
-    const panel = screen.getByRole("dialog", { name: "알림" });
+    const panel = await screen.findByRole("dialog", { name: "알림" });
     expect(document.activeElement).toBe(panel);
     const rows = within(panel).getAllByRole("button", { name: /title/ });
     expect(rows.map((row) => row.textContent)).toEqual(["title n1방금", "title n2오늘"]);
@@ -227,6 +227,7 @@ describe("notifications panel", () => {
     await user.click(bell);
     expect(useUiFlags.getState().notificationsOpen).toBe(false);
     await user.click(bell);
+    await screen.findByRole("dialog", { name: "알림" });
     await user.click(screen.getByText("page"));
     expect(useUiFlags.getState().notificationsOpen).toBe(false);
   });
@@ -235,7 +236,7 @@ describe("notifications panel", () => {
     const user = userEvent.setup();
     renderShell();
     await user.click(screen.getByRole("button", { name: "알림 1개" }));
-    await user.click(screen.getByRole("button", { name: /title n1/ }));
+    await user.click(await screen.findByRole("button", { name: /title n1/ }));
     expect(actions.markNotifRead).toHaveBeenCalledWith("n1");
     expect(useUiFlags.getState().notificationsOpen).toBe(false);
     expect(router.push).toHaveBeenCalledWith("/app/ledger");
@@ -250,7 +251,7 @@ describe("notifications panel", () => {
     ]);
     renderShell();
     act(() => setUiFlags({ notificationsOpen: true }));
-    const panel = screen.getByRole("dialog", { name: "알림" });
+    const panel = await screen.findByRole("dialog", { name: "알림" });
     expect(
       within(panel)
         .getAllByRole("heading", { level: 3 })
@@ -266,14 +267,14 @@ describe("notifications panel", () => {
 
     await waitFor(() => expect(window.history.state?.bvSheet).not.toBe(true));
     act(() => setUiFlags({ notificationsOpen: true }));
-    fireEvent.click(screen.getByRole("button", { name: /title n1/ }));
+    fireEvent.click(await screen.findByRole("button", { name: /title n1/ }));
     expect(router.replace).toHaveBeenCalledWith("/app/ledger");
   });
 
-  it("closes on every change of path", () => {
+  it("closes on every change of path", async () => {
     const view = renderShell();
     act(() => setUiFlags({ notificationsOpen: true }));
-    expect(screen.getByRole("dialog", { name: "알림" })).toBeTruthy();
+    expect(await screen.findByRole("dialog", { name: "알림" })).toBeTruthy();
     pathname = "/app/reports";
     view.rerender(
       <AppShell>
@@ -289,7 +290,7 @@ describe("notifications panel", () => {
     notices = { data: undefined, loading: false, error: true, retry };
     renderShell();
     await user.click(screen.getByRole("button", { name: "알림" }));
-    expect(screen.getByText("알림을 불러오지 못했어요")).toBeTruthy();
+    expect(await screen.findByText("알림을 불러오지 못했어요")).toBeTruthy();
     await user.click(screen.getByRole("button", { name: "다시 하기" }));
     expect(retry).toHaveBeenCalled();
     expect(screen.getByRole("button", { name: "모두 읽음" }).hasAttribute("disabled")).toBe(true);
