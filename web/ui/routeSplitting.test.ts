@@ -48,12 +48,18 @@ describe("route-level splitting", () => {
     expect(describeReach(frame, (file) => screenOf(file) !== null)).toEqual([]);
   });
 
-  it("leaves the open notifications panel out of the frame's static imports", () => {
-    // Its list, ages and handling load when someone first opens it.
+  it("leaves what the frame needs only later out of its static imports", () => {
     const frame = reachable([join(ROOT, "app/app/layout.tsx")]);
+    // The notifications list, its ages and handling load when the panel first opens.
     expect(frame.has(join(UI, "frame/NotificationsPanel.tsx"))).toBe(true);
     expect(frame.has(join(UI, "frame/OpenNotificationsPanel.tsx"))).toBe(false);
     expect(frame.has(join(UI, "frame/noticeAge.ts"))).toBe(false);
+    // Deep links are read only in the desktop application, on every page that receives them.
+    const signIn = reachable(routeFiles(join(ROOT, "app/login")));
+    for (const page of [frame, signIn]) {
+      expect(page.has(join(WEB, "data/desktop/DeepLinkReceiver.tsx"))).toBe(true);
+      expect(page.has(join(WEB, "data/desktop/deepLinks.ts"))).toBe(false);
+    }
   });
 
   it("gives the home route its own screen family and no other screen", () => {

@@ -3,13 +3,6 @@
 import { useEffect, useState } from "react";
 import { isDesktop } from "../auth/environment";
 import { HOST_COMMANDS, HOST_EVENTS, invoke, listen, type Unlisten } from "./bridge";
-import {
-  callbackUrlOf,
-  deepLinkDestination,
-  deepLinkHandled,
-  markDeepLinkPending,
-  settleDeepLink,
-} from "./deepLinks";
 
 const replaceLocation = (path: string) => window.location.replace(path);
 
@@ -19,7 +12,8 @@ const replaceLocation = (path: string) => window.location.replace(path);
  * the latest opening, so a URL that launched the application is not lost.
  * A link counts as handled only once its page has loaded: a page move started
  * at the same moment (a guard replacing the location) may win, and the next
- * page then handles the link again. Renders nothing; does nothing in a browser.
+ * page then handles the link again. Renders nothing; does nothing in a browser,
+ * which never loads the code that reads the links.
  */
 export function DeepLinkReceiver({
   navigate = replaceLocation,
@@ -33,21 +27,22 @@ export function DeepLinkReceiver({
 
   useEffect(() => {
     if (!isDesktop()) return;
-    settleDeepLink(arrival);
     let active = true;
     let stop: Unlisten | null = null;
-    // Once per page: the same opening may come as an event and as the current value.
-    let sent: string | null = null;
-    const handle = (urls: unknown) => {
-      const url = callbackUrlOf(urls);
-      if (url === null || url === sent || deepLinkHandled(url)) return;
-      sent = url;
-      const destination = deepLinkDestination(url);
-      markDeepLinkPending(url, destination);
-      navigate(destination);
-    };
     (async () => {
       try {
+        const links = await import("./deepLinks");
+        links.settleDeepLink(arrival);
+        // Once per page: the same opening may come as an event and as the current value.
+        let sent: string | null = null;
+        const handle = (urls: unknown) => {
+          const url = links.callbackUrlOf(urls);
+          if (url === null || url === sent || links.deepLinkHandled(url)) return;
+          sent = url;
+          const destination = links.deepLinkDestination(url);
+          links.markDeepLinkPending(url, destination);
+          navigate(destination);
+        };
         const unlisten = await listen<unknown>(HOST_EVENTS.deepLinkNewUrl, (event) =>
           handle(event.payload),
         );
