@@ -15,7 +15,7 @@ import { DATA_SOURCE, GOOGLE_CLIENT_ID } from "@/web/data/buildSettings";
 import { TextField } from "@/web/ui/elements/TextField";
 import { Button } from "@/web/ui/frame/Button";
 import { Logo } from "@/web/ui/frame/Logo";
-import { hasQuickAddDraft } from "@/web/ui/frame/quickAddDraft";
+import { hasQuickAddDraft } from "@/web/ui/frame/quickAddDraftKey";
 import { useIsWide } from "@/web/ui/frame/useIsWide";
 import { Icon } from "@/web/ui/icons/Icon";
 import { textKey } from "@/web/ui/text/textKey";

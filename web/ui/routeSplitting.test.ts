@@ -54,11 +54,14 @@ describe("route-level splitting", () => {
     expect(frame.has(join(UI, "frame/NotificationsPanel.tsx"))).toBe(true);
     expect(frame.has(join(UI, "frame/OpenNotificationsPanel.tsx"))).toBe(false);
     expect(frame.has(join(UI, "frame/noticeAge.ts"))).toBe(false);
-    // Deep links are read only in the desktop application, on every page that receives them.
     const signIn = reachable(routeFiles(join(ROOT, "app/login")));
     for (const page of [frame, signIn]) {
+      // Deep links are read only in the desktop application.
       expect(page.has(join(WEB, "data/desktop/DeepLinkReceiver.tsx"))).toBe(true);
       expect(page.has(join(WEB, "data/desktop/deepLinks.ts"))).toBe(false);
+      // Quick add's kept input is read only when one waits.
+      expect(page.has(join(UI, "frame/quickAddDraftKey.ts"))).toBe(true);
+      expect(page.has(join(UI, "frame/quickAddDraft.ts"))).toBe(false);
     }
   });
 

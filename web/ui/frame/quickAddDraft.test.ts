@@ -1,6 +1,7 @@
 import { announceSessionLost } from "@/web/data/auth/sessionLoss";
 import type { EntryValues } from "@/web/ui/quickadd/quickAddRules";
-import { hasQuickAddDraft, keepQuickAddDraft, takeQuickAddDraft } from "./quickAddDraft";
+import { keepQuickAddDraft, takeQuickAddDraft } from "./quickAddDraft";
+import { hasQuickAddDraft } from "./quickAddDraftKey";
 
 const typed: EntryValues = {
   kind: "expense",

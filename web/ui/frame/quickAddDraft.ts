@@ -71,11 +71,6 @@ function asValues(value: unknown): EntryValues | null {
   return valid ? (v as unknown as EntryValues) : null;
 }
 
-/** Whether input put away when a session ended waits for the next sign-in. */
-export function hasQuickAddDraft(): boolean {
-  return storedDraft() !== null;
-}
-
 /**
  * The input put away for `userId`, once: the stored draft is removed whoever
  * asks, and given only to the person it belongs to.
