@@ -204,6 +204,7 @@ describe("home on a narrow window", () => {
     // The bell opens the notifications over the whole window; Back returns.
     await page.getByRole("button", { name: /^알림/ }).click();
     await page.getByRole("button", { name: "모두 읽음" }).waitFor();
+    await snapshot(page, shots, "notifications");
     await page.getByRole("button", { name: "뒤로" }).click();
     await page.getByText(`${M}월 남은 돈`).waitFor();
 
