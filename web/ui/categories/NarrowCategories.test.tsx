@@ -47,15 +47,15 @@ describe("NarrowCategories rows", () => {
       [spent("food", 120_000), spent("gift", 5_000)],
     );
     render(<NarrowCategories view={view} placeholder={null} />);
-    const rows = within(screen.getByRole("list", { name: "카테고리" })).getAllByRole("button");
-    expect(rows.map((row) => row.getAttribute("aria-label"))).toEqual([
-      "식비, 쓴 돈 120,000원, 예산 100,000원",
-      "카페/간식, 쓴 돈 0원, 예산 없음",
-      "선물, 쓴 돈 5,000원, 예산 0원",
+    const list = within(screen.getByRole("list", { name: "카테고리" }));
+    // Named by those words alone (content, not aria-label, so that the figures the row
+    // draws need not appear in its name), in the list's order.
+    const rows = list.getAllByRole("button");
+    expect(rows).toEqual([
+      list.getByRole("button", { name: "식비, 쓴 돈 120,000원, 예산 100,000원" }),
+      list.getByRole("button", { name: "카페/간식, 쓴 돈 0원, 예산 없음" }),
+      list.getByRole("button", { name: "선물, 쓴 돈 5,000원, 예산 0원" }),
     ]);
-    // The accessible name is that label, not the figures the row draws.
-    expect(screen.getByRole("button", { name: "식비, 쓴 돈 120,000원, 예산 100,000원" })).toBe(
-      rows[0],
-    );
+    expect(rows[0]?.hasAttribute("aria-label")).toBe(false);
   });
 });

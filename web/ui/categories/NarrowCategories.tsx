@@ -125,9 +125,11 @@ function NarrowRow({ row, onOpen }: { row: CategoryRow; onOpen: () => void }) {
       : t("예산 {amount}", { amount: formatMoney(category.budget, currency) }),
   ].join(", ");
   return (
-    <button type="button" className={styles.narrowRow} aria-label={label} onClick={onOpen}>
+    <button type="button" className={styles.narrowRow} onClick={onOpen}>
+      {/* Named by its words alone; the figures it draws are for the eye. */}
+      <span className={styles.srOnly}>{label}</span>
       <IconCircle name={category.icon} size={40} icon={18} />
-      <span className={styles.narrowMain}>
+      <span className={styles.narrowMain} aria-hidden="true">
         <span className={styles.narrowLine}>
           <span className={styles.name}>{name}</span>
           <span className={over ? styles.accent : styles.muted}>
@@ -140,7 +142,7 @@ function NarrowRow({ row, onOpen }: { row: CategoryRow; onOpen: () => void }) {
         </span>
         <ProgressBar value={row.used ?? 0} height={4} tone={over ? "accent" : "ink"} label={name} />
       </span>
-      <span className={styles.narrowBudget}>
+      <span className={styles.narrowBudget} aria-hidden="true">
         {category.budget === null ? (
           <span className={styles.muted}>{t("정하기")}</span>
         ) : (

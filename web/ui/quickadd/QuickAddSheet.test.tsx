@@ -403,7 +403,10 @@ describe("quick add's first opening", () => {
 
   it("the close button is named by what it does", () => {
     renderSheet();
-    expect(screen.getByRole("button", { name: "닫기" }).textContent).toBe("esc");
+    // It shows its key, which stays out of its name.
+    const close = screen.getByRole("button", { name: "닫기" });
+    expect(close.textContent).toContain("esc");
+    expect(close.hasAttribute("aria-label")).toBe(false);
   });
 });
 

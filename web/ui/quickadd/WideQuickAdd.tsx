@@ -251,9 +251,10 @@ export function WideQuickAdd({ model, onClose, carried, typedAhead, onValues }: 
               </button>
             ))}
           </div>
-          {/* Shows its key; named by what it does. */}
-          <button type="button" className={styles.esc} aria-label={t("닫기")} onClick={onClose}>
-            esc
+          {/* Shows its key; named by what it does (the key is for the eye only). */}
+          <button type="button" className={styles.esc} onClick={onClose}>
+            <span aria-hidden="true">esc</span>
+            <span className={styles.srOnly}>{t("닫기")}</span>
           </button>
         </header>
 
