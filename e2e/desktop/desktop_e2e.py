@@ -334,6 +334,27 @@ def wait_for(condition, timeout):
         time.sleep(0.005)
 
 
+def press(window, role, name, timeout=20):
+    """Presses the current page's first accessible with this role and name (a name test when
+    name is callable). A node found can be gone by the time it is pressed, when the page
+    redraws (the layouts switch as the window crosses the wide threshold): it is then found
+    again. Returns whether one was pressed."""
+
+    def found_and_pressed():
+        matches = [node for node in window.find(role)
+                   if (name(node.get_name() or "") if callable(name) else
+                       node.get_name() == name)]
+        if not matches:
+            return False
+        try:
+            Atspi.Action.do_action(matches[0], 0)
+            return True
+        except GLib.Error:
+            return False
+
+    return wait_for(found_and_pressed, timeout) is True
+
+
 def dark_pixels(shot, x, y, width, height):
     """Pixels darker than mid-grey in the rectangle (every second one counted)."""
     channels, stride, pixels = shot.get_n_channels(), shot.get_rowstride(), shot.get_pixels()
@@ -720,10 +741,8 @@ def main():
         for tab, route, expected in (("내역", "/app/ledger", "coffee"),
                                      ("리포트", "/app/reports", "지난달"),
                                      ("홈", "/app", "coffee")):
-            links = window.find(Atspi.Role.LINK, tab)
-            if not links:
+            if not press(window, Atspi.Role.LINK, tab):
                 raise Failure(f"no {tab!r} tab on {window.current_uri()}")
-            Atspi.Action.do_action(links[0], 0)
             if wait_for(lambda: window.current_uri() == ORIGIN + route, 20) is not True:
                 raise Failure(f"the {tab!r} tab did not reach {route}; pages: {window.seen}")
             if wait_for(lambda: window.find_named_containing(expected), 20) is not True:
@@ -742,11 +761,8 @@ def main():
         existing = os.path.join(downloads, name)
         with open(existing, "w") as earlier:
             earlier.write("earlier download\n")
-        links = [link for link in window.find(Atspi.Role.LINK)
-                 if names_link(link.get_name() or "", "설정")]
-        if not links:
+        if not press(window, Atspi.Role.LINK, lambda name: names_link(name, "설정")):
             raise Failure(f"no settings link on {window.current_uri()}")
-        Atspi.Action.do_action(links[0], 0)
         settings = ORIGIN + "/app/settings"
         if wait_for(lambda: window.current_uri() == settings, 20) is not True:
             raise Failure(f"the settings link did not reach {settings}; pages: {window.seen}")
@@ -774,6 +790,21 @@ def main():
         print(f"     saved: {sorted(os.listdir(downloads))}", flush=True)
         screenshot(window, os.path.join(args.artifacts, "settings-after-export.png"))
 
+    def privacy_page_leads_back():
+        # On the settings, signed in: the privacy page opens in the window, and its header
+        # leads back into the app (the window has no address bar or back button of its own).
+        if not press(window, Atspi.Role.LINK, "개인정보 처리방침"):
+            raise Failure(f"the settings show no privacy link on {window.current_uri()}")
+        privacy = (ORIGIN + "/privacy", ORIGIN + "/privacy.html")
+        if wait_for(lambda: window.current_uri() in privacy, 20) is not True:
+            raise Failure(f"the privacy link did not reach /privacy; pages: {window.seen}")
+        screenshot(window, os.path.join(args.artifacts, "privacy-from-settings.png"))
+        if not press(window, Atspi.Role.LINK, "내 가계부"):
+            raise Failure(f"the privacy page offers no way back to the app; links: "
+                          f"{[link.get_name() for link in window.find(Atspi.Role.LINK)]}")
+        if wait_for(lambda: window.current_uri() == ORIGIN + "/app", 20) is not True:
+            raise Failure(f"the way back did not reach /app; pages: {window.seen}")
+
     try:
         server = start_server(args.server, args.work, server_log)
 
@@ -794,6 +825,8 @@ def main():
               tabs_open_their_screens)
         check("the settings' CSV export is saved in the downloads folder, never over a file",
               export_lands_in_downloads)
+        check("the privacy page opened from the settings leads back to the app",
+              privacy_page_leads_back)
     except Failure as failure:
         check.failed_at_start(failure)
     finally:
