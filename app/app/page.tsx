@@ -1,5 +1,5 @@
 import type { Metadata } from "next";
-import { HomeScreen } from "@/web/home/HomeScreen";
+import { HomeScreen } from "@/web/ui/home/HomeScreen";
 
 export const metadata: Metadata = { title: "콩지" };
 

@@ -3,25 +3,18 @@ import { ROOT, reachable, routeFiles } from "@/web/test/importGraph";
 
 /**
  * Each page loads the code of its own screen. A screen lives in its own folder,
- * web/ui/<screen>/ or a screen family's web/<family>/, and is imported
- * statically only on its route; what the shared frame opens on demand (a sheet,
- * a panel) it imports with next/dynamic or React.lazy. The folders below are the
- * shared parts, not screens.
+ * web/ui/<screen>/, and is imported statically only on its route; what the
+ * shared frame opens on demand (a sheet, a panel) it imports with next/dynamic
+ * or React.lazy. The folders below are the shared parts, not screens.
  */
 const SHARED = new Set(["elements", "frame", "icons", "money", "text"]);
-/** The signed-in screen families outside web/ui. */
-const FAMILIES = new Set(["home", "reports", "briefing", "settings"]);
 const UI = join(ROOT, "web/ui");
 const WEB = join(ROOT, "web");
 
 function screenOf(file: string): string | null {
   const parts = relative(UI, file).split(sep);
-  if (parts[0] !== ".." && parts.length >= 2) {
-    return SHARED.has(parts[0] as string) ? null : (parts[0] as string);
-  }
-  const family = relative(WEB, file).split(sep);
-  if (family[0] === ".." || family.length < 2) return null;
-  return FAMILIES.has(family[0] as string) ? (family[0] as string) : null;
+  if (parts[0] === ".." || parts.length < 2) return null;
+  return SHARED.has(parts[0] as string) ? null : (parts[0] as string);
 }
 
 const describeReach = (entries: string[], unwanted: (file: string) => boolean) =>
@@ -65,21 +58,21 @@ describe("route-level splitting", () => {
     }
   });
 
-  it("gives the home route its own screen family and no other screen", () => {
+  it("gives the home route its own screen and no other screen", () => {
     const home = reachable([join(ROOT, "app/app/page.tsx")]);
-    expect(home.has(join(WEB, "home/HomeScreen.tsx"))).toBe(true);
+    expect(home.has(join(UI, "home/HomeScreen.tsx"))).toBe(true);
     // The layouts load beside the reads, not with the page.
-    expect(home.has(join(WEB, "home/WideHome.tsx"))).toBe(false);
-    expect(home.has(join(WEB, "home/NarrowHome.tsx"))).toBe(false);
+    expect(home.has(join(UI, "home/WideHome.tsx"))).toBe(false);
+    expect(home.has(join(UI, "home/NarrowHome.tsx"))).toBe(false);
     const others = [...home].filter(([file]) => (screenOf(file) ?? "home") !== "home");
     expect(others.map(([file]) => relative(ROOT, file))).toEqual([]);
   });
 
-  it("gives the briefing route its own screen family and loads its layouts beside the read", () => {
+  it("gives the briefing route its own screen and loads its layouts beside the read", () => {
     const briefing = reachable([join(ROOT, "app/app/briefing/page.tsx")]);
-    expect(briefing.has(join(WEB, "briefing/BriefingScreen.tsx"))).toBe(true);
-    expect(briefing.has(join(WEB, "briefing/WideBriefing.tsx"))).toBe(false);
-    expect(briefing.has(join(WEB, "briefing/NarrowBriefing.tsx"))).toBe(false);
+    expect(briefing.has(join(UI, "briefing/BriefingScreen.tsx"))).toBe(true);
+    expect(briefing.has(join(UI, "briefing/WideBriefing.tsx"))).toBe(false);
+    expect(briefing.has(join(UI, "briefing/NarrowBriefing.tsx"))).toBe(false);
     const others = [...briefing].filter(([file]) => (screenOf(file) ?? "briefing") !== "briefing");
     expect(others.map(([file]) => relative(ROOT, file))).toEqual([]);
   });

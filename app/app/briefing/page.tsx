@@ -1,5 +1,5 @@
 import type { Metadata } from "next";
-import { BriefingScreen } from "@/web/briefing/BriefingScreen";
+import { BriefingScreen } from "@/web/ui/briefing/BriefingScreen";
 
 export const metadata: Metadata = { title: "브리핑" };
 
