@@ -197,12 +197,30 @@ describe("listen addresses", () => {
 describe("settings", () => {
   const { folders, running } = cleanedUpAfter();
 
+  test("--version prints the version and the commit built from, and exits 0", async () => {
+    const r = await runCommand(["--version"], { timeout: 10000 });
+    assert.equal(r.code, 0, r.stderr);
+    const printed = r.stdout.match(/^bilvaro-server (\S+) \(commit ([0-9a-f]{7,40}|unknown)\)\n$/);
+    assert.ok(printed, r.stdout);
+    const root = new URL("../../../", import.meta.url);
+    const { version } = JSON.parse(readFileSync(new URL("package.json", root), "utf8"));
+    assert.equal(printed[1], version);
+    // Built from this checkout: the commit is one of its own.
+    const head = await run("git", ["-C", fileURLToPath(root), "rev-parse", "HEAD"]).catch(
+      () => null,
+    );
+    if (head) {
+      assert.notEqual(printed[2], "unknown");
+      await run("git", ["-C", fileURLToPath(root), "cat-file", "-e", `${printed[2]}^{commit}`]);
+    }
+  });
+
   test("every setting has an environment variable; BILVARO_NO_ACCESS_LOG leaves requests out", async () => {
     const { stdout: help } = await run(serverBin, ["--help"]);
     const options = [...help.matchAll(/^ {2}(?:-\w,)?(--[\w-]+)(.*)$/gm)];
     assert.ok(options.length > 30, help);
     // The commands that do one thing and exit are set on the command line only.
-    const commands = ["--help", "--import-rates", "--write-briefings", "--backup"];
+    const commands = ["--help", "--version", "--import-rates", "--write-briefings", "--backup"];
     for (const [, flag, rest] of options) {
       if (commands.includes(flag)) continue;
       const variable = `BILVARO_${flag.slice(2).toUpperCase().replaceAll("-", "_")}`;
