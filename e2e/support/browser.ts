@@ -20,10 +20,16 @@ export function launchChromium(): Promise<Browser> {
   });
 }
 
-/** Saves a screenshot of the page under the artifacts folder. */
+/**
+ * Saves a screenshot of the page under the artifacts folder: the whole page, or only the
+ * window while a modal layer is open. A full-page capture resizes the page for a moment,
+ * which can take the layout across the wide threshold and unmount an open sheet with what
+ * was typed in it; behind a modal layer the page stands still, so the window shows it all.
+ */
 export async function snapshot(page: Page, folder: string, name: string): Promise<void> {
   mkdirSync(folder, { recursive: true });
-  await page.screenshot({ path: join(folder, `${name}.png`), fullPage: true });
+  const modalOpen = (await page.locator('[aria-modal="true"]').count()) > 0;
+  await page.screenshot({ path: join(folder, `${name}.png`), fullPage: !modalOpen });
 }
 
 /** A fresh address for every sign-up, so tests never share an account. */
