@@ -29,7 +29,12 @@ export function launchChromium(): Promise<Browser> {
 export async function snapshot(page: Page, folder: string, name: string): Promise<void> {
   mkdirSync(folder, { recursive: true });
   const modalOpen = (await page.locator('[aria-modal="true"]').count()) > 0;
-  await page.screenshot({ path: join(folder, `${name}.png`), fullPage: !modalOpen });
+  // Motions are run to their end, so a sheet caught while fading in shows as it will stay.
+  await page.screenshot({
+    path: join(folder, `${name}.png`),
+    fullPage: !modalOpen,
+    animations: "disabled",
+  });
 }
 
 /** A fresh address for every sign-up, so tests never share an account. */
