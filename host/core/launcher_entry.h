@@ -28,7 +28,7 @@ struct LauncherCommand {
   // places, because the executable's own path is not plain.
   bool needs_alias = false;
   // Neither path is plain: the entry quotes the executable's path, which
-  // launchers that follow the specification read, and xdg-open without a
+  // launchers that follow the Desktop Entry Specification read, and xdg-open without a
   // desktop environment cannot.
   bool quoted = false;
 };
