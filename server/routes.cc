@@ -10,7 +10,7 @@ using http::Response;
 Response error_for_path(std::string_view path, const Error& error) {
   if (under(path, "/auth/v1")) return auth::auth_error_response(error);
   if (under(path, "/api/v2")) return api::envelope_error(error);
-  return Response::text(error.status, error.message + "\n");
+  return Response::text(http::status_of(error.fault), error.message + "\n");
 }
 
 Router::Router(store::Database& db, auth::AuthService* auth, api::Api& api, const http::Site& site,
@@ -81,7 +81,8 @@ Response Router::dispatch(const Request& request) {
   if (under(path, "/auth/v1")) {
     if (!auth_) {
       return auth::auth_error_response(
-          {404, "not_found", "This server's authentication service is off: accounts are external"});
+          {Fault::not_found, "not_found",
+           "This server's authentication service is off: accounts are external"});
     }
     return auth_->handle(request);
   }
@@ -89,7 +90,7 @@ Response Router::dispatch(const Request& request) {
   if (request.method == "GET" || request.method == "HEAD") {
     if (auto page = site_.serve(request)) return std::move(*page);
   }
-  return error_for_path(path, {404, "not_found", "Not found"});
+  return error_for_path(path, {Fault::not_found, "not_found", "Not found"});
 }
 
 }  // namespace bilvaro

@@ -17,7 +17,9 @@ using http::Request;
 using http::Response;
 
 namespace {
-Error unauthorized(std::string message) { return {401, "UNAUTHORIZED", std::move(message)}; }
+Error unauthorized(std::string message) {
+  return {Fault::unauthenticated, "UNAUTHORIZED", std::move(message)};
+}
 }  // namespace
 
 std::optional<std::string_view> Verifier::bearer(const Request& request) const {
@@ -68,15 +70,16 @@ Result<Authorised> Verifier::verify(const Request& request) const {
 
 Response envelope_error(const Error& error) {
   std::string code = error.code;
-  if (error.status >= 500) {
+  bool server_fault = server_side(error.fault);
+  if (server_fault) {
     // Details of server faults go to the log only.
     log::error_in("api", error.message);
     code = "INTERNAL";
   }
-  json::object e{{"code", code},
-                 {"message", error.status >= 500 ? "The server failed to handle this request."
-                                                 : error.message}};
-  return Response::json(error.status,
+  json::object e{
+      {"code", code},
+      {"message", server_fault ? "The server failed to handle this request." : error.message}};
+  return Response::json(http::status_of(error.fault),
                         json::serialize(json::object{{"success", false}, {"error", e}}));
 }
 

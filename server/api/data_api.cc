@@ -88,10 +88,12 @@ std::optional<std::vector<std::string>> split(std::string_view path) {
   return out;
 }
 
-Response method_not_allowed() { return fail({405, "METHOD_NOT_ALLOWED", "Method not allowed"}); }
+Response method_not_allowed() {
+  return fail({Fault::method_not_allowed, "METHOD_NOT_ALLOWED", "Method not allowed"});
+}
 Response no_such_endpoint() { return fail(not_found("No such endpoint")); }
 Response no_household() {
-  return fail({409, "NO_HOUSEHOLD", "The account belongs to no household yet"});
+  return fail({Fault::conflict, "NO_HOUSEHOLD", "The account belongs to no household yet"});
 }
 
 }  // namespace

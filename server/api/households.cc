@@ -14,7 +14,7 @@ using http::Response;
 namespace {
 
 Error already_in_household() {
-  return {409, "ALREADY_IN_HOUSEHOLD", "The account already belongs to a household"};
+  return {Fault::conflict, "ALREADY_IN_HOUSEHOLD", "The account already belongs to a household"};
 }
 
 // Checks a budget-like amount as sent (a positive number, or null or 0 for none) in
@@ -95,7 +95,8 @@ Response join_household(Call& call, auth::RateLimiter& limit) {
   if (!v || !v->is_string()) problems.add("inviteCode must be a string");
   if (!problems.empty()) return invalid(problems);
   if (!limit.allow("join:" + call.caller.user_id)) {
-    return fail({429, "RATE_LIMITED", "Too many attempts to join; try again later"});
+    return fail(
+        {Fault::rate_limited, "RATE_LIMITED", "Too many attempts to join; try again later"});
   }
   // People type codes in lower case, with spaces or a hyphen between the halves.
   std::string code;
@@ -108,7 +109,7 @@ Response join_household(Call& call, auth::RateLimiter& limit) {
   for (char ch : code)
     well_formed = well_formed && ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'));
   if (!well_formed) {
-    return fail({400, "INVALID_INVITE_CODE", "No household has this invite code"});
+    return fail({Fault::invalid, "INVALID_INVITE_CODE", "No household has this invite code"});
   }
   if (auto s = ledger::join(call.db, call.caller.user_id, code, call.micros()); !s) {
     return fail(s.error());

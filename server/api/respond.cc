@@ -72,7 +72,7 @@ http::Response ok_page(json::value data, const std::optional<std::string>& next_
 
 http::Response fail(const Error& error) {
   // The ledger's refusals of what was sent read as any other validation problem.
-  if (error.status == 400 && error.code == "VALIDATION_FAILED") {
+  if (error.fault == Fault::invalid && error.code == "VALIDATION_FAILED") {
     Problems p;
     p.add(error.message);
     return invalid(p);
@@ -107,8 +107,9 @@ Result<json::object> parse_object(const std::string& body) {
   json::parse_options options;
   options.max_depth = 16;
   json::value v = json::parse(body, ec, {}, options);
-  if (ec) return Error{400, "INVALID_JSON", "The body is not valid JSON"};
-  if (!v.is_object()) return Error{400, "INVALID_JSON", "The body must be a JSON object"};
+  if (ec) return Error{Fault::invalid, "INVALID_JSON", "The body is not valid JSON"};
+  if (!v.is_object())
+    return Error{Fault::invalid, "INVALID_JSON", "The body must be a JSON object"};
   return std::move(v.get_object());
 }
 

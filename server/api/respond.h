@@ -25,7 +25,9 @@ http::Response fail(const Error& error);
 http::Response ok_text(std::string_view data_json, const std::optional<std::string>& next_cursor,
                        bool paged);
 
-inline Error not_found(std::string what) { return {404, "NOT_FOUND", std::move(what)}; }
+inline Error not_found(std::string what) {
+  return {Fault::not_found, "NOT_FOUND", std::move(what)};
+}
 
 // Validation problems of one request; each is a sentence naming the field.
 struct Problems {

@@ -65,7 +65,8 @@ Result<std::vector<Jwk>> GoogleVerifier::keys(const std::string& kid) {
   if (stale || (!known && may_refetch)) {
     auto body = http_get(jwks_url_);
     if (!body) {
-      if (keys_.empty()) return Error{502, "jwks_unavailable", "Google's keys are unavailable"};
+      if (keys_.empty())
+        return Error{Fault::upstream, "jwks_unavailable", "Google's keys are unavailable"};
     } else {
       boost::system::error_code ec;
       json::value doc = json::parse(*body, ec);

@@ -42,9 +42,13 @@ json::value time_or_null(const std::optional<std::int64_t>& t) {
   return json::value(iso_time(*t));
 }
 
-Error too_many() { return {429, "over_request_rate_limit", "Request rate limit reached"}; }
+Error too_many() {
+  return {Fault::rate_limited, "over_request_rate_limit", "Request rate limit reached"};
+}
 
-Error validation(std::string message) { return {400, "validation_failed", std::move(message)}; }
+Error validation(std::string message) {
+  return {Fault::invalid, "validation_failed", std::move(message)};
+}
 
 Error invalid_credentials() {
   return Error::bad_request("invalid_credentials", "Invalid login credentials");
@@ -61,7 +65,8 @@ Result<json::object> json_body(const Request& request) {
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (lower.rfind("application/json", 0) != 0) {
-    return Error{415, "bad_content_type", "Content-Type must be application/json"};
+    return Error{Fault::unsupported_type, "bad_content_type",
+                 "Content-Type must be application/json"};
   }
   if (!http::valid_utf8(request.body)) {
     return Error::bad_request("bad_json", "The request body is not valid UTF-8");
@@ -127,7 +132,7 @@ json::object user_json(const users::Account& a, const std::string& provider) {
 Result<UserRow> load_user(store::Database& db, const std::string& id, const std::string& provider) {
   auto found = users::find(db, id);
   if (!found) return found.error();
-  if (!*found) return Error{404, "user_not_found", "User not found"};
+  if (!*found) return Error{Fault::not_found, "user_not_found", "User not found"};
   return UserRow{(*found)->id, (*found)->email, user_json(**found, provider)};
 }
 
@@ -205,7 +210,7 @@ std::optional<std::string> normalize_email(std::string_view text) {
 
 Response auth_error_response(const Error& error) {
   std::string message = error.message;
-  if (error.status >= 500 && error.status != 502) {
+  if (error.fault == Fault::internal) {
     // Server faults are logged here and answered without their details.
     log::error_in("auth", error.message);
     message = "Unexpected failure, please try again";
@@ -214,7 +219,7 @@ Response auth_error_response(const Error& error) {
   if (error.code == "weak_password") {
     body["weak_password"] = json::object{{"reasons", json::array{"length"}}};
   }
-  int status = error.status;
+  int status = http::status_of(error.fault);
   Response r = Response::json(status, json::serialize(body));
   r.set_header("X-Supabase-Api-Version", "2024-01-01");
   if (status == 429) r.set_header("Retry-After", "60");
@@ -249,7 +254,8 @@ Response AuthService::handle(const Request& request) {
   if (!settings_.publishable_key.empty()) {
     auto key = request.header("apikey");
     if (!key || !constant_time_equal(*key, settings_.publishable_key)) {
-      return auth_error_response({401, "no_api_key", "No valid API key found in request"});
+      return auth_error_response(
+          {Fault::unauthenticated, "no_api_key", "No valid API key found in request"});
     }
   }
   if (path == "/signup" && m == "POST") {
@@ -264,9 +270,10 @@ Response AuthService::handle(const Request& request) {
     response = Response::json(200, R"({"name":"bilvaro-auth","description":"ok"})");
   } else if (path == "/signup" || path == "/token" || path == "/user" || path == "/logout" ||
              path == "/health" || path == "/verify" || path == "/.well-known/jwks.json") {
-    response = auth_error_response({405, "method_not_allowed", "Method not allowed"});
+    response = auth_error_response(
+        {Fault::method_not_allowed, "method_not_allowed", "Method not allowed"});
   } else {
-    response = auth_error_response({404, "not_found", "Not found"});
+    response = auth_error_response({Fault::not_found, "not_found", "Not found"});
   }
   response.set_header("X-Supabase-Api-Version", "2024-01-01");
   response.set_header("Cache-Control", "no-store");
@@ -311,7 +318,8 @@ Response AuthService::signup(const Request& request) {
   auto password = string_field(*body, "password", kMaxPassword);
   if (!password) return auth_error_response(password.error());
   if (!password->has_value() || code_points(**password) < 6) {
-    return auth_error_response({422, "weak_password", "Password should be at least 6 characters."});
+    return auth_error_response(
+        {Fault::unprocessable, "weak_password", "Password should be at least 6 characters."});
   }
   auto challenge = string_field(*body, "code_challenge", 256);
   auto method = string_field(*body, "code_challenge_method", 16);
@@ -367,13 +375,15 @@ Response AuthService::signup(const Request& request) {
   if (!s) {
     // Two sign-ups for one new address at once: the loser sees the unique constraint.
     if (s.error().code == "constraint_violation") {
-      return auth_error_response({422, "user_already_exists", "User already registered"});
+      return auth_error_response(
+          {Fault::unprocessable, "user_already_exists", "User already registered"});
     }
     return auth_error_response(s.error());
   }
   if (existing_confirmed) {
     if (!confirm_by_mail) {
-      return auth_error_response({422, "user_already_exists", "User already registered"});
+      return auth_error_response(
+          {Fault::unprocessable, "user_already_exists", "User already registered"});
     }
     // With confirmation by mail the answer must not reveal that the address is taken,
     // neither by its content nor by its time: the owner gets a notice, with no link,
@@ -408,7 +418,8 @@ Response AuthService::signup(const Request& request) {
   if (!sent) {
     // Without the mail the link is unusable; drop it so that a retry starts clean.
     (void)users::drop_confirmation(db_, sha256_hex(confirmation_token));
-    return auth_error_response({500, "unexpected_failure", "Error sending confirmation email"});
+    return auth_error_response(
+        {Fault::internal, "unexpected_failure", "Error sending confirmation email"});
   }
   auto user = load_user(db_, user_id, "email");
   if (!user) return auth_error_response(user.error());
@@ -604,14 +615,14 @@ Response AuthService::user(const Request& request) {
   auto active = sessions_.active(claims->session_id, claims->user_id);
   if (!active) return auth_error_response(active.error());
   if (!*active) {
-    return auth_error_response(
-        {403, "session_not_found", "Session from session_id claim in JWT does not exist"});
+    return auth_error_response({Fault::forbidden, "session_not_found",
+                                "Session from session_id claim in JWT does not exist"});
   }
   auto user = load_user(db_, claims->user_id, claims->provider);
   if (!user) {
-    if (user.error().status == 404) {
+    if (user.error().fault == Fault::not_found) {
       return auth_error_response(
-          {403, "user_not_found", "User from sub claim in JWT does not exist"});
+          {Fault::forbidden, "user_not_found", "User from sub claim in JWT does not exist"});
     }
     return auth_error_response(user.error());
   }
@@ -640,8 +651,8 @@ Response AuthService::logout(const Request& request) {
   auto active = sessions_.active(claims->session_id, claims->user_id);
   if (!active) return auth_error_response(active.error());
   if (!*active) {
-    return auth_error_response(
-        {403, "session_not_found", "Session from session_id claim in JWT does not exist"});
+    return auth_error_response({Fault::forbidden, "session_not_found",
+                                "Session from session_id claim in JWT does not exist"});
   }
   auto revoked = sessions_.revoke(claims->session_id, claims->user_id, s, now_seconds());
   if (!revoked) return auth_error_response(revoked.error());

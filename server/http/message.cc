@@ -189,4 +189,36 @@ std::string client_key(const std::string& address) {
   return std::string(text) + "/64";
 }
 
+int status_of(Fault fault) {
+  switch (fault) {
+    case Fault::invalid:
+      return 400;
+    case Fault::unauthenticated:
+      return 401;
+    case Fault::forbidden:
+      return 403;
+    case Fault::not_found:
+      return 404;
+    case Fault::method_not_allowed:
+      return 405;
+    case Fault::conflict:
+      return 409;
+    case Fault::too_large:
+      return 413;
+    case Fault::unsupported_type:
+      return 415;
+    case Fault::unprocessable:
+      return 422;
+    case Fault::rate_limited:
+      return 429;
+    case Fault::headers_too_large:
+      return 431;
+    case Fault::internal:
+      return 500;
+    case Fault::upstream:
+      return 502;
+  }
+  return 500;
+}
+
 }  // namespace bilvaro::http

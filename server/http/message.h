@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "util/result.h"
+
 namespace bilvaro::http {
 
 struct Request {
@@ -50,6 +52,9 @@ struct Response {
 };
 
 using Handler = std::function<Response(const Request&)>;
+
+// The HTTP status a failure of that kind answers with.
+int status_of(Fault fault);
 
 // `path` split at each '/' after the leading one, every segment percent-decoded on its own:
 // "/a/b%2Fc/" is {"a", "b/c", ""}. nullopt when an escape is malformed.

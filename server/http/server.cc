@@ -124,7 +124,7 @@ std::optional<Error> transfer_coding_problem(const bhttp::request<bhttp::string_
     return std::nullopt;
   }
   // Codings before a final chunked would reach handlers still encoded: refused as well.
-  return Error{400, "bad_request",
+  return Error{Fault::invalid, "bad_request",
                "The request's Transfer-Encoding must be chunked alone: its length is unknown."};
 }
 
@@ -181,9 +181,11 @@ std::optional<Error> host_problem(const bhttp::request<bhttp::string_body>& mess
     value = field.value();
   }
   if (count == 0 && message.version() < 11) return std::nullopt;
-  if (count == 0) return Error{400, "bad_request", "The request has no Host header."};
-  if (count > 1) return Error{400, "bad_request", "The request has more than one Host header."};
-  if (!valid_host(value)) return Error{400, "bad_request", "The request's Host header is invalid."};
+  if (count == 0) return Error{Fault::invalid, "bad_request", "The request has no Host header."};
+  if (count > 1)
+    return Error{Fault::invalid, "bad_request", "The request has more than one Host header."};
+  if (!valid_host(value))
+    return Error{Fault::invalid, "bad_request", "The request's Host header is invalid."};
   return std::nullopt;
 }
 
@@ -245,11 +247,13 @@ class Session : public std::enable_shared_from_this<Session> {
       path = path.substr(0, path.find('?'));
       Error error;
       if (ec == bhttp::error::body_limit) {
-        error = {413, "request_too_large", "The request body is larger than this server accepts."};
+        error = {Fault::too_large, "request_too_large",
+                 "The request body is larger than this server accepts."};
       } else if (ec == bhttp::error::header_limit) {
-        error = {431, "headers_too_large", "The request headers are too large."};
+        error = {Fault::headers_too_large, "headers_too_large",
+                 "The request headers are too large."};
       } else {
-        error = {400, "bad_request", "The request is not valid HTTP/1.1."};
+        error = {Fault::invalid, "bad_request", "The request is not valid HTTP/1.1."};
       }
       method_ = parser_->get().method_string().empty()
                     ? "-"
@@ -257,8 +261,9 @@ class Session : public std::enable_shared_from_this<Session> {
       path_ = path.empty() ? "-" : path;
       keep_alive_ = false;
       busy_ = true;
-      return write(server_.options.error_response ? server_.options.error_response(path, error)
-                                                  : Response::text(error.status, error.message));
+      return write(server_.options.error_response
+                       ? server_.options.error_response(path, error)
+                       : Response::text(status_of(error.fault), error.message));
     }
 
     auto problem = transfer_coding_problem(parser_->get());
@@ -274,7 +279,7 @@ class Session : public std::enable_shared_from_this<Session> {
       busy_ = true;
       return write(server_.options.error_response
                        ? server_.options.error_response(path, *problem)
-                       : Response::text(problem->status, problem->message));
+                       : Response::text(status_of(problem->fault), problem->message));
     }
 
     auto message = parser_->release();

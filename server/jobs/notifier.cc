@@ -46,7 +46,7 @@ Result<int> write_briefings_now(store::Database& db, const std::string& househol
   } else if (std::find(all->begin(), all->end(), household) != all->end()) {
     ids.push_back(household);
   } else {
-    return Error{404, "NOT_FOUND", "no household has the id " + household};
+    return Error{Fault::not_found, "NOT_FOUND", "no household has the id " + household};
   }
   int written = 0;
   for (const auto& id : ids) {

@@ -7,7 +7,7 @@ namespace bilvaro::ledger::accounts {
 Result<Profile> profile(store::Database& db, const std::string& user_id) {
   auto found = auth::users::profile(db, user_id);
   if (!found) return found.error();
-  if (!*found) return Error{401, "UNAUTHORIZED", "The account no longer exists"};
+  if (!*found) return Error{Fault::unauthenticated, "UNAUTHORIZED", "The account no longer exists"};
   return std::move(**found);
 }
 

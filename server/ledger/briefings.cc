@@ -191,7 +191,7 @@ Result<int> write_period(store::Database& db, const std::string& hid, std::size_
   Status s = db.transaction([&](store::Connection& c) -> Status {
     written = 0;
     auto h = lock_for_visit(c, db.engine(), hid);
-    if (!h) return h.error().status == 404 ? Status() : Status(h.error());
+    if (!h) return h.error().fault == Fault::not_found ? Status() : Status(h.error());
     const Period p = due_periods(local_time(h->timezone, now), when).at(which);
     // A household that did not exist for a whole week of the period has none yet.
     Day created = parse_day(local_iso_time(h->timezone, h->created_at).substr(0, 10)).value();

@@ -14,7 +14,9 @@ namespace bilvaro::ledger::categories {
 
 namespace {
 
-Error duplicate_name() { return {409, "DUPLICATE_NAME", "A category of this name already exists"}; }
+Error duplicate_name() {
+  return {Fault::conflict, "DUPLICATE_NAME", "A category of this name already exists"};
+}
 
 Status name_free(store::Connection& c, const std::string& hid, const std::string& name,
                  const std::string& except_id) {

@@ -16,9 +16,11 @@ namespace bilvaro::ledger {
 
 // A refusal of what was sent, answered as the API's validation error (400).
 inline Error invalid(std::string sentence) {
-  return {400, "VALIDATION_FAILED", std::move(sentence)};
+  return {Fault::invalid, "VALIDATION_FAILED", std::move(sentence)};
 }
-inline Error not_found(std::string what) { return {404, "NOT_FOUND", std::move(what)}; }
+inline Error not_found(std::string what) {
+  return {Fault::not_found, "NOT_FOUND", std::move(what)};
+}
 
 // "?, ?, ?" for n placeholders.
 std::string placeholders(std::size_t n);

@@ -187,9 +187,9 @@ Result<int> record_due(store::Database& db, const std::string& hid, const std::s
   Status st = db.transaction([&](store::Connection& c) -> Status {
     added = 0;
     auto h = lock(c, hid, false);
-    if (!h) return h.error().status == 404 ? Status() : Status(h.error());
+    if (!h) return h.error().fault == Fault::not_found ? Status() : Status(h.error());
     auto cost = select_one(c, hid, id);
-    if (!cost) return cost.error().status == 404 ? Status() : Status(cost.error());
+    if (!cost) return cost.error().fault == Fault::not_found ? Status() : Status(cost.error());
     if (cost->integer(0, kAutoRecord) == 0) return {};
     Day today = local_time(h->timezone, now).day;
     auto due = unrecorded(*cost, 0, today);

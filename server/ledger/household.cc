@@ -44,7 +44,7 @@ std::string new_invite_code() {
 }
 
 Error already_in_household() {
-  return {409, "ALREADY_IN_HOUSEHOLD", "The account already belongs to a household"};
+  return {Fault::conflict, "ALREADY_IN_HOUSEHOLD", "The account already belongs to a household"};
 }
 
 Result<std::int64_t> convert_with(const Result<fx::RateTable>& table, std::int64_t minor,
@@ -205,7 +205,7 @@ Result<std::string> create(store::Database& db, const std::string& user_id, cons
 
 Status join(store::Database& db, const std::string& user_id, const std::string& invite_code,
             std::int64_t now_micros) {
-  Error invalid_code{400, "INVALID_INVITE_CODE", "No household has this invite code"};
+  Error invalid_code{Fault::invalid, "INVALID_INVITE_CODE", "No household has this invite code"};
   return db.transaction([&](store::Connection& c) -> Status {
     auto h = c.query("SELECT id FROM households WHERE invite_code = ?", {invite_code});
     if (!h) return h.error();
@@ -221,7 +221,7 @@ Status join(store::Database& db, const std::string& user_id, const std::string& 
         {id});
     if (!seat) return seat.error();
     if (seat->affected == 0) {
-      return Error{409, "HOUSEHOLD_FULL", "This household already has two members"};
+      return Error{Fault::conflict, "HOUSEHOLD_FULL", "This household already has two members"};
     }
     auto m =
         c.query("INSERT INTO household_members (user_id, household_id, joined_at) VALUES (?, ?, ?)",

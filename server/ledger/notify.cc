@@ -37,7 +37,7 @@ Status with_household(store::Database& db, const std::string& hid,
                                                  const std::vector<Recipient>&)>& body) {
   return db.transaction([&](store::Connection& c) -> Status {
     auto h = lock_for_visit(c, db.engine(), hid);
-    if (!h) return h.error().status == 404 ? Status() : Status(h.error());
+    if (!h) return h.error().fault == Fault::not_found ? Status() : Status(h.error());
     auto people = recipients(c, hid);
     if (!people) return people.error();
     return body(c, *h, *people);

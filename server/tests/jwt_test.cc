@@ -93,7 +93,7 @@ TEST_F(Es256, RefusesTamperedExpiredForeignAndMisissuedTokens) {
   for (const auto& c : cases) {
     auto r = verify_jwt(c.token, options_);
     ASSERT_FALSE(r.ok()) << c.name;
-    EXPECT_EQ(r.error().status, 401) << c.name;
+    EXPECT_EQ(r.error().fault, Fault::unauthenticated) << c.name;
     EXPECT_NE(r.error().message.find(c.reason), std::string::npos)
         << c.name << ": " << r.error().message;
   }

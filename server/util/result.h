@@ -1,6 +1,8 @@
 // Errors as values: every module boundary returns Result<T> (or Status) instead of throwing.
-// An Error carries the HTTP status it maps to, a machine-readable code and a human message;
-// exactly one place per API family (auth, api, site) turns it into a response.
+// An Error carries what kind of failure it is in the domain's terms, a machine-readable code
+// and a human message. Only the layers that answer requests (the data API, the authentication
+// service, the HTTP server) turn a fault into an HTTP status (http::status_of), each in one
+// place per API family.
 #pragma once
 
 #include <optional>
@@ -10,19 +12,41 @@
 
 namespace bilvaro {
 
+// The kinds of failure the server's modules report.
+enum class Fault {
+  invalid,             // what was sent cannot be accepted as it is
+  unauthenticated,     // no valid credentials, or the account behind them is gone
+  forbidden,           // valid credentials that may not do this
+  not_found,           // no such thing (for this caller)
+  method_not_allowed,  // the resource exists but does not take this method
+  conflict,            // the request contradicts the current state
+  too_large,           // the request body is over the limit
+  unsupported_type,    // the body is not in a format this resource reads
+  unprocessable,       // well-formed, but refused by a rule (a weak password, a taken address)
+  rate_limited,        // too many attempts; try again later
+  headers_too_large,   // the request's headers are over the limit
+  internal,            // this server failed; the details are for the log only
+  upstream,            // a service this one relies on failed
+};
+
+// Whether the fault is the server's own rather than the caller's.
+inline bool server_side(Fault fault) {
+  return fault == Fault::internal || fault == Fault::upstream;
+}
+
 struct Error {
-  int status = 500;     // HTTP status this error answers with
+  Fault fault = Fault::internal;
   std::string code;     // machine-readable, e.g. "invalid_credentials"
   std::string message;  // for people; never carries secrets
 
   static Error bad_request(std::string code, std::string message) {
-    return {400, std::move(code), std::move(message)};
+    return {Fault::invalid, std::move(code), std::move(message)};
   }
   static Error unauthorized(std::string code, std::string message) {
-    return {401, std::move(code), std::move(message)};
+    return {Fault::unauthenticated, std::move(code), std::move(message)};
   }
   static Error internal(std::string message) {
-    return {500, "unexpected_failure", std::move(message)};
+    return {Fault::internal, "unexpected_failure", std::move(message)};
   }
 };
 
