@@ -124,6 +124,10 @@ describe("a session the server has ended", () => {
     await page.goto(`${server.origin}/login`);
     await submitEmail(page, email, PASSWORD);
     await page.waitForURL("**/onboarding");
+    // The page first settles what it sends on its own after loading (the device's time
+    // zone, saved to the account): a request still going out after the session ended
+    // would end it in this page before the visit below.
+    await page.waitForLoadState("networkidle");
 
     // Ended elsewhere (another device signed out everywhere): the access token
     // the page holds has not expired, but the server refuses it.
