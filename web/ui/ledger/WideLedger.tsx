@@ -10,7 +10,7 @@ import {
   useState,
 } from "react";
 import type { Who } from "@/web/data/records";
-import { currentMonthKey, dayKeyOf, now, shiftMonth } from "@/web/data/source";
+import { currentMonthKey, dayKeyOf, now } from "@/web/data/source";
 import {
   ALL,
   bulkCategoryKind,
@@ -23,6 +23,7 @@ import {
   UNSORTED,
   whoChoices,
 } from "@/web/ledger/ledgerView";
+import { MonthStepper } from "@/web/ui/elements/MonthStepper";
 import { useOwnerLabel } from "@/web/ui/elements/useOwnerLabel";
 import { Button } from "@/web/ui/frame/Button";
 import { ChoiceMenu, type ChoiceOption, type ChoiceTrigger } from "@/web/ui/frame/ChoiceMenu";
@@ -166,27 +167,7 @@ export function WideLedger() {
     <PageBody>
       <div className={styles.head}>
         <h1 className={styles.title}>{t("{m}월", { m })}</h1>
-        <div className={styles.monthNav}>
-          <button
-            type="button"
-            className={styles.iconButton}
-            aria-label={t("지난달")}
-            title={t("지난달")}
-            onClick={() => changeMonth(shiftMonth(month, -1))}
-          >
-            <Icon name="left" />
-          </button>
-          <button
-            type="button"
-            className={styles.iconButton}
-            aria-label={t("다음 달")}
-            title={t("다음 달")}
-            disabled={month >= current}
-            onClick={() => changeMonth(shiftMonth(month, 1))}
-          >
-            <Icon name="right" />
-          </button>
-        </div>
+        <MonthStepper month={month} canNext={month < current} onMonth={changeMonth} look="plain" />
         {view && <MonthTotals view={view} />}
       </div>
 

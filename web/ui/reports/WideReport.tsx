@@ -1,10 +1,9 @@
 "use client";
 
 import Link from "next/link";
-import { shiftMonth } from "@/web/data/source";
+import { MonthStepper } from "@/web/ui/elements/MonthStepper";
 import { ProgressBar } from "@/web/ui/elements/ProgressBar";
 import { PageBody } from "@/web/ui/frame/PageBody";
-import { Icon } from "@/web/ui/icons/Icon";
 import { IconCircle } from "@/web/ui/icons/IconCircle";
 import { Amount } from "@/web/ui/money/Amount";
 import { useDisplayContext } from "@/web/ui/money/DisplayContext";
@@ -38,27 +37,7 @@ export function WideReport(view: ReportView) {
             <span className={styles.srOnly}>{t("리포트")} </span>
             {t("{m}월", { m })}
           </h1>
-          <div className={styles.monthNav}>
-            <button
-              type="button"
-              className={styles.iconButton}
-              aria-label={t("지난달")}
-              title={t("지난달")}
-              onClick={() => setMonth(shiftMonth(month, -1))}
-            >
-              <Icon name="arrowLeft" />
-            </button>
-            <button
-              type="button"
-              className={styles.iconButton}
-              aria-label={t("다음 달")}
-              title={t("다음 달")}
-              disabled={!canNext}
-              onClick={() => setMonth(shiftMonth(month, 1))}
-            >
-              <Icon name="arrowRight" />
-            </button>
-          </div>
+          <MonthStepper month={month} canNext={canNext} onMonth={setMonth} look="round" />
         </div>
         <PrintMonth month={month} titled={true} />
         <ReportStates view={view}>{(data) => <WideContent data={data} />}</ReportStates>
