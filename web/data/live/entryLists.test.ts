@@ -2,13 +2,14 @@ import { queryKeys } from "../queryKeys";
 import type { Entry } from "../records";
 import {
   changeEntryLists,
-  findCachedEntries,
+  entriesIn,
   insertAtDate,
   insertIntoHoldingLists,
   listHoldsEntry,
   mergeIntoEntryLists,
   removeFromEntryLists,
   snapshotEntryLists,
+  undoEntryListChange,
 } from "./entryLists";
 import { category, entry, seededClient } from "./testing/householdFixtures";
 
@@ -90,7 +91,7 @@ describe("changes to the cached set", () => {
     const presetsBefore = client.getQueryData(queryKeys.presets);
 
     mergeIntoEntryLists(client, new Set(["b"]), { name: "renamed" });
-    expect(findCachedEntries(client, new Set(["b", "missing"]))).toEqual([
+    expect(entriesIn(snapshotEntryLists(client), new Set(["b", "missing"]))).toEqual([
       entry("b", "2026-03-02", { categoryId: null, name: "renamed" }),
     ]);
     expect(client.getQueryData<Entry[]>(queryKeys.search("b"))?.[0]?.name).toBe("renamed");
@@ -106,19 +107,17 @@ describe("changes to the cached set", () => {
     expect(snapshotEntryLists(client).map(([key]) => key)).not.toContainEqual(queryKeys.presets);
     const before = snapshotEntryLists(client).map(([key, data]) => [key, structuredClone(data)]);
 
-    const undo = changeEntryLists(client, () => {
+    const change = changeEntryLists(client, () => {
       insertIntoHoldingLists(client, entry("n", "2026-03-10", { categoryId: null }));
       removeFromEntryLists(client, new Set(["a"]));
     });
-    undo();
+    undoEntryListChange(client, change);
     expect(snapshotEntryLists(client)).toEqual(before);
 
     // What changed after it stays when it is undone.
-    const undoRemoval = changeEntryLists(client, () =>
-      removeFromEntryLists(client, new Set(["b"])),
-    );
+    const removal = changeEntryLists(client, () => removeFromEntryLists(client, new Set(["b"])));
     insertIntoHoldingLists(client, entry("later", "2026-03-25"));
-    undoRemoval();
+    undoEntryListChange(client, removal);
     expect(ids(client.getQueryData(queryKeys.entriesMonth("2026-03")))).toEqual([
       "later",
       "a",

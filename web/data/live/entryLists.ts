@@ -28,24 +28,31 @@ export function snapshotEntryLists(client: QueryClient): EntryListSnapshot {
   return client.getQueriesData<Entry[]>(entryListFilter);
 }
 
-/**
- * Applies an at-once change to the set and returns the operation that undoes
- * just that change in every list (see `revertListChange`): entries that other
- * actions or refetches added, removed or changed since keep their state.
- */
-export function changeEntryLists(client: QueryClient, change: () => void): () => void {
+/** The set just before and just after one at-once change: plain data, kept with the action. */
+export interface EntryListChange {
+  before: EntryListSnapshot;
+  after: EntryListSnapshot;
+}
+
+/** Applies an at-once change to the set and records it, for `undoEntryListChange`. */
+export function changeEntryLists(client: QueryClient, change: () => void): EntryListChange {
   const before = snapshotEntryLists(client);
   change();
-  const after = snapshotEntryLists(client);
-  return () => {
-    for (const [key, changed] of after) {
-      const was = before.find(([other]) => sameQueryKey(other, key))?.[1];
-      const current = client.getQueryData<Entry[]>(key);
-      if (changed === undefined || was === undefined || current === undefined) continue;
-      const reverted = revertListChange(current, was, changed);
-      if (reverted !== current) client.setQueryData(key, reverted);
-    }
-  };
+  return { before, after: snapshotEntryLists(client) };
+}
+
+/**
+ * Undoes just that change in every list (see `revertListChange`): entries that
+ * other actions or refetches added, removed or changed since keep their state.
+ */
+export function undoEntryListChange(client: QueryClient, { before, after }: EntryListChange): void {
+  for (const [key, changed] of after) {
+    const was = before.find(([other]) => sameQueryKey(other, key))?.[1];
+    const current = client.getQueryData<Entry[]>(key);
+    if (changed === undefined || was === undefined || current === undefined) continue;
+    const reverted = revertListChange(current, was, changed);
+    if (reverted !== current) client.setQueryData(key, reverted);
+  }
 }
 
 /**
@@ -123,10 +130,10 @@ export function replaceInEntryLists(client: QueryClient, id: string, entry: Entr
   );
 }
 
-/** One cached copy of each entry with these ids, as the set holds them now. */
-export function findCachedEntries(client: QueryClient, ids: ReadonlySet<string>): Entry[] {
+/** One copy of each entry with these ids, as the lists of a snapshot hold them. */
+export function entriesIn(snapshot: EntryListSnapshot, ids: ReadonlySet<string>): Entry[] {
   const found = new Map<string, Entry>();
-  for (const [, list] of snapshotEntryLists(client)) {
+  for (const [, list] of snapshot) {
     for (const entry of list ?? []) {
       if (ids.has(entry.id) && !found.has(entry.id)) found.set(entry.id, entry);
     }

@@ -1,8 +1,8 @@
-import type { QueryKey } from "@tanstack/react-query";
+import { dehydrate, hydrate, onlineManager, type QueryKey } from "@tanstack/react-query";
 import type { Actions } from "../dataSource";
 import { queryKeys } from "../queryKeys";
-import type { Briefing } from "../records";
-import { createLiveActions } from "./liveActions";
+import type { Briefing, Entry } from "../records";
+import { createLiveActions, registerLiveActionMutations } from "./liveActions";
 import { type Answer, fail, fakeBackend, ok } from "./testing/fakeBackend";
 import {
   accountPayload,
@@ -185,5 +185,48 @@ describe("an account without household", () => {
     expect(backend.requests).toEqual([]);
     expect(client.getQueriesData({ queryKey: queryKeys.all })).toEqual(before);
     expect(invalidatedKeys(client)).toEqual([]);
+  });
+});
+
+describe("a write kept across a reload", () => {
+  afterEach(() => onlineManager.setOnline(true));
+
+  it("runs again from its key and plain variables, and a refusal undoes its at-once change", async () => {
+    // The page before the reload: writes pause while offline, so the add waits with its entry shown.
+    const before = fullClient();
+    before.setDefaultOptions({ mutations: { retry: false, networkMode: "online" } });
+    onlineManager.setOnline(false);
+    const backend = fakeBackend({ "POST /entries": fail(422, "INVALID") });
+    void createLiveActions(before).addEntry({
+      kind: "expense",
+      name: "coffee",
+      amount: 4_500,
+      categoryId: "food",
+      who: "me",
+      date: "2026-03-05",
+      clientId: "draft-1",
+    });
+    await vi.waitFor(() =>
+      expect(before.getQueryData<Entry[]>(WATCHED.entries)?.[0]?.id).toBe("temp-draft-1"),
+    );
+    const kept = JSON.parse(JSON.stringify(dehydrate(before)));
+    expect(kept.mutations).toHaveLength(1);
+
+    // The page after it: the mutation comes back with the cache it changed.
+    const after = seededClient();
+    registerLiveActionMutations(after);
+    hydrate(after, kept);
+    expect(after.getQueryData<Entry[]>(WATCHED.entries)?.map((item) => item.id)).toEqual([
+      "temp-draft-1",
+      "e1",
+    ]);
+    onlineManager.setOnline(true);
+    await after.resumePausedMutations();
+
+    expect(backend.sent("POST", "/entries").map((request) => request.body)).toEqual([
+      expect.objectContaining({ name: "coffee", clientId: "draft-1" }),
+    ]);
+    expect(after.getQueryData<Entry[]>(WATCHED.entries)?.map((item) => item.id)).toEqual(["e1"]);
+    expect(isInvalidated(after, WATCHED.entries)).toBe(true);
   });
 });

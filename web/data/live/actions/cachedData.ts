@@ -51,21 +51,32 @@ export function storeHousehold(client: QueryClient, household: WireHousehold): v
   updateAccountPayload(client, (payload) => ({ ...payload, household }));
 }
 
-/**
- * Applies an at-once change to a cached list and returns the operation that
- * undoes just that change (see `revertListChange`), leaving whatever changed
- * in the list since.
- */
+/** A cached list just before and just after one at-once change (absent when not cached). */
+export interface CachedListChange<T> {
+  before: T[] | undefined;
+  after: T[] | undefined;
+}
+
+/** Applies an at-once change to a cached list and records it, for `undoCachedListChange`. */
 export function changeCachedList<T extends { id: string }>(
   client: QueryClient,
   key: QueryKey,
   change: (list: T[]) => T[],
-): () => void {
+): CachedListChange<T> {
   const before = client.getQueryData<T[]>(key);
   updateCachedList(client, key, change);
-  const after = client.getQueryData<T[]>(key);
-  return () => {
-    if (before === undefined || after === undefined) return;
-    updateCachedList<T>(client, key, (current) => revertListChange(current, before, after));
-  };
+  return { before, after: client.getQueryData<T[]>(key) };
+}
+
+/**
+ * Undoes just that change (see `revertListChange`), leaving whatever changed
+ * in the list since.
+ */
+export function undoCachedListChange<T extends { id: string }>(
+  client: QueryClient,
+  key: QueryKey,
+  { before, after }: CachedListChange<T>,
+): void {
+  if (before === undefined || after === undefined) return;
+  updateCachedList<T>(client, key, (current) => revertListChange(current, before, after));
 }

@@ -1,4 +1,4 @@
-import type { QueryClient } from "@tanstack/react-query";
+import type { MutationFunctionContext, QueryClient } from "@tanstack/react-query";
 import { api } from "../../apiRequest";
 import type { Actions, EntriesPatch, EntryInput, Undo } from "../../dataSource";
 import { queryKeys } from "../../queryKeys";
@@ -7,15 +7,18 @@ import { mapEntry, ownerIdOf, type WireEntry } from "../../wire";
 import {
   cancelEntryListLoads,
   changeEntryLists,
-  findCachedEntries,
+  type EntryListChange,
+  entriesIn,
   insertIntoHoldingLists,
   mergeIntoEntryLists,
   removeFromEntryLists,
   replaceInEntryLists,
+  undoEntryListChange,
 } from "../entryLists";
 import { entryWriteBody, isForeignCurrency } from "./entryWriteBody";
 import { type HouseholdContext, loadHouseholdContext } from "./householdContext";
-import { newClientId, provisionalEntry } from "./provisionalEntry";
+import { liveMutation, runLiveMutation } from "./liveMutation";
+import { newClientId, provisionalEntry, provisionalId } from "./provisionalEntry";
 import { refresh } from "./refresh";
 
 type EntryActions = Pick<Actions, "addEntry" | "updateEntry" | "updateEntries" | "deleteEntries">;
@@ -47,48 +50,158 @@ function atOnceFields(patch: Partial<EntryInput>, context: HouseholdContext): Pa
   return fields;
 }
 
+/**
+ * The entry-list procedure shared by every entry write: its `onMutate` cancels
+ * the set's loads and records the at-once change; a refusal undoes just that
+ * change; success or not, the entry views are refreshed in the background.
+ */
+function entryListWrite<TVariables, TData>(
+  apply: (client: QueryClient, variables: TVariables) => void,
+) {
+  return {
+    async onMutate(variables: TVariables, { client }: MutationFunctionContext) {
+      await cancelEntryListLoads(client);
+      return changeEntryLists(client, () => apply(client, variables));
+    },
+    onError(
+      _error: Error,
+      _variables: TVariables,
+      change: EntryListChange | undefined,
+      { client }: MutationFunctionContext,
+    ) {
+      if (change) undoEntryListChange(client, change);
+    },
+    onSettled(
+      _data: TData | undefined,
+      _error: Error | null,
+      _variables: TVariables,
+      _change: EntryListChange | undefined,
+      { client }: MutationFunctionContext,
+    ) {
+      refreshEntryViews(client);
+    },
+  };
+}
+
+interface AddEntryVariables {
+  input: EntryInput;
+  /** Drawn once per add, so that a repeat of this very mutation sends the same one. */
+  clientId: string;
+  context: HouseholdContext;
+}
+
+const addEntryMutation = liveMutation<AddEntryVariables, Entry, EntryListChange>("addEntry", {
+  async mutationFn({ input, clientId, context }) {
+    const body: Record<string, unknown> = { ...entryWriteBody(input, context), clientId };
+    if (input.categoryId === null) delete body.categoryId;
+    return mapEntry(await api.post<WireEntry>("/entries", body), context.ids);
+  },
+  ...entryListWrite<AddEntryVariables, Entry>((client, { input, clientId, context }) => {
+    // A foreign amount is not shown before the backend has converted it.
+    if (isForeignCurrency(input.currency, context)) return;
+    insertIntoHoldingLists(client, provisionalEntry(input, clientId, context.ids.me, new Date()));
+  }),
+  onSuccess(entry, { input, clientId, context }, _change, { client }) {
+    if (isForeignCurrency(input.currency, context)) insertIntoHoldingLists(client, entry);
+    else replaceInEntryLists(client, provisionalId(clientId), entry);
+  },
+});
+
+interface UpdateEntryVariables {
+  id: string;
+  patch: Partial<EntryInput>;
+  context: HouseholdContext;
+}
+
+const updateEntryMutation = liveMutation<UpdateEntryVariables, void, EntryListChange>(
+  "updateEntry",
+  {
+    async mutationFn({ id, patch, context }) {
+      await api.patch(`/entries/${id}`, entryWriteBody(patch, context));
+    },
+    // An entry whose date changes stays in its old month list until the refresh.
+    ...entryListWrite<UpdateEntryVariables, void>((client, { id, patch, context }) =>
+      mergeIntoEntryLists(client, new Set([id]), atOnceFields(patch, context)),
+    ),
+  },
+);
+
+interface UpdateEntriesVariables {
+  ids: string[];
+  /** The wire patch: `categoryId` and `ownerId`. */
+  patch: Record<string, unknown>;
+  /** The same change in the view form, shown at once. */
+  fields: Partial<Entry>;
+}
+
+const updateEntriesMutation = liveMutation<UpdateEntriesVariables, void, EntryListChange>(
+  "updateEntries",
+  {
+    async mutationFn({ ids, patch }) {
+      await api.patch("/entries", { ids, patch });
+    },
+    ...entryListWrite<UpdateEntriesVariables, void>((client, { ids, fields }) =>
+      mergeIntoEntryLists(client, new Set(ids), fields),
+    ),
+  },
+);
+
+const deleteEntriesMutation = liveMutation<{ ids: string[] }, void, EntryListChange>(
+  "deleteEntries",
+  {
+    async mutationFn({ ids }) {
+      await api.del("/entries", { ids });
+    },
+    ...entryListWrite<{ ids: string[] }, void>((client, { ids }) =>
+      removeFromEntryLists(client, new Set(ids)),
+    ),
+  },
+);
+
+interface RestoreEntriesVariables {
+  ids: string[];
+  /** One copy of each deleted entry, as the lists held it before the deletion. */
+  entries: Entry[];
+}
+
+/**
+ * The undo of a deletion: puts the entries back at their date positions and
+ * asks the backend to restore the same ids. It records no change and never
+ * rolls back (the refresh corrects the lists).
+ */
+const restoreEntriesMutation = liveMutation<RestoreEntriesVariables>("restoreEntries", {
+  async onMutate({ entries }, { client }) {
+    await cancelEntryListLoads(client);
+    // Each insertion leads its date, so going backwards keeps same-date entries in order.
+    for (const entry of [...entries].reverse()) insertIntoHoldingLists(client, entry);
+  },
+  async mutationFn({ ids }) {
+    await api.post("/entries/restore", { ids });
+  },
+  onSettled(_data, _error, _variables, _result, { client }) {
+    refreshEntryViews(client);
+  },
+});
+
+export const entryMutations = [
+  addEntryMutation,
+  updateEntryMutation,
+  updateEntriesMutation,
+  deleteEntriesMutation,
+  restoreEntriesMutation,
+];
+
 export function createEntryActions(client: QueryClient): EntryActions {
   async function addEntry(input: EntryInput): Promise<Entry> {
     const context = await loadHouseholdContext(client);
     const clientId = input.clientId ?? newClientId();
-    const body: Record<string, unknown> = { ...entryWriteBody(input, context), clientId };
-    if (input.categoryId === null) delete body.categoryId;
-    const provisional = provisionalEntry(input, clientId, context.ids.me, new Date());
-    // A foreign amount is not shown before the backend has converted it.
-    const foreign = isForeignCurrency(input.currency, context);
-
-    await cancelEntryListLoads(client);
-    const rollback = changeEntryLists(client, () => {
-      if (!foreign) insertIntoHoldingLists(client, provisional);
-    });
-    try {
-      const entry = mapEntry(await api.post<WireEntry>("/entries", body), context.ids);
-      if (foreign) insertIntoHoldingLists(client, entry);
-      else replaceInEntryLists(client, provisional.id, entry);
-      return entry;
-    } catch (error) {
-      rollback();
-      throw error;
-    } finally {
-      refreshEntryViews(client);
-    }
+    const { data } = await runLiveMutation(client, addEntryMutation, { input, clientId, context });
+    return data;
   }
 
   async function updateEntry(id: string, patch: Partial<EntryInput>): Promise<void> {
     const context = await loadHouseholdContext(client);
-    await cancelEntryListLoads(client);
-    // An entry whose date changes stays in its old month list until the refresh.
-    const rollback = changeEntryLists(client, () =>
-      mergeIntoEntryLists(client, new Set([id]), atOnceFields(patch, context)),
-    );
-    try {
-      await api.patch(`/entries/${id}`, entryWriteBody(patch, context));
-    } catch (error) {
-      rollback();
-      throw error;
-    } finally {
-      refreshEntryViews(client);
-    }
+    await runLiveMutation(client, updateEntryMutation, { id, patch, context });
   }
 
   async function updateEntries(ids: readonly string[], patch: EntriesPatch): Promise<void> {
@@ -105,61 +218,37 @@ export function createEntryActions(client: QueryClient): EntryActions {
       fields.who = patch.who;
     }
     if (Object.keys(wirePatch).length === 0) return;
-
-    await cancelEntryListLoads(client);
-    const rollback = changeEntryLists(client, () =>
-      mergeIntoEntryLists(client, new Set(ids), fields),
-    );
-    try {
-      await api.patch("/entries", { ids, patch: wirePatch });
-    } catch (error) {
-      rollback();
-      throw error;
-    } finally {
-      refreshEntryViews(client);
-    }
+    await runLiveMutation(client, updateEntriesMutation, {
+      ids: [...ids],
+      patch: wirePatch,
+      fields,
+    });
   }
 
   async function deleteEntries(ids: readonly string[]): Promise<Undo> {
     // The backend refuses an empty list; deleting nothing needs nothing undone.
     if (ids.length === 0) return async () => {};
-    await cancelEntryListLoads(client);
-    const removed = findCachedEntries(client, new Set(ids));
-    const rollback = changeEntryLists(client, () => removeFromEntryLists(client, new Set(ids)));
-    try {
-      await api.del("/entries", { ids });
-    } catch (error) {
-      rollback();
-      throw error;
-    } finally {
-      refreshEntryViews(client);
-    }
-    return undoOfDeletion(client, ids, removed);
+    const variables = { ids: [...ids] };
+    const { onMutateResult } = await runLiveMutation(client, deleteEntriesMutation, variables);
+    // The entries as the lists held them just before the deletion removed them.
+    const entries = entriesIn(onMutateResult?.before ?? [], new Set(ids));
+    return undoOfDeletion(client, { ids: variables.ids, entries });
   }
 
   return { addEntry, updateEntry, updateEntries, deleteEntries };
 }
 
 /**
- * Puts deleted entries back at their date positions and asks the backend to
- * restore the same ids. It takes no snapshot and never rolls back (the refresh
- * corrects the lists). A failed restore may be retried; once one succeeded,
+ * The undo of a deletion. A failed restore may be retried; once one succeeded,
  * further calls do nothing, and calls while one is running share its outcome.
  */
-function undoOfDeletion(client: QueryClient, ids: readonly string[], removed: Entry[]): Undo {
+function undoOfDeletion(client: QueryClient, variables: RestoreEntriesVariables): Undo {
   let restored = false;
   let running: Promise<void> | null = null;
 
   async function restore(): Promise<void> {
-    await cancelEntryListLoads(client);
-    // Each insertion leads its date, so going backwards keeps same-date entries in order.
-    for (const entry of [...removed].reverse()) insertIntoHoldingLists(client, entry);
-    try {
-      await api.post("/entries/restore", { ids });
-      restored = true;
-    } finally {
-      refreshEntryViews(client);
-    }
+    await runLiveMutation(client, restoreEntriesMutation, variables);
+    restored = true;
   }
 
   return async () => {

@@ -6,11 +6,14 @@ import type { FixedCost } from "../../records";
 import { mapFixedCost, ownerIdOf, type WireFixedCost } from "../../wire";
 import {
   appendCachedItem,
+  type CachedListChange,
   changeCachedList,
   findCachedItem,
   replaceCachedItem,
+  undoCachedListChange,
 } from "./cachedData";
 import { type HouseholdContext, loadHouseholdContext } from "./householdContext";
+import { liveMutation, runLiveMutation } from "./liveMutation";
 import { refresh } from "./refresh";
 
 type FixedActions = Pick<Actions, "saveFixed" | "deleteFixed">;
@@ -45,74 +48,95 @@ export function changedFixedFields(
   return body;
 }
 
-export function createFixedActions(client: QueryClient): FixedActions {
-  const refreshFixedAndMonths = () => refresh(client, [queryKeys.fixed, queryKeys.months]);
+const refreshFixedAndMonths = (client: QueryClient) =>
+  refresh(client, [queryKeys.fixed, queryKeys.months]);
 
-  async function createFixed(input: FixedCostInput, context: HouseholdContext): Promise<FixedCost> {
-    const wire = await api.post<WireFixedCost>("/fixed", {
-      name: input.name.trim(),
-      amount: Math.abs(input.amount),
-      currency: input.currency ?? context.currency,
-      // The client creates only monthly costs.
-      frequency: "monthly",
-      day: input.day,
-      ownerId: ownerIdOf(input.who, context.ids),
-      categoryId: input.categoryId,
-      autoRecord: input.auto,
-    });
-    const created = mapFixedCost(wire, context.ids);
-    appendCachedItem(client, queryKeys.fixed, created);
-    return created;
-  }
+interface SaveFixedVariables {
+  input: FixedCostInput;
+  context: HouseholdContext;
+  /**
+   * For an existing cost, the PATCH body (`changedFixedFields` against the
+   * cached item); absent for a new cost.
+   */
+  changes?: Record<string, unknown>;
+}
 
-  async function patchFixed(
-    id: string,
-    input: FixedCostInput,
-    context: HouseholdContext,
-  ): Promise<FixedCost> {
-    await client.cancelQueries({ queryKey: queryKeys.fixed });
+const saveFixedMutation = liveMutation<
+  SaveFixedVariables,
+  FixedCost,
+  CachedListChange<FixedCost> | undefined
+>("saveFixed", {
+  onMutate({ input, context, changes }, { client }) {
+    // Only an existing cost that is cached changes at once.
+    const { id } = input;
+    if (id === undefined || changes === undefined) return undefined;
     const cached = findCachedItem<FixedCost>(client, queryKeys.fixed, id);
-    const body = changedFixedFields(input, cached, context);
-    let rollback = () => {};
-    if (cached) {
-      const { currency: _currency, amount: _amount, ...fields } = input;
-      const shown: FixedCost = { ...cached, ...fields, id, name: input.name.trim() };
-      // A foreign amount is known only after the backend converted it.
-      if ("amount" in body && body.currency === context.currency) {
-        shown.amount = Math.abs(input.amount);
-        shown.original = null;
-      }
-      rollback = changeCachedList<FixedCost>(client, queryKeys.fixed, (list) =>
-        list.map((item) => (item.id === id ? shown : item)),
-      );
+    if (cached === undefined) return undefined;
+    const { currency: _currency, amount: _amount, ...fields } = input;
+    const shown: FixedCost = { ...cached, ...fields, id, name: input.name.trim() };
+    // A foreign amount is known only after the backend converted it.
+    if ("amount" in changes && changes.currency === context.currency) {
+      shown.amount = Math.abs(input.amount);
+      shown.original = null;
     }
-    try {
-      const saved = mapFixedCost(await api.patch<WireFixedCost>(`/fixed/${id}`, body), context.ids);
-      replaceCachedItem(client, queryKeys.fixed, saved);
-      return saved;
-    } catch (error) {
-      rollback();
-      throw error;
-    }
-  }
+    return changeCachedList<FixedCost>(client, queryKeys.fixed, (list) =>
+      list.map((item) => (item.id === id ? shown : item)),
+    );
+  },
+  async mutationFn({ input, context, changes }) {
+    const wire =
+      input.id === undefined
+        ? await api.post<WireFixedCost>("/fixed", {
+            name: input.name.trim(),
+            amount: Math.abs(input.amount),
+            currency: input.currency ?? context.currency,
+            // The client creates only monthly costs.
+            frequency: "monthly",
+            day: input.day,
+            ownerId: ownerIdOf(input.who, context.ids),
+            categoryId: input.categoryId,
+            autoRecord: input.auto,
+          })
+        : await api.patch<WireFixedCost>(`/fixed/${input.id}`, changes ?? {});
+    return mapFixedCost(wire, context.ids);
+  },
+  onSuccess(saved, { input }, _change, { client }) {
+    if (input.id === undefined) appendCachedItem(client, queryKeys.fixed, saved);
+    else replaceCachedItem(client, queryKeys.fixed, saved);
+  },
+  onError(_error, _variables, change, { client }) {
+    if (change) undoCachedListChange(client, queryKeys.fixed, change);
+  },
+  onSettled(_data, _error, _variables, _change, { client }) {
+    void refreshFixedAndMonths(client);
+  },
+});
 
+const deleteFixedMutation = liveMutation<{ id: string }>("deleteFixed", {
+  async mutationFn({ id }) {
+    await api.del(`/fixed/${id}`);
+  },
+  onSettled: (_data, _error, _variables, _result, { client }) => refreshFixedAndMonths(client),
+});
+
+export const fixedMutations = [saveFixedMutation, deleteFixedMutation];
+
+export function createFixedActions(client: QueryClient): FixedActions {
   async function saveFixed(input: FixedCostInput): Promise<FixedCost> {
     const context = await loadHouseholdContext(client);
-    try {
-      return input.id === undefined
-        ? await createFixed(input, context)
-        : await patchFixed(input.id, input, context);
-    } finally {
-      void refreshFixedAndMonths();
+    let changes: Record<string, unknown> | undefined;
+    if (input.id !== undefined) {
+      // The body compares against the cached item, so no load may replace it meanwhile.
+      await client.cancelQueries({ queryKey: queryKeys.fixed });
+      const cached = findCachedItem<FixedCost>(client, queryKeys.fixed, input.id);
+      changes = changedFixedFields(input, cached, context);
     }
+    const { data } = await runLiveMutation(client, saveFixedMutation, { input, context, changes });
+    return data;
   }
 
   async function deleteFixed(id: string): Promise<void> {
-    try {
-      await api.del(`/fixed/${id}`);
-    } finally {
-      await refreshFixedAndMonths();
-    }
+    await runLiveMutation(client, deleteFixedMutation, { id });
   }
 
   return { saveFixed, deleteFixed };

@@ -1,4 +1,4 @@
-import type { QueryClient } from "@tanstack/react-query";
+import type { QueryClient, QueryKey } from "@tanstack/react-query";
 import { api } from "../../apiRequest";
 import type { Actions, HouseholdChange } from "../../dataSource";
 import { queryKeys } from "../../queryKeys";
@@ -7,6 +7,7 @@ import { mapHousehold, type WireAccountPayload, type WireHousehold } from "../..
 import { accountQuery } from "../accountQuery";
 import { sameQueryKey } from "../sameQueryKey";
 import { storeHousehold } from "./cachedData";
+import { liveMutation, runLiveMutation } from "./liveMutation";
 import { refresh } from "./refresh";
 
 type HouseholdActions = Pick<
@@ -29,18 +30,93 @@ function deviceTimeZone(): string | undefined {
   }
 }
 
-export function createHouseholdActions(client: QueryClient): HouseholdActions {
-  async function patchHousehold(body: Record<string, unknown>): Promise<void> {
-    storeHousehold(client, await api.patch<WireHousehold>("/household", body));
-  }
+/** A PATCH of the household: the answered household goes into the account payload. */
+function householdPatch(name: string, refreshAfter: (body: Record<string, unknown>) => QueryKey[]) {
+  return liveMutation<Record<string, unknown>, WireHousehold>(name, {
+    mutationFn: (body) => api.patch<WireHousehold>("/household", body),
+    onSuccess(household, body, _result, { client }) {
+      storeHousehold(client, household);
+      const keys = refreshAfter(body);
+      if (keys.length > 0) void refresh(client, keys);
+    },
+  });
+}
 
+const setMonthlyBudgetMutation = householdPatch("setMonthlyBudget", () => [queryKeys.months]);
+const setSavingGoalMutation = householdPatch("setSavingGoal", () => []);
+// Amounts are expressed in the household currency, so every one of them changes with it.
+const updateHouseholdMutation = householdPatch("updateHousehold", (body) =>
+  body.currency === undefined
+    ? []
+    : [
+        queryKeys.entries,
+        queryKeys.months,
+        queryKeys.categories,
+        queryKeys.fixed,
+        queryKeys.briefings,
+      ],
+);
+
+/** The account answers with the whole payload, the household's member list included. */
+const setMyNameMutation = liveMutation<{ name: string }, WireAccountPayload>("setMyName", {
+  mutationFn: ({ name }) => api.patch<WireAccountPayload>("/me", { name }),
+  onSuccess(payload, _variables, _result, { client }) {
+    client.setQueryData(queryKeys.me, payload);
+  },
+});
+
+/**
+ * After creating or joining: the account payload is fetched again (or, when
+ * that fails, the cached one gets the returned household, so the user still
+ * reaches it), and every other cached query is dropped, so no data of the
+ * state before survives.
+ */
+async function enterHousehold(client: QueryClient, returned: WireHousehold): Promise<Household> {
+  let payload: WireAccountPayload | undefined;
+  try {
+    // A load started before the change would answer the old state: start a new one.
+    await client.cancelQueries({ queryKey: queryKeys.me });
+    payload = await client.query({ ...accountQuery, staleTime: 0 });
+  } catch {
+    storeHousehold(client, returned);
+    payload = client.getQueryData<WireAccountPayload>(queryKeys.me);
+  }
+  client.removeQueries({
+    queryKey: queryKeys.all,
+    predicate: (query) => !sameQueryKey(query.queryKey, queryKeys.me),
+  });
+  return mapHousehold(payload?.household ?? returned, payload?.me.id ?? "");
+}
+
+/** Creating or joining is done once the account shows the household it entered. */
+function householdEntry(name: string, path: string) {
+  return liveMutation<Record<string, unknown>, Household>(name, {
+    mutationFn: async (body, { client }) =>
+      enterHousehold(client, await api.post<WireHousehold>(path, body)),
+  });
+}
+
+const createHouseholdMutation = householdEntry("createHousehold", "/household");
+const joinHouseholdMutation = householdEntry("joinHousehold", "/household/join");
+
+export const householdMutations = [
+  setMonthlyBudgetMutation,
+  setSavingGoalMutation,
+  updateHouseholdMutation,
+  setMyNameMutation,
+  createHouseholdMutation,
+  joinHouseholdMutation,
+];
+
+export function createHouseholdActions(client: QueryClient): HouseholdActions {
   async function setMonthlyBudget(amount: number): Promise<void> {
-    await patchHousehold({ monthlyBudget: Math.abs(amount) });
-    void refresh(client, [queryKeys.months]);
+    await runLiveMutation(client, setMonthlyBudgetMutation, { monthlyBudget: Math.abs(amount) });
   }
 
   async function setSavingGoal(amount: number | null): Promise<void> {
-    await patchHousehold({ savingGoal: amount === null ? null : Math.abs(amount) });
+    await runLiveMutation(client, setSavingGoalMutation, {
+      savingGoal: amount === null ? null : Math.abs(amount),
+    });
   }
 
   async function updateHousehold(change: HouseholdChange): Promise<void> {
@@ -48,46 +124,11 @@ export function createHouseholdActions(client: QueryClient): HouseholdActions {
     if (change.name !== undefined) body.name = change.name.trim();
     if (change.currency !== undefined) body.currency = change.currency;
     if (Object.keys(body).length === 0) return;
-    await patchHousehold(body);
-    // Amounts are expressed in the household currency, so every one of them changes.
-    if (change.currency !== undefined) {
-      void refresh(client, [
-        queryKeys.entries,
-        queryKeys.months,
-        queryKeys.categories,
-        queryKeys.fixed,
-        queryKeys.briefings,
-      ]);
-    }
+    await runLiveMutation(client, updateHouseholdMutation, body);
   }
 
-  /** The account answers with the whole payload, the household's member list included. */
   async function setMyName(name: string): Promise<void> {
-    const payload = await api.patch<WireAccountPayload>("/me", { name: name.trim() });
-    client.setQueryData(queryKeys.me, payload);
-  }
-
-  /**
-   * After creating or joining: the account payload is fetched again (or, when
-   * that fails, the cached one gets the returned household, so the user still
-   * reaches it), and every other cached query is dropped, so no data of the
-   * state before survives.
-   */
-  async function enterHousehold(returned: WireHousehold): Promise<Household> {
-    let payload: WireAccountPayload | undefined;
-    try {
-      // A load started before the change would answer the old state: start a new one.
-      await client.cancelQueries({ queryKey: queryKeys.me });
-      payload = await client.query({ ...accountQuery, staleTime: 0 });
-    } catch {
-      storeHousehold(client, returned);
-      payload = client.getQueryData<WireAccountPayload>(queryKeys.me);
-    }
-    client.removeQueries({
-      queryKey: queryKeys.all,
-      predicate: (query) => !sameQueryKey(query.queryKey, queryKeys.me),
-    });
-    return mapHousehold(payload?.household ?? returned, payload?.me.id ?? "");
+    await runLiveMutation(client, setMyNameMutation, { name: name.trim() });
   }
 
   async function createHousehold(input: {
@@ -100,12 +141,12 @@ export function createHouseholdActions(client: QueryClient): HouseholdActions {
     }
     const timezone = deviceTimeZone();
     if (timezone !== undefined) body.timezone = timezone;
-    return enterHousehold(await api.post<WireHousehold>("/household", body));
+    return (await runLiveMutation(client, createHouseholdMutation, body)).data;
   }
 
   async function joinHousehold(inviteCode: string): Promise<Household> {
     const body = { inviteCode: inviteCode.trim().toUpperCase() };
-    return enterHousehold(await api.post<WireHousehold>("/household/join", body));
+    return (await runLiveMutation(client, joinHouseholdMutation, body)).data;
   }
 
   return {

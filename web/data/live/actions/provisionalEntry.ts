@@ -15,6 +15,11 @@ export function localTimeOfDay(at: Date): string {
   return `${pad(at.getHours())}:${pad(at.getMinutes())}`;
 }
 
+/** The id of the provisional entry of an add with this client id. */
+export function provisionalId(clientId: string): string {
+  return `temp-${clientId}`;
+}
+
 /**
  * The entry shown while the backend has not answered yet; its id "temp-" plus
  * the client id tells screens it is not confirmed.
@@ -26,7 +31,7 @@ export function provisionalEntry(
   at: Date,
 ): Entry {
   return {
-    id: `temp-${clientId}`,
+    id: provisionalId(clientId),
     kind: input.kind,
     name: input.name.trim(),
     memo: input.memo ?? "",
