@@ -29,6 +29,25 @@ TEST(Base64Url, RoundTripsEveryLengthAndRefusesForeignCharacters) {
   EXPECT_EQ(base64url_decode("AQE"), std::string("\x01\x01"));
 }
 
+TEST(Encodings, HexAndStandardBase64AsRfc4648WritesThem) {
+  struct Case {
+    std::string bytes;
+    std::string_view hex;
+    std::string_view base64;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"", "", ""},
+           {"f", "66", "Zg=="},
+           {"fo", "666f", "Zm8="},
+           {"foo", "666f6f", "Zm9v"},
+           {"foob", "666f6f62", "Zm9vYg=="},
+           {std::string("\x00\xfb\xff", 3), "00fbff", "APv/"},
+       }) {
+    EXPECT_EQ(hex_encode(c.bytes), c.hex) << c.hex;
+    EXPECT_EQ(base64_encode(c.bytes), c.base64) << c.hex;
+  }
+}
+
 TEST(ListenAddress, OnlyAnIpAddressAndAPortOfDigitsUpTo65535) {
   struct Good {
     std::string_view text;
