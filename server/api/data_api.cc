@@ -1,11 +1,10 @@
 #include "api/data_api.h"
 
-#include <cstdio>
-#include <ctime>
 #include <vector>
 
 #include "api/respond.h"
 #include "ledger/accounts.h"
+#include "util/iso_time.h"
 #include "util/log.h"
 
 namespace bilvaro::api {
@@ -32,16 +31,7 @@ void after_change(const Status& s) {
   if (!s) log::error("notices: " + s.error().message);
 }
 
-std::string iso_time(std::int64_t micros) {
-  std::time_t t = static_cast<std::time_t>(micros / 1'000'000);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char out[64];
-  std::snprintf(out, sizeof out, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
-                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-                static_cast<int>((micros / 1000) % 1000));
-  return out;
-}
+std::string iso_time(std::int64_t micros) { return utc_iso_millis(from_unix_micros(micros)); }
 
 Result<json::value> household_json(store::Database& db, const Household& h) {
   auto members = ledger::members(db, h.id);

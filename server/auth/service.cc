@@ -11,6 +11,7 @@
 #include "auth/pkce.h"
 #include "auth/users.h"
 #include "util/crypto.h"
+#include "util/iso_time.h"
 #include "util/log.h"
 
 namespace bilvaro::auth {
@@ -28,14 +29,7 @@ constexpr std::size_t kMaxToken = 16 * 1024;
 
 std::int64_t now_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
-std::string iso_time(std::int64_t t) {
-  std::time_t tt = static_cast<std::time_t>(t);
-  std::tm tm{};
-  gmtime_r(&tt, &tm);
-  char out[32];
-  std::strftime(out, sizeof out, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  return out;
-}
+std::string iso_time(std::int64_t t) { return utc_iso_seconds(from_unix_seconds(t)); }
 
 json::value time_or_null(const std::optional<std::int64_t>& t) {
   if (!t) return nullptr;
