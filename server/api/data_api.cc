@@ -6,6 +6,7 @@
 #include "ledger/accounts.h"
 #include "util/iso_time.h"
 #include "util/log.h"
+#include "util/url.h"
 
 namespace bilvaro::api {
 
@@ -63,21 +64,6 @@ DataApi::DataApi(store::Database& db, Clock clock)
 
 namespace {
 
-// The segments of the path as received, each percent-decoded after splitting, so that an
-// id holding "/" stays one segment; nullopt when an escape is malformed.
-std::optional<std::vector<std::string>> split(std::string_view path) {
-  std::vector<std::string> out;
-  while (!path.empty()) {
-    if (path.front() == '/') path.remove_prefix(1);
-    auto slash = path.find('/');
-    auto segment = http::percent_decode(path.substr(0, slash), false);
-    if (!segment) return std::nullopt;
-    out.push_back(std::move(*segment));
-    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash);
-  }
-  return out;
-}
-
 Response method_not_allowed() { return fail({405, "METHOD_NOT_ALLOWED", "Method not allowed"}); }
 Response no_such_endpoint() { return fail(not_found("No such endpoint")); }
 Response no_household() {
@@ -101,8 +87,10 @@ Response DataApi::handle(const Caller& caller, std::optional<Household> househol
                          const http::Request& request, std::string_view path) {
   Call call{db_, caller, request, clock_(), std::move(household), writes_, lists_};
   const std::string& m = request.method;
-  auto segments = split(path);
+  // An id holding an escaped "/" stays one segment; a trailing "/" names the same resource.
+  auto segments = path_segments(path);
   if (!segments) return no_such_endpoint();
+  if (segments->back().empty()) segments->pop_back();
   const auto& s = *segments;
   auto n = s.size();
   if (n == 0) return no_such_endpoint();

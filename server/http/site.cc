@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "util/crypto.h"
+#include "util/url.h"
 
 namespace bilvaro::http {
 
