@@ -8,6 +8,7 @@
 #include "api/data_api.h"
 #include "api/respond.h"
 #include "api/suggest.h"
+#include "fx/decimal.h"
 #include "ledger/categories.h"
 #include "ledger/household.h"
 #include "ledger/notify.h"
@@ -240,13 +241,11 @@ std::optional<ListRequest> parse_list_request(Call& call, Problems& problems) {
     }
   }
   if (auto l = req.query_param("limit")) {
-    bool digits =
-        !l->empty() && l->size() <= 4 && l->find_first_not_of("0123456789") == std::string::npos;
-    int n = digits ? std::stoi(*l) : 0;
-    if (n < 1 || n > 1000) {
+    auto n = fx::parse_scaled_decimal(*l, 0, 1000);
+    if (n.fault != fx::DecimalFault::kNone || n.value < 1) {
       problems.add("limit must be a whole number from 1 to 1000");
     } else {
-      limit = n;
+      limit = static_cast<int>(n.value);
     }
   }
   if (auto c = req.query_param("cursor"); c && !c->empty()) {
