@@ -57,9 +57,8 @@ Result<json::object> json_body(const Request& request) {
   if (lower.rfind("application/json", 0) != 0) {
     return Error{415, "bad_content_type", "Content-Type must be application/json"};
   }
-  if (!http::valid_utf8(request.body)) {
-    return Error::bad_request("bad_json", "The request body is not valid UTF-8");
-  }
+  // Boost.JSON refuses text that is not UTF-8 as it parses, so every string read from the
+  // object is well-formed.
   boost::system::error_code ec;
   json::parse_options options;
   options.max_depth = 16;
