@@ -12,6 +12,7 @@
 #include "ledger/categories.h"
 #include "ledger/household.h"
 #include "ledger/notify.h"
+#include "util/text.h"
 
 namespace bilvaro::api {
 
@@ -232,7 +233,7 @@ std::optional<ListRequest> parse_list_request(Call& call, Problems& problems) {
   if (q) {
     std::string text = fold_text(trim(*q));
     // A NUL would end the text early in the engines' LIKE and so match every entry.
-    if (text.empty() || code_points(text) > 100 || !http::valid_utf8(text) ||
+    if (text.empty() || code_points(text) > 100 || !valid_utf8(text) ||
         text.find('\0') != std::string::npos) {
       problems.add("q must be 1 to 100 characters");
     } else {

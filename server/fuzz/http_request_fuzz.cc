@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "http/server.h"
+#include "util/text.h"
 #include "util/url.h"
 
 namespace {
@@ -47,7 +48,7 @@ Response answer(const Request& r) {
     if (auto v = r.query_param(name)) summary += " " + std::string(name) + "=" + *v;
   }
   if (auto type = r.header("content-type")) summary += " " + std::string(*type);
-  summary += valid_utf8(r.body) ? " utf8" : " bytes";
+  summary += bilvaro::valid_utf8(r.body) ? " utf8" : " bytes";
   summary += " " + client_key(r.remote_address);
   if (auto decoded = bilvaro::percent_decode(r.query, true))
     summary += " " + bilvaro::percent_encode(*decoded);

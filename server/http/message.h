@@ -56,7 +56,4 @@ using Handler = std::function<Response(const Request&)>;
 // otherwise step around a limit by changing addresses.
 std::string client_key(const std::string& address);
 
-// True when `text` is well-formed UTF-8 (no overlongs, no surrogates).
-bool valid_utf8(std::string_view text);
-
 }  // namespace bilvaro::http

@@ -172,7 +172,7 @@ TEST(JsonLog, BytesThatAreNotUtf8BecomeReplacementCharacters) {
            {"\xF0\x9F\x98\x80\xF0", "😀" + r},
        }) {
     EXPECT_EQ(replace_invalid_utf8(c.in), c.out) << c.in;
-    EXPECT_TRUE(http::valid_utf8(replace_invalid_utf8(c.in))) << c.in;
+    EXPECT_TRUE(valid_utf8(replace_invalid_utf8(c.in))) << c.in;
     EXPECT_EQ(log::json_string(c.in), "\"" + c.out + "\"") << c.in;
   }
 }
@@ -250,7 +250,7 @@ TEST(Utf8, AcceptsWellFormedAndRefusesMalformed) {
       {"\xf4\x90\x80\x80", false},                     // above U+10FFFF
       {"\xff", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(http::valid_utf8(c.text), c.valid) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(valid_utf8(c.text), c.valid) << c.text;
 }
 
 TEST(PathSegments, SplitFirstThenDecodeEachSegment) {
