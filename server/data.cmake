@@ -2,11 +2,11 @@
 # aggregates (ledger/), the /api/v2 resources (api/) and the background jobs (jobs/). Included by server/CMakeLists.txt.
 find_package(date CONFIG REQUIRED)
 
-target_sources(bilvaro_util PRIVATE util/calendar.cc)
+target_sources(bilvaro_util PRIVATE util/calendar.cc util/iso_time.cc)
 target_link_libraries(bilvaro_util PUBLIC date::date date::date-tz)
 target_sources(bilvaro_store PRIVATE store/household_schema.cc store/batch_writer.cc)
 
-add_library(bilvaro_fx STATIC fx/money.cc fx/rates.cc)
+add_library(bilvaro_fx STATIC fx/decimal.cc fx/money.cc fx/rates.cc)
 target_link_libraries(bilvaro_fx PUBLIC bilvaro::util bilvaro::store Boost::json)
 add_library(bilvaro::fx ALIAS bilvaro_fx)
 

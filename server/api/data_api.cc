@@ -1,12 +1,12 @@
 #include "api/data_api.h"
 
-#include <cstdio>
-#include <ctime>
 #include <vector>
 
 #include "api/respond.h"
 #include "ledger/accounts.h"
+#include "util/iso_time.h"
 #include "util/log.h"
+#include "util/url.h"
 
 namespace bilvaro::api {
 
@@ -32,16 +32,7 @@ void after_change(const Status& s) {
   if (!s) log::error("notices: " + s.error().message);
 }
 
-std::string iso_time(std::int64_t micros) {
-  std::time_t t = static_cast<std::time_t>(micros / 1'000'000);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char out[64];
-  std::snprintf(out, sizeof out, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
-                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-                static_cast<int>((micros / 1000) % 1000));
-  return out;
-}
+std::string iso_time(std::int64_t micros) { return utc_iso_millis(from_unix_micros(micros)); }
 
 Result<json::value> household_json(store::Database& db, const Household& h) {
   auto members = ledger::members(db, h.id);
@@ -73,21 +64,6 @@ DataApi::DataApi(store::Database& db, Clock clock)
 
 namespace {
 
-// The segments of the path as received, each percent-decoded after splitting, so that an
-// id holding "/" stays one segment; nullopt when an escape is malformed.
-std::optional<std::vector<std::string>> split(std::string_view path) {
-  std::vector<std::string> out;
-  while (!path.empty()) {
-    if (path.front() == '/') path.remove_prefix(1);
-    auto slash = path.find('/');
-    auto segment = http::percent_decode(path.substr(0, slash), false);
-    if (!segment) return std::nullopt;
-    out.push_back(std::move(*segment));
-    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash);
-  }
-  return out;
-}
-
 Response method_not_allowed() {
   return fail({Fault::method_not_allowed, "METHOD_NOT_ALLOWED", "Method not allowed"});
 }
@@ -113,8 +89,10 @@ Response DataApi::handle(const Caller& caller, std::optional<Household> househol
                          const http::Request& request, std::string_view path) {
   Call call{db_, caller, request, clock_(), std::move(household), writes_, lists_};
   const std::string& m = request.method;
-  auto segments = split(path);
+  // An id holding an escaped "/" stays one segment; a trailing "/" names the same resource.
+  auto segments = path_segments(path);
   if (!segments) return no_such_endpoint();
+  if (segments->back().empty()) segments->pop_back();
   const auto& s = *segments;
   auto n = s.size();
   if (n == 0) return no_such_endpoint();

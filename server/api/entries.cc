@@ -8,9 +8,11 @@
 #include "api/data_api.h"
 #include "api/respond.h"
 #include "api/suggest.h"
+#include "fx/decimal.h"
 #include "ledger/categories.h"
 #include "ledger/household.h"
 #include "ledger/notify.h"
+#include "util/text.h"
 
 namespace bilvaro::api {
 
@@ -231,7 +233,7 @@ std::optional<ListRequest> parse_list_request(Call& call, Problems& problems) {
   if (q) {
     std::string text = fold_text(trim(*q));
     // A NUL would end the text early in the engines' LIKE and so match every entry.
-    if (text.empty() || code_points(text) > 100 || !http::valid_utf8(text) ||
+    if (text.empty() || code_points(text) > 100 || !valid_utf8(text) ||
         text.find('\0') != std::string::npos) {
       problems.add("q must be 1 to 100 characters");
     } else {
@@ -240,13 +242,11 @@ std::optional<ListRequest> parse_list_request(Call& call, Problems& problems) {
     }
   }
   if (auto l = req.query_param("limit")) {
-    bool digits =
-        !l->empty() && l->size() <= 4 && l->find_first_not_of("0123456789") == std::string::npos;
-    int n = digits ? std::stoi(*l) : 0;
-    if (n < 1 || n > 1000) {
+    auto n = fx::parse_scaled_decimal(*l, 0, 1000);
+    if (n.fault != fx::DecimalFault::kNone || n.value < 1) {
       problems.add("limit must be a whole number from 1 to 1000");
     } else {
-      limit = n;
+      limit = static_cast<int>(n.value);
     }
   }
   if (auto c = req.query_param("cursor"); c && !c->empty()) {

@@ -3,6 +3,7 @@
 #include "api/cursor.h"
 #include "api/data_api.h"
 #include "api/respond.h"
+#include "fx/decimal.h"
 #include "ledger/notices.h"
 
 namespace bilvaro::api {
@@ -14,13 +15,11 @@ Response list_notifications(Call& call) {
   Problems problems;
   int limit = 30;
   if (auto l = call.request.query_param("limit")) {
-    bool digits =
-        !l->empty() && l->size() <= 3 && l->find_first_not_of("0123456789") == std::string::npos;
-    int n = digits ? std::stoi(*l) : 0;
-    if (n < 1 || n > 100) {
+    auto n = fx::parse_scaled_decimal(*l, 0, 100);
+    if (n.fault != fx::DecimalFault::kNone || n.value < 1) {
       problems.add("limit must be a whole number from 1 to 100");
     } else {
-      limit = n;
+      limit = static_cast<int>(n.value);
     }
   }
   std::optional<ledger::notices::After> after;

@@ -143,10 +143,6 @@ std::optional<std::string> read_text(const json::value& v, std::string_view fiel
     return std::nullopt;
   }
   std::string_view raw = v.get_string();
-  if (!http::valid_utf8(raw)) {
-    problems.add(name + " must be valid UTF-8");
-    return std::nullopt;
-  }
   std::string text = rule.trim ? trim(raw) : std::string(raw);
   for (std::size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);

@@ -54,8 +54,9 @@ struct TextRule {
   bool trim = true;
   bool multiline = false;  // line feeds and tabs allowed (a memo), else one line
 };
-// A present string field, trimmed and length-checked; nullopt (with a problem) when it is
-// not a string, not UTF-8, holds a control character (C0 but, in multiline text, line feed
+// A present string field of a parsed body (so well-formed UTF-8: the JSON parser refuses
+// any other), trimmed and length-checked; nullopt (with a problem) when it is not a
+// string, holds a control character (C0 but, in multiline text, line feed
 // and tab; DEL; C1), is out of bounds, or is not empty yet shows nothing (only spaces of any
 // width or characters drawn as nothing). Every free text a person types into a record or an
 // account passes here.

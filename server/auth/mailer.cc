@@ -4,9 +4,9 @@
 
 #include <boost/url/parse.hpp>
 #include <cstring>
-#include <ctime>
 
 #include "util/crypto.h"
+#include "util/iso_time.h"
 
 namespace bilvaro::auth {
 
@@ -45,16 +45,11 @@ std::string one_line(std::string s) {
 Status Mailer::send(const std::string& to, const std::string& subject,
                     const std::string& text) const {
   if (!enabled()) return Error::internal("mail is not configured");
-  char date[64];
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S +0000", &tm);
   std::string domain = settings_.from.substr(settings_.from.find('@') + 1);
   Upload upload;
-  upload.data = "Date: " + std::string(date) + "\r\nTo: <" + one_line(to) + ">\r\nFrom: <" +
-                one_line(settings_.from) + ">\r\nMessage-ID: <" + random_uuid() + "@" +
-                one_line(domain) + ">\r\nSubject: " + one_line(subject) +
+  upload.data = "Date: " + mail_date(std::chrono::system_clock::now()) + "\r\nTo: <" +
+                one_line(to) + ">\r\nFrom: <" + one_line(settings_.from) + ">\r\nMessage-ID: <" +
+                random_uuid() + "@" + one_line(domain) + ">\r\nSubject: " + one_line(subject) +
                 "\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n"
                 "Content-Transfer-Encoding: 8bit\r\n\r\n" +
                 text + "\r\n";

@@ -11,6 +11,7 @@
 #include "auth/pkce.h"
 #include "auth/users.h"
 #include "util/crypto.h"
+#include "util/iso_time.h"
 #include "util/log.h"
 
 namespace bilvaro::auth {
@@ -28,14 +29,7 @@ constexpr std::size_t kMaxToken = 16 * 1024;
 
 std::int64_t now_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
-std::string iso_time(std::int64_t t) {
-  std::time_t tt = static_cast<std::time_t>(t);
-  std::tm tm{};
-  gmtime_r(&tt, &tm);
-  char out[32];
-  std::strftime(out, sizeof out, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  return out;
-}
+std::string iso_time(std::int64_t t) { return utc_iso_seconds(from_unix_seconds(t)); }
 
 json::value time_or_null(const std::optional<std::int64_t>& t) {
   if (!t) return nullptr;
@@ -68,9 +62,8 @@ Result<json::object> json_body(const Request& request) {
     return Error{Fault::unsupported_type, "bad_content_type",
                  "Content-Type must be application/json"};
   }
-  if (!http::valid_utf8(request.body)) {
-    return Error::bad_request("bad_json", "The request body is not valid UTF-8");
-  }
+  // Boost.JSON refuses text that is not UTF-8 as it parses, so every string read from the
+  // object is well-formed.
   boost::system::error_code ec;
   json::parse_options options;
   options.max_depth = 16;

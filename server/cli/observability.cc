@@ -1,24 +1,17 @@
 #include "cli/observability.h"
 
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "route_patterns.h"
+#include "util/iso_time.h"
 #include "util/log.h"
 
 namespace bilvaro::cli {
 
 namespace {
 
-std::string iso_now() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char out[32];
-  std::strftime(out, sizeof out, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  return out;
-}
+std::string iso_now() { return utc_iso_seconds(std::chrono::system_clock::now()); }
 
 }  // namespace
 

@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <thread>
 
+#include "util/iso_time.h"
 #include "util/log.h"
 
 namespace fs = std::filesystem;
@@ -48,12 +48,9 @@ Result<std::unique_ptr<store::Database>> open_store(const Settings& s) {
 
 Result<Clock> clock_from(const std::string& now) {
   if (now.empty()) return Clock(std::chrono::system_clock::now);
-  std::tm tm{};
-  if (!strptime(now.c_str(), "%Y-%m-%dT%H:%M:%S", &tm)) {
-    return Error::internal("--now must be YYYY-MM-DDTHH:MM:SSZ");
-  }
-  auto offset =
-      std::chrono::system_clock::from_time_t(timegm(&tm)) - std::chrono::system_clock::now();
+  auto at = parse_utc_iso_seconds(now);
+  if (!at) return Error::internal("--now must be YYYY-MM-DDTHH:MM:SSZ");
+  auto offset = *at - std::chrono::system_clock::now();
   return Clock([offset] { return std::chrono::system_clock::now() + offset; });
 }
 

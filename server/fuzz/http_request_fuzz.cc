@@ -21,6 +21,8 @@
 #include <thread>
 
 #include "http/server.h"
+#include "util/text.h"
+#include "util/url.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ std::uint16_t port = 0;
 // What a handler does with a request: every helper it may call on the received values.
 Response answer(const Request& r) {
   std::string summary = r.method + " ";
-  if (auto segments = path_segments(r.path)) {
+  if (auto segments = bilvaro::path_segments(r.path)) {
     for (const auto& s : *segments) summary += "[" + s + "]";
   } else {
     summary += "(bad path)";
@@ -46,9 +48,10 @@ Response answer(const Request& r) {
     if (auto v = r.query_param(name)) summary += " " + std::string(name) + "=" + *v;
   }
   if (auto type = r.header("content-type")) summary += " " + std::string(*type);
-  summary += valid_utf8(r.body) ? " utf8" : " bytes";
+  summary += bilvaro::valid_utf8(r.body) ? " utf8" : " bytes";
   summary += " " + client_key(r.remote_address);
-  if (auto decoded = percent_decode(r.query, true)) summary += " " + percent_encode(*decoded);
+  if (auto decoded = bilvaro::percent_decode(r.query, true))
+    summary += " " + bilvaro::percent_encode(*decoded);
   for (char& c : summary) {
     if (c == '\r' || c == '\n') c = ' ';
   }

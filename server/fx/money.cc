@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "fx/decimal.h"
+
 namespace bilvaro::fx {
 
 namespace {
@@ -20,44 +22,21 @@ std::int64_t pow10(int n) {
 
 // Parses plain decimal text ("123", "12.5") into minor units with `exponent` digits.
 ParsedAmount parse_decimal(std::string_view text, const Currency& c) {
-  ParsedAmount out;
-  auto dot = text.find('.');
-  std::string_view whole = text.substr(0, dot);
-  std::string_view frac = dot == std::string_view::npos ? "" : text.substr(dot + 1);
-  if (whole.empty() || whole.size() > 15) {
-    out.error = "must be at most " + std::to_string(kMaxMainUnits);
-    return out;
+  auto parsed = parse_scaled_decimal(text, c.exponent, kMaxMainUnits * pow10(c.exponent));
+  switch (parsed.fault) {
+    case DecimalFault::kNone:
+      if (parsed.value <= 0) return {0, "must be above 0"};
+      return {parsed.value, ""};
+    case DecimalFault::kNotANumber:
+      return {0, "must be a number"};
+    case DecimalFault::kTooManyPlaces:
+      return {0, c.exponent == 0 ? "must be a whole number of " + std::string(c.code)
+                                 : "has more than " + std::to_string(c.exponent) +
+                                       " decimals for " + std::string(c.code)};
+    case DecimalFault::kTooLarge:
+      break;
   }
-  if (static_cast<int>(frac.size()) > c.exponent) {
-    out.error = c.exponent == 0 ? "must be a whole number of " + std::string(c.code)
-                                : "has more than " + std::to_string(c.exponent) + " decimals for " +
-                                      std::string(c.code);
-    return out;
-  }
-  std::int64_t w = 0;
-  for (char ch : whole) {
-    if (ch < '0' || ch > '9') {
-      out.error = "must be a number";
-      return out;
-    }
-    w = w * 10 + (ch - '0');
-  }
-  std::int64_t f = 0;
-  for (char ch : frac) {
-    if (ch < '0' || ch > '9') {
-      out.error = "must be a number";
-      return out;
-    }
-    f = f * 10 + (ch - '0');
-  }
-  f *= pow10(c.exponent - static_cast<int>(frac.size()));
-  if (w > kMaxMainUnits || (w == kMaxMainUnits && f > 0)) {
-    out.error = "must be at most " + std::to_string(kMaxMainUnits);
-    return out;
-  }
-  out.minor = w * pow10(c.exponent) + f;
-  if (out.minor <= 0) out.error = "must be above 0";
-  return out;
+  return {0, "must be at most " + std::to_string(kMaxMainUnits)};
 }
 
 }  // namespace
@@ -132,27 +111,9 @@ std::int64_t convert(std::int64_t minor, const Currency& from, std::int64_t from
 }
 
 std::optional<std::int64_t> parse_rate(std::string_view text) {
-  if (text.empty() || text.size() > 24) return std::nullopt;
-  auto dot = text.find('.');
-  if (dot != std::string_view::npos && text.size() - dot - 1 > 6) return std::nullopt;
-  for (char ch : text) {
-    if ((ch < '0' || ch > '9') && ch != '.') return std::nullopt;
-  }
-  if (text.find('.', dot == std::string_view::npos ? text.size() : dot + 1) !=
-      std::string_view::npos) {
-    return std::nullopt;
-  }
-  std::string_view whole = text.substr(0, dot);
-  if (whole.empty() || whole.size() > 9) return std::nullopt;
-  std::int64_t w = 0;
-  for (char ch : whole) w = w * 10 + (ch - '0');
-  std::int64_t f = 0;
-  std::string_view frac = dot == std::string_view::npos ? "" : text.substr(dot + 1);
-  for (char ch : frac) f = f * 10 + (ch - '0');
-  f *= pow10(6 - static_cast<int>(frac.size()));
-  std::int64_t r = w * kRateScale + f;
-  if (r <= 0) return std::nullopt;
-  return r;
+  auto parsed = parse_scaled_decimal(text, 6, kMaxRate);
+  if (parsed.fault != DecimalFault::kNone || parsed.value <= 0) return std::nullopt;
+  return parsed.value;
 }
 
 }  // namespace bilvaro::fx

@@ -47,7 +47,8 @@ std::int64_t convert(std::int64_t minor, const Currency& from, std::int64_t from
                      const Currency& to, std::int64_t to_per_usd);
 
 // Parses a decimal rate text such as "1385.25" into kRateScale units; nullopt when it is
-// not a positive decimal with at most six fraction digits.
+// not a positive decimal with at most six fraction digits below a billion (kMaxRate).
+inline constexpr std::int64_t kMaxRate = 1'000'000'000 * kRateScale - 1;
 std::optional<std::int64_t> parse_rate(std::string_view text);
 
 }  // namespace bilvaro::fx

@@ -20,7 +20,7 @@ struct Request {
   std::string method;  // upper case as received: "GET", "POST", ...
   std::string target;  // as received, with the query
   // The path as received, without the query and still percent-encoded: routes split it at
-  // '/' first and decode each segment after (path_segments), so an encoded "/" stays
+  // '/' first and decode each segment after (path_segments in util/url.h), so an encoded "/" stays
   // inside its segment and can neither join nor split routes.
   std::string path;
   std::string query;  // raw query text after '?', empty when none
@@ -56,21 +56,9 @@ using Handler = std::function<Response(const Request&)>;
 // The HTTP status a failure of that kind answers with.
 int status_of(Fault fault);
 
-// `path` split at each '/' after the leading one, every segment percent-decoded on its own:
-// "/a/b%2Fc/" is {"a", "b/c", ""}. nullopt when an escape is malformed.
-std::optional<std::vector<std::string>> path_segments(std::string_view path);
-
-// Percent-decodes `text`; with `plus_as_space` a '+' becomes a blank (form encoding).
-// nullopt when an escape is malformed.
-std::optional<std::string> percent_decode(std::string_view text, bool plus_as_space);
-std::string percent_encode(std::string_view text);  // for query values
-
 // The key that stands for a client address in limits: IPv4 addresses as they are, IPv6
 // addresses by their /64 network, since one subscriber usually holds a whole /64 and could
 // otherwise step around a limit by changing addresses.
 std::string client_key(const std::string& address);
-
-// True when `text` is well-formed UTF-8 (no overlongs, no surrogates).
-bool valid_utf8(std::string_view text);
 
 }  // namespace bilvaro::http

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "util/crypto.h"
+#include "util/url.h"
 
 namespace bilvaro::http {
 
@@ -24,16 +25,6 @@ namespace {
 constexpr std::string_view kGoogleScript = "https://accounts.google.com/gsi/client";
 constexpr std::string_view kGoogleFrames = "https://accounts.google.com/gsi/";
 constexpr std::string_view kGoogleStyle = "https://accounts.google.com/gsi/style";
-
-std::string base64_standard(std::string_view bytes) {
-  std::string text = base64url_encode(bytes);
-  for (char& c : text) {
-    if (c == '-') c = '+';
-    if (c == '_') c = '/';
-  }
-  while (text.size() % 4 != 0) text.push_back('=');
-  return text;
-}
 
 std::size_t find_ignoring_case(std::string_view text, std::string_view lower, std::size_t from) {
   for (std::size_t i = from; i + lower.size() <= text.size(); ++i) {
@@ -93,7 +84,7 @@ std::vector<std::string> inline_script_hashes(std::string_view html) {
     std::size_t end = find_ignoring_case(html, "</script", p);
     if (end == std::string_view::npos) break;
     if (!external) {
-      std::string source = "sha256-" + base64_standard(sha256(html.substr(p, end - p)));
+      std::string source = "sha256-" + base64_encode(sha256(html.substr(p, end - p)));
       if (std::find(out.begin(), out.end(), source) == out.end()) out.push_back(source);
     }
     at = end + 8;

@@ -4,8 +4,10 @@
 #include "http/message.h"
 #include "route_patterns.h"
 #include "util/crypto.h"
+#include "util/iso_time.h"
 #include "util/log.h"
 #include "util/text.h"
+#include "util/url.h"
 
 namespace bilvaro {
 namespace {
@@ -27,6 +29,48 @@ TEST(Base64Url, RoundTripsEveryLengthAndRefusesForeignCharacters) {
   }
   EXPECT_EQ(base64url_decode("AQ"), std::string("\x01"));
   EXPECT_EQ(base64url_decode("AQE"), std::string("\x01\x01"));
+}
+
+TEST(Encodings, HexAndStandardBase64AsRfc4648WritesThem) {
+  struct Case {
+    std::string bytes;
+    std::string_view hex;
+    std::string_view base64;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"", "", ""},
+           {"f", "66", "Zg=="},
+           {"fo", "666f", "Zm8="},
+           {"foo", "666f6f", "Zm9v"},
+           {"foob", "666f6f62", "Zm9vYg=="},
+           {std::string("\x00\xfb\xff", 3), "00fbff", "APv/"},
+       }) {
+    EXPECT_EQ(hex_encode(c.bytes), c.hex) << c.hex;
+    EXPECT_EQ(base64_encode(c.bytes), c.base64) << c.hex;
+  }
+}
+
+TEST(IsoTime, WritesEachFormatFromOneInstant) {
+  using std::chrono::milliseconds;
+  const auto instant = from_unix_micros(1'775'377'800'123'999);  // 2026-04-05 08:30:00.123999
+  EXPECT_EQ(utc_iso_seconds(instant), "2026-04-05T08:30:00Z");
+  EXPECT_EQ(utc_iso_millis(instant), "2026-04-05T08:30:00.123Z");  // cut, never rounded up
+  EXPECT_EQ(mail_date(instant), "Sun, 05 Apr 2026 08:30:00 +0000");
+  EXPECT_EQ(utc_iso_seconds(from_unix_seconds(0)), "1970-01-01T00:00:00Z");
+  EXPECT_EQ(utc_iso_millis(from_unix_seconds(1'835'481'599) + milliseconds(999)),
+            "2028-02-29T23:59:59.999Z");
+  EXPECT_EQ(mail_date(from_unix_seconds(1'835'481'599)), "Tue, 29 Feb 2028 23:59:59 +0000");
+}
+
+TEST(IsoTime, ReadsUtcSecondsAndNothingElse) {
+  const std::chrono::sys_seconds expected{std::chrono::seconds{1'775'377'800}};
+  EXPECT_EQ(parse_utc_iso_seconds("2026-04-05T08:30:00Z"), expected);
+  EXPECT_EQ(parse_utc_iso_seconds("2026-04-05T08:30:00"), expected);
+  for (std::string_view bad : {"", "Z", "2026-04-05", "2026-04-05T08:30", "2026-04-05 08:30:00Z",
+                               "2026-04-05T08:30:00+09:00", "2026-04-05T08:30:00ZZ",
+                               "2026-02-30T00:00:00Z", "2026-13-01T00:00:00Z", "now"}) {
+    EXPECT_FALSE(parse_utc_iso_seconds(bad)) << bad;
+  }
 }
 
 TEST(ListenAddress, OnlyAnIpAddressAndAPortOfDigitsUpTo65535) {
@@ -128,7 +172,7 @@ TEST(JsonLog, BytesThatAreNotUtf8BecomeReplacementCharacters) {
            {"\xF0\x9F\x98\x80\xF0", "😀" + r},
        }) {
     EXPECT_EQ(replace_invalid_utf8(c.in), c.out) << c.in;
-    EXPECT_TRUE(http::valid_utf8(replace_invalid_utf8(c.in))) << c.in;
+    EXPECT_TRUE(valid_utf8(replace_invalid_utf8(c.in))) << c.in;
     EXPECT_EQ(log::json_string(c.in), "\"" + c.out + "\"") << c.in;
   }
 }
@@ -206,19 +250,37 @@ TEST(Utf8, AcceptsWellFormedAndRefusesMalformed) {
       {"\xf4\x90\x80\x80", false},                     // above U+10FFFF
       {"\xff", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(http::valid_utf8(c.text), c.valid) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(valid_utf8(c.text), c.valid) << c.text;
 }
 
 TEST(PathSegments, SplitFirstThenDecodeEachSegment) {
   using Segments = std::vector<std::string>;
-  EXPECT_EQ(http::path_segments("/api/v2/me"), (Segments{"api", "v2", "me"}));
+  EXPECT_EQ(path_segments("/api/v2/me"), (Segments{"api", "v2", "me"}));
   // An encoded "/" stays inside its segment: it neither joins nor splits routes.
-  EXPECT_EQ(http::path_segments("/api%2Fv2/me"), (Segments{"api/v2", "me"}));
-  EXPECT_EQ(http::path_segments("/b/a%2Fb/done"), (Segments{"b", "a/b", "done"}));
-  EXPECT_EQ(http::path_segments("/a+b/%25/"), (Segments{"a+b", "%", ""}));
-  EXPECT_EQ(http::path_segments("/"), (Segments{""}));
-  EXPECT_FALSE(http::path_segments("/a/%2").has_value());
-  EXPECT_FALSE(http::path_segments("/%zz/a").has_value());
+  EXPECT_EQ(path_segments("/api%2Fv2/me"), (Segments{"api/v2", "me"}));
+  EXPECT_EQ(path_segments("/b/a%2Fb/done"), (Segments{"b", "a/b", "done"}));
+  EXPECT_EQ(path_segments("/a+b/%25/"), (Segments{"a+b", "%", ""}));
+  EXPECT_EQ(path_segments("/"), (Segments{""}));
+  EXPECT_FALSE(path_segments("/a/%2").has_value());
+  EXPECT_FALSE(path_segments("/%zz/a").has_value());
+  // What the HTTP parser lets through and RFC 3986 leaves out is read as it came; dot
+  // segments and empty ones stay, so the site can refuse them.
+  struct Case {
+    std::string path;
+    Segments segments;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"", {""}},
+           {"//", {"", ""}},
+           {"/./a", {".", "a"}},
+           {"/.//a/", {".", "", "a", ""}},
+           {"/%2e%2E/etc", {"..", "etc"}},
+           {"/a\xff/{b}\"q\"", {"a\xff", "{b}\"q\""}},
+           {"/%ED%A0%80?/x", {"\xED\xA0\x80?", "x"}},
+           {"/a:b/%3F", {"a:b", "?"}},
+       }) {
+    EXPECT_EQ(path_segments(c.path), c.segments) << c.path;
+  }
 }
 
 TEST(Request, QueryParametersArePercentDecoded) {
@@ -230,6 +292,27 @@ TEST(Request, QueryParametersArePercentDecoded) {
   EXPECT_EQ(r.query_param("plus"), "a b");
   EXPECT_FALSE(r.query_param("bad").has_value());
   EXPECT_FALSE(r.query_param("missing").has_value());
+  struct Case {
+    std::string query;
+    std::string_view name;
+    std::optional<std::string> value;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"month=2026-01&month=2026-02", "month", "2026-01"},  // the first one counts
+           {"q=%ED%95%9C+%EA%B8%80", "q", "한 글"},
+           {"q=a%2Bb%26c%3Dd", "q", "a+b&c=d"},
+           {"q=\xff&x=\"{}\"", "q", "\xff"},  // raw bytes as they came
+           {"q=\xff&x=\"{}\"", "x", "\"{}\""},
+           {"%zz=1&q=2", "q", "2"},  // a name with a malformed escape is passed over
+           {"q=%2&q=3", "q", std::nullopt},
+           {"q%3D1=2", "q=1", "2"},
+           {"&&q&", "q", ""},
+           {"a=1", "", std::nullopt},
+           {"", "q", std::nullopt},
+       }) {
+    EXPECT_EQ(query_param(c.query, c.name), c.value) << c.query << " " << c.name;
+  }
+  EXPECT_EQ(percent_encode("a b/가~"), "a%20b%2F%EA%B0%80~");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <date/tz.h>
 
-#include <cstdio>
+#include <sstream>
+
+#include "util/iso_time.h"
 
 namespace bilvaro {
 
@@ -40,18 +42,10 @@ std::optional<Day> parse_day(std::string_view t) {
 }
 
 std::string month_key(const Month& m) {
-  char out[16];
-  std::snprintf(out, sizeof out, "%04d-%02u", static_cast<int>(m.year()),
-                static_cast<unsigned>(m.month()));
-  return out;
+  return date::format("%Y-%m", date::sys_days{m / date::day{1}});
 }
 
-std::string day_key(const Day& d) {
-  char out[16];
-  std::snprintf(out, sizeof out, "%04d-%02u-%02u", static_cast<int>(d.year()),
-                static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
-  return out;
-}
+std::string day_key(const Day& d) { return date::format("%F", date::sys_days{d}); }
 
 Day clamp_day(const Month& m, unsigned day) {
   auto last = date::year_month_day_last{m.year(), date::month_day_last{m.month()}}.day();
@@ -81,36 +75,20 @@ LocalTime local_time(std::string_view zone, std::chrono::system_clock::time_poin
     local = date::local_seconds{secs.time_since_epoch()};
   }
   auto day = date::floor<date::days>(local);
-  date::hh_mm_ss hms{local - day};
-  char hhmm[8];
-  std::snprintf(hhmm, sizeof hhmm, "%02d:%02d", static_cast<int>(hms.hours().count()),
-                static_cast<int>(hms.minutes().count()));
-  return {Day{date::sys_days{day.time_since_epoch()}}, hhmm};
+  return {Day{date::sys_days{day.time_since_epoch()}}, date::format("%H:%M", local)};
 }
 
 std::string local_iso_time(std::string_view zone, std::int64_t micros) {
-  auto at = std::chrono::sys_time<std::chrono::milliseconds>(
-      std::chrono::milliseconds(micros >= 0 ? micros / 1000 : -((-micros + 999) / 1000)));
+  auto at = date::floor<std::chrono::milliseconds>(from_unix_micros(micros));
   std::chrono::seconds offset{0};
   try {
-    auto info = date::locate_zone(zone)->get_info(date::floor<std::chrono::seconds>(at));
-    offset = info.offset;
+    offset = date::locate_zone(zone)->get_info(date::floor<std::chrono::seconds>(at)).offset;
   } catch (...) {
   }
-  auto local = at + offset;
-  auto day = date::floor<date::days>(local);
-  Day d{day};
-  date::hh_mm_ss hms{local - day};
-  auto minutes = std::chrono::duration_cast<std::chrono::minutes>(offset).count();
-  char out[48];
-  std::snprintf(out, sizeof out, "%04d-%02u-%02uT%02d:%02d:%02d.%03d%c%02d:%02d",
-                static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
-                static_cast<unsigned>(d.day()), static_cast<int>(hms.hours().count()),
-                static_cast<int>(hms.minutes().count()), static_cast<int>(hms.seconds().count()),
-                static_cast<int>(hms.subseconds().count()), minutes < 0 ? '-' : '+',
-                static_cast<int>((minutes < 0 ? -minutes : minutes) / 60),
-                static_cast<int>((minutes < 0 ? -minutes : minutes) % 60));
-  return out;
+  date::local_time<std::chrono::milliseconds> local{(at + offset).time_since_epoch()};
+  std::ostringstream out;
+  date::to_stream(out, "%FT%T%Ez", local, nullptr, &offset);
+  return out.str();
 }
 
 }  // namespace bilvaro

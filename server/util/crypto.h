@@ -1,4 +1,5 @@
-// Small cryptographic helpers on OpenSSL: hashes, encodings and random values.
+// Small cryptographic helpers: hashes and random values on OpenSSL, the encodings on
+// libsodium.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +11,10 @@ namespace bilvaro {
 
 std::string sha256(std::string_view data);  // raw 32 bytes
 std::string sha256_hex(std::string_view data);
-std::string hex_encode(std::string_view bytes);
+std::string hex_encode(std::string_view bytes);  // lower case
 
 std::string base64url_encode(std::string_view bytes);  // no padding
+std::string base64_encode(std::string_view bytes);     // the standard alphabet, padded
 // The canonical unpadded form only: nullopt on padding, on characters outside the
 // alphabet and on leftover bits that are not zero.
 std::optional<std::string> base64url_decode(std::string_view text);

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
+#include "util/iso_time.h"
 #include "util/text.h"
 
 namespace bilvaro::log {
@@ -15,19 +15,6 @@ namespace bilvaro::log {
 namespace {
 
 std::atomic<Format> g_format{Format::kText};
-
-std::string now_iso() {
-  auto now = std::chrono::system_clock::now();
-  auto millis =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-  std::time_t seconds = static_cast<std::time_t>(millis / 1000);
-  std::tm tm{};
-  gmtime_r(&seconds, &tm);
-  char out[40];
-  std::size_t n = std::strftime(out, sizeof out, "%Y-%m-%dT%H:%M:%S", &tm);
-  std::snprintf(out + n, sizeof out - n, ".%03dZ", static_cast<int>(millis % 1000));
-  return out;
-}
 
 void emit(Level level, std::string_view text) {
   // Every line is UTF-8, whatever bytes a client sent in a path or header it names.
@@ -91,7 +78,8 @@ void write(Level level, std::string_view message, std::initializer_list<Field> f
     return emit(level, level == Level::kError ? "bilvaro-server: " + std::string(message)
                                               : std::string(message));
   }
-  std::string line = "{\"time\":\"" + now_iso() + "\",\"level\":\"";
+  std::string line =
+      "{\"time\":\"" + utc_iso_millis(std::chrono::system_clock::now()) + "\",\"level\":\"";
   line += level == Level::kError ? "error" : "info";
   line += "\",\"message\":" + json_string(message);
   for (const auto& field : fields) {

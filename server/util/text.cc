@@ -35,49 +35,65 @@ std::string fold_text(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `i`, or 0 with `ill_formed` set to the
+// length of the maximal ill-formed part there (at least 1).
+std::size_t sequence_at(std::string_view text, std::size_t i, std::size_t& ill_formed) {
+  unsigned char c = static_cast<unsigned char>(text[i]);
+  if (c < 0x80) return 1;
+  // The length the lead byte announces and the range its second byte must fall in, which
+  // excludes overlongs, surrogates and code points above U+10FFFF.
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  }
+  std::size_t good = length == 0 ? 0 : 1;  // bytes of the sequence that fit so far
+  while (good > 0 && good < length && i + good < text.size()) {
+    unsigned char next = static_cast<unsigned char>(text[i + good]);
+    bool fits = good == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
+    if (!fits) break;
+    ++good;
+  }
+  if (length > 0 && good == length) return length;
+  ill_formed = good == 0 ? 1 : good;
+  return 0;
+}
+
+}  // namespace
+
 std::string replace_invalid_utf8(std::string_view text) {
   static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
   std::string out;
   out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      ++i;
-      continue;
-    }
-    // The length the lead byte announces and the range its second byte must fall in, which
-    // excludes overlongs, surrogates and code points above U+10FFFF.
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    }
-    std::size_t good = length == 0 ? 0 : 1;  // bytes of the sequence that fit so far
-    while (good > 0 && good < length && i + good < text.size()) {
-      unsigned char next = static_cast<unsigned char>(text[i + good]);
-      bool fits = good == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
-      if (!fits) break;
-      ++good;
-    }
-    if (length > 0 && good == length) {
-      out.append(text.substr(i, length));
-      i += length;
+  for (std::size_t i = 0, bad = 0; i < text.size();) {
+    if (std::size_t n = sequence_at(text, i, bad)) {
+      out.append(text.substr(i, n));
+      i += n;
     } else {
       out.append(kReplacement);
-      i += good == 0 ? 1 : good;
+      i += bad;
     }
   }
   return out;
+}
+
+bool valid_utf8(std::string_view text) {
+  for (std::size_t i = 0, bad = 0; i < text.size();) {
+    std::size_t n = sequence_at(text, i, bad);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
 }
 
 namespace {

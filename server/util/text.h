@@ -14,6 +14,9 @@ std::string fold_text(std::string_view text);
 // surrogate sequence) replaced by U+FFFD, one for each maximal ill-formed part; well-formed
 // text comes back unchanged. For text that leaves the process as UTF-8, such as log lines.
 std::string replace_invalid_utf8(std::string_view text);
+// True when `text` is well-formed UTF-8 (no overlongs, no surrogates, nothing above
+// U+10FFFF), by the same reading.
+bool valid_utf8(std::string_view text);
 
 // Whether well-formed UTF-8 `text` has a character that shows: one that is not a space of
 // any width, a control, or a character drawn as nothing (zero-width and joiner characters,
