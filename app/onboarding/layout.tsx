@@ -1,11 +1,11 @@
 import type { ReactNode } from "react";
-import { AuthProvider } from "@/web/data/auth/AuthProvider";
 import { AppProviders } from "@/web/ui/frame/AppProviders";
+import { LiveSession } from "@/web/ui/frame/LiveSession";
 
 export default function OnboardingLayout({ children }: { children: ReactNode }) {
   return (
     <AppProviders>
-      <AuthProvider>{children}</AuthProvider>
+      <LiveSession>{children}</LiveSession>
     </AppProviders>
   );
 }

@@ -1,5 +1,5 @@
+import { isIconName } from "../../icons/isIconName";
 import { dayKeyOf, dayOfMonth } from "../../ledger/calendar";
-import { isIconName } from "../../ui/icons/isIconName";
 import { CodedError } from "../apiError";
 import type { Actions, EntryInput } from "../dataSource";
 import { leaveHooks } from "../live/leaveHooks";
