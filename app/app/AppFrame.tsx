@@ -2,24 +2,25 @@
 
 import dynamic from "next/dynamic";
 import type { ReactNode } from "react";
+import { AuthProvider } from "@/web/data/auth/AuthProvider";
 import { AppProviders } from "@/web/ui/frame/AppProviders";
 import { AppShell } from "@/web/ui/frame/AppShell";
 import { AuthGuard } from "@/web/ui/frame/AuthGuard";
 import { IntroMotion } from "@/web/ui/frame/IntroMotion";
-import { LiveSession } from "@/web/ui/frame/LiveSession";
 import { PageErrorBoundary } from "@/web/ui/frame/PageErrorBoundary";
 import { ReopenQuickAddDraft } from "@/web/ui/frame/ReopenQuickAddDraft";
 import { TypeAhead } from "@/web/ui/frame/TypeAhead";
+import { pageLocale } from "@/web/ui/text/localeStore";
 
 /**
  * A demo build has no sign-in: its sample member is signed in from the start.
  * Read by the constant condition so that a live build never carries it.
  */
-const SessionProvider: typeof LiveSession =
+const SessionProvider: typeof AuthProvider =
   process.env.NEXT_PUBLIC_DATA_SOURCE === "fixture"
     ? (require("@/web/data/demo/DemoSession") as typeof import("@/web/data/demo/DemoSession"))
         .DemoSession
-    : LiveSession;
+    : AuthProvider;
 
 // Loaded the first time a quick-add request is set, so it is not part of the first load;
 // meanwhile a stand-in keeps the keys typed for its line.
@@ -40,7 +41,7 @@ export function AppFrame({ children }: { children: ReactNode }) {
   return (
     <AppProviders>
       <IntroMotion />
-      <SessionProvider>
+      <SessionProvider language={pageLocale}>
         <AuthGuard>
           <ReopenQuickAddDraft />
           <AppShell quickAddSheet={QuickAddSheet} desktopBridge={TrayBridge}>
