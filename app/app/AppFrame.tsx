@@ -10,6 +10,7 @@ import { IntroMotion } from "@/web/ui/frame/IntroMotion";
 import { PageErrorBoundary } from "@/web/ui/frame/PageErrorBoundary";
 import { ReopenQuickAddDraft } from "@/web/ui/frame/ReopenQuickAddDraft";
 import { TypeAhead } from "@/web/ui/frame/TypeAhead";
+import { pageLocale } from "@/web/ui/text/localeStore";
 
 /**
  * A demo build has no sign-in: its sample member is signed in from the start.
@@ -40,7 +41,7 @@ export function AppFrame({ children }: { children: ReactNode }) {
   return (
     <AppProviders>
       <IntroMotion />
-      <SessionProvider>
+      <SessionProvider language={pageLocale}>
         <AuthGuard>
           <ReopenQuickAddDraft />
           <AppShell quickAddSheet={QuickAddSheet} desktopBridge={TrayBridge}>

@@ -1,48 +1,35 @@
+import type { IconName } from "../icons/isIconName";
 import type {
+  Category,
   DayKey,
+  Entry,
   EntryKind,
-  LedgerEntry,
+  Household,
   LedgerFixedCost,
+  Member,
   MonthKey,
+  OriginalAmount,
   Who,
 } from "../ledger/ledgerRecords";
-import type { IconName } from "../ui/icons/isIconName";
 
 /**
  * The household's records in the form every screen uses. The wire forms and
- * their mapping live in wire.ts.
+ * their mapping live in wire.ts; the records the ledger's pure helpers read
+ * (entries, categories, the household) are declared beside them, in
+ * web/ledger/ledgerRecords.ts, and are the same types here.
  */
 
-export type { DayKey, EntryKind, MonthKey, Who };
-
-/** An amount as typed in a currency other than the household's. */
-export interface OriginalAmount {
-  amount: number;
-  currency: string;
-}
-
-export interface Member {
-  id: string;
-  name: string;
-  /** The signed-in person. */
-  isMe: boolean;
-  /** The household's creator, where known. */
-  isOwner?: boolean;
-  joinedAt: DayKey;
-}
-
-export interface Household {
-  id: string;
-  name: string;
-  currency: string;
-  inviteCode: string;
-  createdAt: DayKey;
-  /** Null when no budget is set (the backend's 0 included). */
-  monthlyBudget: number | null;
-  savingGoal: number | null;
-  /** At most two; the signed-in member first. */
-  members: Member[];
-}
+export type {
+  Category,
+  DayKey,
+  Entry,
+  EntryKind,
+  Household,
+  Member,
+  MonthKey,
+  OriginalAmount,
+  Who,
+};
 
 export interface Account {
   email: string;
@@ -56,28 +43,6 @@ export interface NotificationPrefs {
   briefing: boolean;
 }
 export type NotificationPrefKey = keyof NotificationPrefs;
-
-export interface Entry extends LedgerEntry {
-  name: string;
-  memo: string;
-  /** Member id of who typed the entry in. */
-  recordedBy: string;
-  /** "HH:MM" or null. */
-  time: string | null;
-  /** Present only as a non-empty list, on unsorted expenses. */
-  suggestedCategoryIds?: string[];
-  original: OriginalAmount | null;
-}
-
-export interface Category {
-  id: string;
-  name: string;
-  icon: IconName;
-  kind: EntryKind;
-  budget: number | null;
-  /** Position within its kind, from 0. */
-  order: number;
-}
 
 export interface FixedCost extends LedgerFixedCost {
   id: string;

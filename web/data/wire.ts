@@ -1,4 +1,4 @@
-import { isIconName } from "../ui/icons/isIconName";
+import { isIconName } from "../icons/isIconName";
 import {
   type Account,
   type Briefing,

@@ -1,6 +1,11 @@
+import type { IconName } from "../icons/isIconName";
+
 /**
- * The fields of entries and fixed costs that the month arithmetic reads. The data
- * layer's full records carry these and more, so they can be passed as they are.
+ * The records the pure ledger helpers read: entries, categories and the
+ * household as every screen uses them, and the fields of fixed costs that the
+ * month arithmetic reads (the data layer's full record carries these and more,
+ * so it can be passed as it is). web/data/records.ts exports them with the
+ * other records.
  */
 
 /** Year and month, "2026-03"; string order is calendar order. */
@@ -32,4 +37,55 @@ export interface LedgerFixedCost {
   paid: boolean;
   /** Day of the month it falls on. */
   day: number;
+}
+
+/** An amount as typed in a currency other than the household's. */
+export interface OriginalAmount {
+  amount: number;
+  currency: string;
+}
+
+export interface Member {
+  id: string;
+  name: string;
+  /** The signed-in person. */
+  isMe: boolean;
+  /** The household's creator, where known. */
+  isOwner?: boolean;
+  joinedAt: DayKey;
+}
+
+export interface Household {
+  id: string;
+  name: string;
+  currency: string;
+  inviteCode: string;
+  createdAt: DayKey;
+  /** Null when no budget is set (the backend's 0 included). */
+  monthlyBudget: number | null;
+  savingGoal: number | null;
+  /** At most two; the signed-in member first. */
+  members: Member[];
+}
+
+export interface Entry extends LedgerEntry {
+  name: string;
+  memo: string;
+  /** Member id of who typed the entry in. */
+  recordedBy: string;
+  /** "HH:MM" or null. */
+  time: string | null;
+  /** Present only as a non-empty list, on unsorted expenses. */
+  suggestedCategoryIds?: string[];
+  original: OriginalAmount | null;
+}
+
+export interface Category {
+  id: string;
+  name: string;
+  icon: IconName;
+  kind: EntryKind;
+  budget: number | null;
+  /** Position within its kind, from 0. */
+  order: number;
 }

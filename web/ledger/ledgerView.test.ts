@@ -1,4 +1,4 @@
-import type { Category, Entry } from "../data/records";
+import type { Category, Entry } from "./ledgerRecords";
 import {
   buildMonthView,
   buildSearchView,

@@ -1,6 +1,6 @@
-import type { Category, DayKey, Entry, EntryKind, Household, MonthKey, Who } from "../data/records";
 import { monthDayOf, noonOf, shiftMonth } from "./calendar";
 import { indexById, isUnsorted, type MonthTotals, monthTotals, signedAmount } from "./entryTotals";
+import type { Category, DayKey, Entry, EntryKind, Household, MonthKey, Who } from "./ledgerRecords";
 
 /**
  * What the ledger screens show, computed from the month's entries and the

@@ -1,101 +1,26 @@
-import { type AuthChangeEvent, AuthRetryableFetchError, type Session } from "@supabase/auth-js";
 import { QueryClientProvider, QueryObserver } from "@tanstack/react-query";
-import { act, render, screen, waitFor } from "@testing-library/react";
-import { AuthGuard } from "@/web/ui/frame/AuthGuard";
-import { replacePage } from "@/web/ui/frame/navigation";
+import { act, render, waitFor } from "@testing-library/react";
 import { api } from "../apiRequest";
 import { apiToken, setApiToken } from "../apiToken";
 import { leaveHooks } from "../live/leaveHooks";
-import { fail, fakeBackend, gate, ok, type SentRequest } from "../live/testing/fakeBackend";
+import { fail, fakeBackend, gate, ok } from "../live/testing/fakeBackend";
 import { createQueryClient } from "../queryClient";
 import { queryKeys } from "../queryKeys";
-import type { WireAccountPayload } from "../wire";
 import { AuthProvider } from "./AuthProvider";
 import { type AuthState, useAuthContext } from "./authState";
-import { onSessionLost } from "./sessionLoss";
+import {
+  acceptOnly,
+  emitAuthChange as emit,
+  fakeAuthClient as fakeClient,
+  KOREAN_ONLY,
+  accountPayload as payload,
+  resetFakeAuthClient,
+  session,
+} from "./testing/fakeAuthClient";
 
-type Listener = (event: AuthChangeEvent, session: Session | null) => void;
-
-/**
- * The authentication client as the provider uses it: a session read and change
- * notices. Like the real client it keeps the session in the browser's storage,
- * where every tab finds it.
- */
-const fakeClient = vi.hoisted(() => ({
-  get current(): Session | null {
-    const raw = localStorage.getItem("sb-bilvaro-auth-token");
-    return raw === null ? null : (JSON.parse(raw) as Session);
-  },
-  set current(next: Session | null) {
-    if (next) localStorage.setItem("sb-bilvaro-auth-token", JSON.stringify(next));
-    else localStorage.removeItem("sb-bilvaro-auth-token");
-  },
-  listeners: new Set<(event: string, session: unknown) => void>(),
-  getSession: async () => ({ data: { session: fakeClient.current }, error: null }),
-  signOut: vi.fn(async () => {
-    fakeClient.current = null;
-    for (const listener of fakeClient.listeners) listener("SIGNED_OUT", null);
-    return { error: null as Error | null };
-  }),
-  /** The session a refresh gives (null: the service refuses); announced as the real client does. */
-  refreshed: null as Session | null,
-  refreshSession: vi.fn(async () => {
-    const next = fakeClient.refreshed;
-    if (!next) return { data: { session: null, user: null }, error: new Error("refused") };
-    fakeClient.current = next;
-    for (const listener of fakeClient.listeners) listener("TOKEN_REFRESHED", next);
-    return { data: { session: next, user: next.user }, error: null };
-  }),
-  onAuthStateChange(listener: (event: string, session: unknown) => void) {
-    fakeClient.listeners.add(listener);
-    return { data: { subscription: { unsubscribe: () => fakeClient.listeners.delete(listener) } } };
-  },
-}));
-vi.mock("./authClient", () => ({ authClient: () => fakeClient }));
-vi.mock("@/web/ui/frame/navigation", () => ({
-  replacePage: vi.fn(),
-  currentPathAndQuery: () => `${window.location.pathname}${window.location.search}`,
-}));
-
-function session(userId: string, token: string): Session {
-  return {
-    access_token: token,
-    refresh_token: `r-${token}`,
-    expires_in: 3600,
-    token_type: "bearer",
-    user: {
-      id: userId,
-      app_metadata: { provider: "email" },
-      user_metadata: {},
-      aud: "authenticated",
-      created_at: "2026-01-01T00:00:00Z",
-    },
-  };
-}
-
-function payload(id: string, household: boolean, name = "서연"): WireAccountPayload {
-  return {
-    me: { id, email: `${id}@example.com`, name, locale: "ko", timezone: "Asia/Seoul" },
-    household: household
-      ? {
-          id: "h1",
-          name: "우리집",
-          currency: "KRW",
-          inviteCode: "KONG2026",
-          createdAt: "2026-01-01T00:00:00Z",
-          members: [{ id, name, joinedAt: "2026-01-01T00:00:00Z" }],
-        }
-      : null,
-    notificationPrefs: { partner: true, fixed: true, budget: true, briefing: true },
-  };
-}
-
-function emit(event: AuthChangeEvent, next: Session | null) {
-  fakeClient.current = next;
-  act(() => {
-    for (const listener of fakeClient.listeners) (listener as Listener)(event, next);
-  });
-}
+vi.mock("./authClient", async () =>
+  (await import("./testing/fakeAuthClient")).fakeAuthClientModule(),
+);
 
 /** The state the provider published last, as its consumers see it. */
 const seen: { state: AuthState | null } = { state: null };
@@ -110,7 +35,7 @@ function renderProvider() {
   seen.state = null;
   render(
     <QueryClientProvider client={queryClient}>
-      <AuthProvider>
+      <AuthProvider language={KOREAN_ONLY}>
         <Probe />
       </AuthProvider>
     </QueryClientProvider>,
@@ -130,12 +55,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
-  localStorage.clear();
-  fakeClient.refreshed = null;
-  fakeClient.refreshSession.mockClear();
-  fakeClient.signOut.mockClear();
-  vi.mocked(replacePage).mockClear();
-  fakeClient.listeners.clear();
+  resetFakeAuthClient();
   setApiToken(null);
   vi.unstubAllGlobals();
 });
@@ -280,10 +200,6 @@ describe("AuthProvider", () => {
 });
 
 describe("a token the backend refuses while the session holds it", () => {
-  /** Answers with the route's data for the accepted token, 401 for any other. */
-  const acceptOnly = (token: string, data: unknown) => (request: SentRequest) =>
-    request.headers.Authorization === `Bearer ${token}` ? ok(data) : fail(401, "UNAUTHORIZED");
-
   it("refreshes the session once and loads the account with the new token", async () => {
     fakeClient.current = session("u1", "tok-1");
     fakeClient.refreshed = session("u1", "tok-2");
@@ -323,91 +239,6 @@ describe("a token the backend refuses while the session holds it", () => {
     expect(fakeClient.refreshSession).toHaveBeenCalledTimes(1);
     expect(backend.sent("GET", "/categories")).toHaveLength(2);
     expect(state().session?.access_token).toBe("tok-2");
-  });
-
-  /** The app under the guard. */
-  function renderGuardedApp() {
-    const queryClient = createQueryClient();
-    render(
-      <QueryClientProvider client={queryClient}>
-        <AuthProvider>
-          <AuthGuard>
-            <p>the app</p>
-          </AuthGuard>
-        </AuthProvider>
-      </QueryClientProvider>,
-    );
-  }
-
-  it.each([
-    ["the refreshed token is refused too", session("u1", "tok-2")],
-    ["the session cannot be refreshed", null],
-  ])(
-    "ends the session and goes to sign-in saying why, with the way back, when %s",
-    async (_case, refreshed) => {
-      window.history.replaceState(null, "", "/app/reports?m=2026-05");
-      fakeClient.current = session("u1", "tok-1");
-      fakeClient.refreshed = refreshed;
-      const lost: string[] = [];
-      const stop = onSessionLost((userId) => lost.push(userId));
-      const backend = fakeBackend({ "GET /me": fail(401, "UNAUTHORIZED") });
-      renderGuardedApp();
-
-      await waitFor(() =>
-        expect(replacePage).toHaveBeenCalledWith(
-          `/login?next=${encodeURIComponent("/app/reports?m=2026-05")}&error=session`,
-        ),
-      );
-      stop();
-      expect(lost).toEqual(["u1"]);
-      expect(fakeClient.refreshSession).toHaveBeenCalledTimes(1);
-      expect(backend.sent("GET", "/me")).toHaveLength(refreshed ? 2 : 1);
-      expect(fakeClient.current).toBeNull();
-      // Ending a refused session asks the service for nothing: a sign-out would
-      // end the stored session for every tab, whatever it holds by then.
-      expect(fakeClient.signOut).not.toHaveBeenCalled();
-      expect(apiToken()).toBeNull();
-      expect(screen.queryByText("the app")).toBeNull();
-      expect(screen.queryByRole("button", { name: "다시 하기" })).toBeNull();
-    },
-  );
-
-  it("keeps and takes over the session another tab stored while the refresh was refused", async () => {
-    window.history.replaceState(null, "", "/app");
-    fakeClient.current = session("u1", "tok-1");
-    // The refresh is refused because another tab used the refresh token first
-    // and stored what it got.
-    fakeClient.refreshSession.mockImplementationOnce(async () => {
-      fakeClient.current = session("u1", "tok-other");
-      return { data: { session: null, user: null }, error: new Error("discarded") };
-    });
-    const backend = fakeBackend({ "GET /me": acceptOnly("tok-other", payload("u1", true)) });
-    renderGuardedApp();
-
-    await screen.findByText("the app");
-    expect(apiToken()).toBe("tok-other");
-    expect(fakeClient.current?.access_token).toBe("tok-other");
-    expect(backend.sent("GET", "/me").map((request) => request.headers.Authorization)).toEqual([
-      "Bearer tok-1",
-      "Bearer tok-other",
-    ]);
-    expect(replacePage).not.toHaveBeenCalled();
-    expect(fakeClient.signOut).not.toHaveBeenCalled();
-  });
-
-  it("keeps the session and offers a retry when the service cannot be reached to refresh it", async () => {
-    fakeClient.current = session("u1", "tok-1");
-    fakeClient.refreshSession.mockImplementationOnce(async () => ({
-      data: { session: null, user: null },
-      error: new AuthRetryableFetchError("Failed to fetch", 0),
-    }));
-    fakeBackend({ "GET /me": fail(401, "UNAUTHORIZED") });
-    renderGuardedApp();
-
-    await screen.findByRole("button", { name: "다시 하기" });
-    expect(fakeClient.current?.access_token).toBe("tok-1");
-    expect(apiToken()).toBe("tok-1");
-    expect(replacePage).not.toHaveBeenCalled();
   });
 
   it("takes over a session another tab stores, so requests here carry its token", async () => {

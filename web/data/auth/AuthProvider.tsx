@@ -3,7 +3,6 @@
 import { isAuthRetryableFetchError, type Session } from "@supabase/auth-js";
 import { useQueryClient } from "@tanstack/react-query";
 import { type ReactNode, useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { currentLocale, subscribeLocale } from "../../ui/text/localeStore";
 import { ApiError } from "../apiError";
 import { apiRequest } from "../apiRequest";
 import { setApiToken, subscribeRefusedToken } from "../apiToken";
@@ -13,7 +12,7 @@ import { setSignInProvider } from "../signInProvider";
 import type { WireAccountPayload } from "../wire";
 import { authClient } from "./authClient";
 import { AuthContext, type AuthHousehold, type AuthState, SIGNED_OUT } from "./authState";
-import { syncLocaleAndTimeZone } from "./localeSync";
+import { type InterfaceLanguage, syncLocaleAndTimeZone } from "./localeSync";
 import { type RefusalOutcome, type RefusalSteps, settleRefusal } from "./refusedSession";
 import { announceSessionLost } from "./sessionLoss";
 import { dropStoredSessionIf, readStoredSession, storedSessionOf } from "./storedSession";
@@ -69,7 +68,7 @@ const REFUSAL_STEPS: RefusalSteps = {
  * Owns the session state of every screen below it. It hands each new access
  * token to the transport at once (token refreshes included), loads the account
  * once per user, and keeps the account's language and time zone in step with
- * the device while someone is signed in.
+ * the interface's `language` and the device while someone is signed in.
  *
  * When the backend refuses the session's token (401) although the session
  * still holds it, the stored session is read again: a newer one another tab
@@ -81,7 +80,13 @@ const REFUSAL_STEPS: RefusalSteps = {
  * that refreshed it meanwhile keeps it; listeners put unsaved input away; and
  * the guard sends the person to sign-in, saying why, with the way back.
  */
-export function AuthProvider({ children }: { children: ReactNode }) {
+export function AuthProvider({
+  children,
+  language,
+}: {
+  children: ReactNode;
+  language: InterfaceLanguage;
+}) {
   const queryClient = useQueryClient();
   const [published, setPublished] = useState<PublishedState>({
     ...SIGNED_OUT_STATE,
@@ -272,10 +277,10 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   const userId = published.user?.id;
   useEffect(() => {
     if (!userId) return;
-    const sync = () => void syncLocaleAndTimeZone(queryClient, currentLocale());
+    const sync = () => void syncLocaleAndTimeZone(queryClient, language.currentLocale());
     sync();
-    return subscribeLocale(sync);
-  }, [userId, queryClient]);
+    return language.subscribeLocale(sync);
+  }, [userId, queryClient, language]);
 
   const retry = useCallback(() => {
     const session = latestSession.current;

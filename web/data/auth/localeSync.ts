@@ -17,6 +17,16 @@ export function deviceTimeZone(): string | undefined {
   }
 }
 
+/**
+ * The interface language as the session provider follows it: the language
+ * shown now, and notice of each completed switch. The text layer owns it and
+ * hands it in, so sign-in reads no view code.
+ */
+export interface InterfaceLanguage {
+  currentLocale(): string;
+  subscribeLocale(listener: () => void): () => void;
+}
+
 let running = false;
 
 /**

@@ -202,7 +202,7 @@ describe("household", () => {
 
   it("leaves a missing household missing", async () => {
     const { actions, state, store } = demo();
-    store.update(() => ({ household: null }));
+    store.setState(() => ({ household: null }));
     await settled(actions.setMonthlyBudget(100));
     await settled(actions.updateHousehold({ name: "집" }));
     expect(state().household).toBeNull();
@@ -335,7 +335,7 @@ describe("fixed costs", () => {
   it("an existing cost keeps its next date unless its day changes, and always keeps paid", async () => {
     const { actions, state, store } = demo();
     // Last month's rent still open: a date no new occurrence would give.
-    store.update((s) => ({
+    store.setState((s) => ({
       fixed: s.fixed.map((f) => (f.id === "f-4" ? { ...f, nextDate: "2026-10-25" } : f)),
     }));
     const cheaper = await settled(

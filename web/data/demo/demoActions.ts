@@ -1,5 +1,5 @@
+import { isIconName } from "../../icons/isIconName";
 import { dayKeyOf, dayOfMonth } from "../../ledger/calendar";
-import { isIconName } from "../../ui/icons/isIconName";
 import { CodedError } from "../apiError";
 import type { Actions, EntryInput } from "../dataSource";
 import { leaveHooks } from "../live/leaveHooks";
@@ -67,18 +67,18 @@ export function createDemoActions({ store, sample, now }: DemoActionsSetup): Act
   const addedByClientId = new Map<string, Entry>();
 
   const mapEntries = (change: (entry: Entry) => Entry) =>
-    store.update((state) => ({ entries: state.entries.map(change) }));
+    store.setState((state) => ({ entries: state.entries.map(change) }));
   const mapCategories = (change: (category: Category) => Category) =>
-    store.update((state) => ({ categories: state.categories.map(change) }));
+    store.setState((state) => ({ categories: state.categories.map(change) }));
   const mapFixed = (change: (cost: FixedCost) => FixedCost) =>
-    store.update((state) => ({ fixed: state.fixed.map(change) }));
+    store.setState((state) => ({ fixed: state.fixed.map(change) }));
   const changeHousehold = (change: Partial<Household>) =>
-    store.update((state) =>
+    store.setState((state) =>
       state.household ? { household: { ...state.household, ...change } } : {},
     );
   /** One change: the category goes, its entries and fixed costs move to `toId`. */
   const removeCategory = (fromId: string, toId: string | null) =>
-    store.update((state) => ({
+    store.setState((state) => ({
       categories: state.categories.filter((category) => category.id !== fromId),
       entries: state.entries.map((entry) =>
         entry.categoryId === fromId ? { ...entry, categoryId: toId } : entry,
@@ -111,7 +111,7 @@ export function createDemoActions({ store, sample, now }: DemoActionsSetup): Act
         original: originalOf(input.amount, input.currency, household),
       };
       if (input.clientId !== undefined) addedByClientId.set(input.clientId, entry);
-      store.update((state) => ({ entries: [entry, ...state.entries] }));
+      store.setState((state) => ({ entries: [entry, ...state.entries] }));
       return entry;
     },
 
@@ -132,7 +132,7 @@ export function createDemoActions({ store, sample, now }: DemoActionsSetup): Act
       await simulatedLatency();
       const former = store.getState().entries;
       const removed = new Set(ids.filter((id) => former.some((entry) => entry.id === id)));
-      store.update((state) => ({
+      store.setState((state) => ({
         entries: state.entries.filter((entry) => !removed.has(entry.id)),
       }));
       let undone = false;
@@ -140,7 +140,7 @@ export function createDemoActions({ store, sample, now }: DemoActionsSetup): Act
         if (undone) return;
         undone = true;
         await simulatedLatency();
-        store.update((state) => ({ entries: restoreRemoved(state.entries, former, removed) }));
+        store.setState((state) => ({ entries: restoreRemoved(state.entries, former, removed) }));
       };
     },
 
@@ -201,7 +201,7 @@ export function createDemoActions({ store, sample, now }: DemoActionsSetup): Act
         budget: null,
         order: store.getState().categories.filter((other) => other.kind === kind).length,
       };
-      store.update((state) => ({ categories: [...state.categories, category] }));
+      store.setState((state) => ({ categories: [...state.categories, category] }));
       return category;
     },
 
@@ -247,17 +247,17 @@ export function createDemoActions({ store, sample, now }: DemoActionsSetup): Act
         nextDate: nextOccurrence(input.day, today),
         paid: input.day < dayOfMonth(today),
       };
-      store.update((state) => ({ fixed: [...state.fixed, created] }));
+      store.setState((state) => ({ fixed: [...state.fixed, created] }));
       return created;
     },
 
     async deleteFixed(id) {
       await simulatedLatency();
-      store.update((state) => ({ fixed: state.fixed.filter((cost) => cost.id !== id) }));
+      store.setState((state) => ({ fixed: state.fixed.filter((cost) => cost.id !== id) }));
     },
 
     async markNotifRead(id) {
-      store.update((state) => ({
+      store.setState((state) => ({
         notifs: state.notifs.map((notice) =>
           notice.id === id ? { ...notice, read: true } : notice,
         ),
@@ -265,17 +265,17 @@ export function createDemoActions({ store, sample, now }: DemoActionsSetup): Act
     },
 
     async markAllNotifsRead() {
-      store.update((state) => ({
+      store.setState((state) => ({
         notifs: state.notifs.map((notice) => ({ ...notice, read: true })),
       }));
     },
 
     async setNotifPref(key, on) {
-      store.update((state) => ({ notifPrefs: { ...state.notifPrefs, [key]: on } }));
+      store.setState((state) => ({ notifPrefs: { ...state.notifPrefs, [key]: on } }));
     },
 
     async rateBriefing(id, helpful) {
-      store.update((state) => ({
+      store.setState((state) => ({
         briefings: state.briefings.map((briefing) =>
           briefing.id === id ? { ...briefing, helpful } : briefing,
         ),
@@ -283,7 +283,7 @@ export function createDemoActions({ store, sample, now }: DemoActionsSetup): Act
     },
 
     async markBriefingActionDone(briefingId, actionId) {
-      store.update((state) => ({
+      store.setState((state) => ({
         briefings: state.briefings.map((briefing) =>
           briefing.id === briefingId
             ? {
@@ -305,7 +305,7 @@ export function createDemoActions({ store, sample, now }: DemoActionsSetup): Act
         monthlyBudget: input.monthlyBudget ? input.monthlyBudget : null,
         members: sample.household.members.filter((member) => member.isMe),
       };
-      store.update(() => ({ household }));
+      store.setState(() => ({ household }));
       return household;
     },
 
@@ -315,7 +315,7 @@ export function createDemoActions({ store, sample, now }: DemoActionsSetup): Act
         throw new CodedError("INVALID_INVITE_CODE");
       }
       const household = sample.household;
-      store.update(() => ({ household }));
+      store.setState(() => ({ household }));
       return household;
     },
 

@@ -1,31 +1,13 @@
+import { createStore, type StoreApi } from "zustand/vanilla";
 import type { DemoState } from "./demoData";
 
-export interface DemoStore {
-  /** The current record; replaced, never changed in place. */
-  getState(): DemoState;
-  /**
-   * Replaces the record by a copy with the members the recipe returns and tells
-   * every listener. The recipe sees the record as it is at that moment.
-   */
-  update(recipe: (state: DemoState) => Partial<DemoState>): void;
-  /** Returns the operation that stops the listening. */
-  subscribe(listener: () => void): () => void;
-}
+/**
+ * The demo's record. `setState` takes a recipe that sees the record as it is
+ * at that moment and returns the members to replace; the record is replaced by
+ * a copy, never changed in place, and every listener is told.
+ */
+export type DemoStore = StoreApi<DemoState>;
 
 export function createDemoStore(initial: DemoState): DemoStore {
-  let state = initial;
-  const listeners = new Set<() => void>();
-  return {
-    getState: () => state,
-    update(recipe) {
-      state = { ...state, ...recipe(state) };
-      for (const listener of [...listeners]) listener();
-    },
-    subscribe(listener) {
-      listeners.add(listener);
-      return () => {
-        listeners.delete(listener);
-      };
-    },
-  };
+  return createStore<DemoState>()(() => initial);
 }

@@ -1,4 +1,5 @@
 import { useMemo } from "react";
+import { useStore } from "zustand";
 import type { DataSource } from "../dataSource";
 import { createDemoActions } from "./demoActions";
 import {
@@ -11,7 +12,6 @@ import {
 import { createDemoStore } from "./demoStore";
 import { type DemoSwitches, NO_SWITCHES, pageSwitches, sampleFor } from "./switches";
 import { useDemoLoadable } from "./useDemoLoadable";
-import { useDemoState } from "./useDemoState";
 
 /** The demo's fixed moment: 14 November 2026, 19:30 on the device's clock face. */
 export function demoNow(): Date {
@@ -36,7 +36,7 @@ export function createFixtureSource(switches: DemoSwitches = NO_SWITCHES): DataS
     now: demoNow,
 
     useHousehold() {
-      const { household } = useDemoState(store);
+      const { household } = useStore(store);
       return useDemoLoadable(forced, household ?? undefined, undefined);
     },
 
@@ -45,23 +45,23 @@ export function createFixtureSource(switches: DemoSwitches = NO_SWITCHES): DataS
     },
 
     useNotifPrefs() {
-      return useDemoLoadable(forced, useDemoState(store).notifPrefs, undefined);
+      return useDemoLoadable(forced, useStore(store).notifPrefs, undefined);
     },
 
     useEntries(month) {
-      const { entries } = useDemoState(store);
+      const { entries } = useStore(store);
       const data = useMemo(() => entriesOfMonth(entries, month), [entries, month]);
       return useDemoLoadable(forced, data, NO_ENTRIES);
     },
 
     useUnsorted() {
-      const { entries } = useDemoState(store);
+      const { entries } = useStore(store);
       const data = useMemo(() => unsortedEntries(entries), [entries]);
       return useDemoLoadable(forced, data, NO_ENTRIES);
     },
 
     useSearch(text) {
-      const { entries } = useDemoState(store);
+      const { entries } = useStore(store);
       const data = useMemo(() => searchEntries(entries, text), [entries, text]);
       return useDemoLoadable(forced, data, NO_ENTRIES);
     },
@@ -71,27 +71,27 @@ export function createFixtureSource(switches: DemoSwitches = NO_SWITCHES): DataS
     },
 
     useMonthSpent(month) {
-      const { entries } = useDemoState(store);
+      const { entries } = useStore(store);
       const data = useMemo(() => monthSpent(entries, month), [entries, month]);
       return useDemoLoadable(forced, data, 0);
     },
 
     useCategories() {
-      const { categories } = useDemoState(store);
+      const { categories } = useStore(store);
       const data = useMemo(() => categoriesInOrder(categories), [categories]);
       return useDemoLoadable(forced, data, undefined);
     },
 
     useFixed() {
-      return useDemoLoadable(forced, useDemoState(store).fixed, NO_ENTRIES);
+      return useDemoLoadable(forced, useStore(store).fixed, NO_ENTRIES);
     },
 
     useNotifs() {
-      return useDemoLoadable(forced, useDemoState(store).notifs, NO_ENTRIES);
+      return useDemoLoadable(forced, useStore(store).notifs, NO_ENTRIES);
     },
 
     useBriefings() {
-      return useDemoLoadable(forced, useDemoState(store).briefings, NO_ENTRIES);
+      return useDemoLoadable(forced, useStore(store).briefings, NO_ENTRIES);
     },
 
     useActions() {

@@ -1,8 +1,8 @@
+import { isIconName } from "../../icons/isIconName";
 import { dayKeyOf, dayOfMonth, monthOfDay } from "../../ledger/calendar";
 import { isUnsorted, monthTotals, sumAmounts } from "../../ledger/entryTotals";
 import { nextFixedDue, remainingFixedCosts } from "../../ledger/fixedCosts";
 import { describeInZones } from "../../test/timeZones";
-import { isIconName } from "../../ui/icons/isIconName";
 import type { Entry } from "../records";
 import { unsortedEntries } from "./demoQueries";
 import { koreanSample } from "./sampleHousehold";

@@ -1,7 +1,7 @@
 import { type QueryClient, useQuery, useQueryClient } from "@tanstack/react-query";
-import { useSyncExternalStore } from "react";
+import { useStore } from "zustand";
 import { api, apiRequest, fetchAllPages, type Query } from "../apiRequest";
-import { apiToken, subscribeApiToken } from "../apiToken";
+import { apiTokenSlot } from "../apiToken";
 import type { Loadable } from "../dataSource";
 import { queryKeys } from "../queryKeys";
 import type {
@@ -37,13 +37,11 @@ import {
 import { accountQuery, loadMemberIds } from "./accountQuery";
 import { toLoadable } from "./toLoadable";
 
+const holdsToken = ({ token }: { token: string | null }) => token !== null;
+
 /** Reads run only while a session holds an access token; without one they stay loading. */
 function useHasSession(): boolean {
-  return useSyncExternalStore(
-    subscribeApiToken,
-    () => apiToken() !== null,
-    () => false,
-  );
+  return useStore(apiTokenSlot, holdsToken);
 }
 
 function useAccountQuery<T>(select: (payload: WireAccountPayload) => T) {

@@ -1,9 +1,9 @@
 import { errorCodeOf } from "@/web/data/apiError";
 import type { Actions } from "@/web/data/dataSource";
 import type { Category } from "@/web/data/records";
+import type { IconName } from "@/web/icons/isIconName";
 import { refusalReason } from "@/web/ui/frame/saveFailure";
 import type { ShowToast } from "@/web/ui/frame/toasts";
-import type { IconName } from "@/web/ui/icons/isIconName";
 
 type Translate = (key: string, params?: Record<string, string | number>) => string;
 

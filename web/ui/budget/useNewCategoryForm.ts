@@ -1,7 +1,7 @@
 "use client";
 
 import { useRef, useState } from "react";
-import type { IconName } from "@/web/ui/icons/isIconName";
+import type { IconName } from "@/web/icons/isIconName";
 import { useBudgetActions } from "./useBudgetActions";
 
 export interface NewCategoryForm {

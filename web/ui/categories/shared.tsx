@@ -1,10 +1,10 @@
 "use client";
 
 import type { Category } from "@/web/data/records";
+import type { IconName } from "@/web/icons/isIconName";
 import { ConfirmDialog } from "@/web/ui/frame/ConfirmDialog";
 import { CATEGORY_ICONS } from "@/web/ui/icons/categoryIcons";
 import { Icon } from "@/web/ui/icons/Icon";
-import type { IconName } from "@/web/ui/icons/isIconName";
 import { categoryLabel } from "@/web/ui/text/categoryLabel";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
 import styles from "./Categories.module.css";

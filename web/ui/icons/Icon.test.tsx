@@ -1,6 +1,6 @@
 import { render } from "@testing-library/react";
+import { FILLED_ICONS, OUTLINE_ICONS } from "@/web/icons/iconPaths";
 import { Icon } from "./Icon";
-import { FILLED_ICONS, OUTLINE_ICONS } from "./iconPaths";
 
 function renderIcon(props: Parameters<typeof Icon>[0]) {
   const svg = render(<Icon {...props} />).container.querySelector("svg");

@@ -1,5 +1,5 @@
+import { FILLED_ICONS, OUTLINE_ICONS } from "@/web/icons/iconPaths";
 import styles from "./Icon.module.css";
-import { FILLED_ICONS, OUTLINE_ICONS } from "./iconPaths";
 
 export interface IconProps {
   /** An icon name; a name outside the set draws an empty square. */

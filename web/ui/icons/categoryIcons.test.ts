@@ -1,5 +1,5 @@
+import { OUTLINE_ICONS } from "@/web/icons/iconPaths";
 import { CATEGORY_ICONS } from "./categoryIcons";
-import { OUTLINE_ICONS } from "./iconPaths";
 
 describe("CATEGORY_ICONS", () => {
   it("offers 61 distinct outline icons with distinct labels", () => {

@@ -1,5 +1,5 @@
+import type { OutlineIconName } from "@/web/icons/isIconName";
 import { textKey } from "../text/textKey";
-import type { OutlineIconName } from "./isIconName";
 
 export interface CategoryIcon {
   readonly name: OutlineIconName;

@@ -1,6 +1,6 @@
+import { FILLED_ICONS, OUTLINE_ICONS } from "@/web/icons/iconPaths";
+import { isIconName } from "@/web/icons/isIconName";
 import { CATEGORY_ICONS } from "./categoryIcons";
-import { FILLED_ICONS, OUTLINE_ICONS } from "./iconPaths";
-import { isIconName } from "./isIconName";
 
 // Stored in categories and used by views: renaming one orphans saved data.
 // biome-ignore format: a list of names reads best packed

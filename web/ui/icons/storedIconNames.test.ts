@@ -1,5 +1,5 @@
+import { FILLED_ICONS, OUTLINE_ICONS } from "@/web/icons/iconPaths";
 import { CATEGORY_ICONS } from "./categoryIcons";
-import { FILLED_ICONS, OUTLINE_ICONS } from "./iconPaths";
 
 /**
  * Names users store. A category record keeps its icon by name, so a renamed or

@@ -2,13 +2,13 @@
 
 import Link from "next/link";
 import { lazy, type ReactNode, Suspense, useState } from "react";
+import type { IconName } from "@/web/icons/isIconName";
 import { Button } from "@/web/ui/frame/Button";
 import { MobileBar } from "@/web/ui/frame/MobileBar";
 import { Overlay } from "@/web/ui/frame/Overlay";
 import { PageBody } from "@/web/ui/frame/PageBody";
 import { SheetHistory } from "@/web/ui/frame/sheetHistory";
 import { Icon } from "@/web/ui/icons/Icon";
-import type { IconName } from "@/web/ui/icons/isIconName";
 import { settingsBudgetLabel } from "@/web/ui/money/compactLabels";
 import { useTextAccessor } from "@/web/ui/text/useTextAccessor";
 import { Avatars } from "./Avatars";

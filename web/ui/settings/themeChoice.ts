@@ -1,12 +1,12 @@
 "use client";
 
-import { useSyncExternalStore } from "react";
+import { useEffect } from "react";
+import { useStore } from "zustand";
+import { createStore } from "zustand/vanilla";
 import { THEME_STORAGE_KEY } from "@/web/ui/frame/themeScript";
 
 export type ThemeChoice = "system" | "light" | "dark";
 export const THEME_CHOICES: readonly ThemeChoice[] = ["system", "light", "dark"];
-
-const listeners = new Set<() => void>();
 
 function readStored(): ThemeChoice {
   try {
@@ -23,6 +23,24 @@ function applyAttribute(choice: ThemeChoice): void {
 }
 
 /**
+ * The theme chosen on this device, as the document shows it. It starts as
+ * "system", which pre-rendering shows and hydration expects; in a running page
+ * it then takes what the root applied from storage before the first paint.
+ */
+const themeStore = createStore<{ choice: ThemeChoice }>()(() => ({ choice: "system" }));
+if (typeof document !== "undefined") {
+  const attribute = document.documentElement.getAttribute("data-theme");
+  themeStore.setState({
+    choice: attribute === "light" || attribute === "dark" ? attribute : "system",
+  });
+}
+
+function showTheme(choice: ThemeChoice): void {
+  applyAttribute(choice);
+  themeStore.setState({ choice });
+}
+
+/**
  * Stores the device's theme ("system" removes the entry) and applies it to the
  * document. A storage failure is ignored: the attribute is set in any case.
  */
@@ -33,32 +51,18 @@ export function chooseTheme(choice: ThemeChoice): void {
   } catch {
     // The page still shows the choice; it just is not remembered.
   }
-  applyAttribute(choice);
-  for (const listener of listeners) listener();
+  showTheme(choice);
 }
 
-function subscribe(listener: () => void): () => void {
-  // Another window of the application changed the theme: follow it.
-  const onStorage = (event: StorageEvent) => {
-    if (event.key !== THEME_STORAGE_KEY && event.key !== null) return;
-    applyAttribute(readStored());
-    listener();
-  };
-  listeners.add(listener);
-  window.addEventListener("storage", onStorage);
-  return () => {
-    listeners.delete(listener);
-    window.removeEventListener("storage", onStorage);
-  };
-}
-
-/** The document's attribute is the truth: the root applies the stored theme before the first paint. */
-function current(): ThemeChoice {
-  const attribute = document.documentElement.getAttribute("data-theme");
-  return attribute === "light" || attribute === "dark" ? attribute : "system";
-}
-
-/** The theme chosen on this device, following changes from other windows. */
+/** The theme chosen on this device, following changes from other windows while it is shown. */
 export function useThemeChoice(): ThemeChoice {
-  return useSyncExternalStore(subscribe, current, () => "system");
+  useEffect(() => {
+    // Another window of the application changed the theme: follow it.
+    const onStorage = (event: StorageEvent) => {
+      if (event.key === THEME_STORAGE_KEY || event.key === null) showTheme(readStored());
+    };
+    window.addEventListener("storage", onStorage);
+    return () => window.removeEventListener("storage", onStorage);
+  }, []);
+  return useStore(themeStore, (state) => state.choice);
 }

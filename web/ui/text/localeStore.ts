@@ -157,16 +157,16 @@ const browserEnvironment: LocaleStoreEnvironment = {
 };
 
 /** The page-wide store; pre-rendering sees Korean and version 0. */
-const store = createLocaleStore(browserEnvironment);
+export const pageLocale = createLocaleStore(browserEnvironment);
 
-export const currentLocale = store.currentLocale;
-export const localeVersion = store.localeVersion;
-export const subscribeLocale = store.subscribeLocale;
-export const setLocale = store.setLocale;
-export const detectLocale = store.detectLocale;
-export const loadDictionary = store.loadDictionary;
-export const translate = store.translate;
-export const t = store.t;
+export const currentLocale = pageLocale.currentLocale;
+export const localeVersion = pageLocale.localeVersion;
+export const subscribeLocale = pageLocale.subscribeLocale;
+export const setLocale = pageLocale.setLocale;
+export const detectLocale = pageLocale.detectLocale;
+export const loadDictionary = pageLocale.loadDictionary;
+export const translate = pageLocale.translate;
+export const t = pageLocale.t;
 
 // In a running page, start fetching English before any view asks for text.
 if (typeof window !== "undefined") {

@@ -1,5 +1,11 @@
 import { FILLED_ICONS, OUTLINE_ICONS } from "./iconPaths";
 
+/*
+ * The icon names are data: categories and briefing actions store an icon by
+ * name, the data layer checks names it receives here, and the icon view draws
+ * them. A name is valid exactly when the icon set draws it.
+ */
+
 export type OutlineIconName = keyof typeof OUTLINE_ICONS;
 export type FilledIconName = keyof typeof FILLED_ICONS;
 export type IconName = OutlineIconName | FilledIconName;

@@ -1,11 +1,11 @@
 import { render, screen } from "@testing-library/react";
-import { AuthGuard } from "@/web/ui/frame/AuthGuard";
-import { DemoSession } from "./DemoSession";
-import type { DemoSwitches } from "./switches";
+import { DemoSession } from "@/web/data/demo/DemoSession";
+import type { DemoSwitches } from "@/web/data/demo/switches";
+import { AuthGuard } from "./AuthGuard";
 
 let switches: DemoSwitches;
-vi.mock("./switches", async (importActual) => ({
-  ...(await importActual<typeof import("./switches")>()),
+vi.mock("@/web/data/demo/switches", async (importActual) => ({
+  ...(await importActual<typeof import("@/web/data/demo/switches")>()),
   pageSwitches: () => switches,
 }));
 
