@@ -10,7 +10,8 @@ add_library(bilvaro_fx STATIC fx/decimal.cc fx/money.cc fx/rates.cc)
 target_link_libraries(bilvaro_fx PUBLIC bilvaro::util bilvaro::store Boost::json)
 add_library(bilvaro::fx ALIAS bilvaro_fx)
 
-add_library(bilvaro_data STATIC ledger/common.cc ledger/schedule.cc ledger/household.cc
+add_library(bilvaro_data STATIC ledger/statements.cc ledger/reconversion.cc ledger/budget_amount.cc
+                                ledger/schedule.cc ledger/household.cc
                                 ledger/entries.cc ledger/categories.cc ledger/fixed_costs.cc
                                 ledger/accounts.cc ledger/leases.cc ledger/notices.cc
                                 ledger/notify.cc ledger/category_names.cc ledger/briefing_text.cc

@@ -16,10 +16,9 @@ namespace {
 Result<json::object> briefing_json(Call& call, const std::string& id) {
   auto found = ledger::notices::briefing(call.db, call.household->id, call.caller.user_id, id);
   if (!found) return found.error();
-  const store::Rows* rows = &found->briefing;
-  const store::Rows* actions = &found->actions;
+  const ledger::notices::Briefing& briefing = *found;
   boost::system::error_code ec;
-  json::value paragraphs = json::parse(rows->text(0, 4), ec);
+  json::value paragraphs = json::parse(briefing.paragraphs, ec);
   if (ec || !paragraphs.is_array()) paragraphs = json::array{};
   // Runs keep the amount they write (`money`) for a currency switch; the wire has text only.
   for (auto& p : paragraphs.as_array()) {
@@ -30,39 +29,39 @@ Result<json::object> briefing_json(Call& call, const std::string& id) {
     }
   }
   json::array list;
-  for (std::size_t r = 0; r < actions->rows.size(); ++r) {
+  for (const auto& action : briefing.actions) {
     json::value payload = nullptr;
-    if (!actions->is_null(r, 6)) {
-      payload = json::parse(actions->text(r, 6), ec);
+    if (action.payload) {
+      payload = json::parse(*action.payload, ec);
       if (ec) payload = nullptr;
     }
-    list.push_back(json::object{{"id", actions->text(r, 0)},
-                                {"icon", actions->text(r, 1)},
-                                {"text", actions->text(r, 2)},
-                                {"cta", actions->text(r, 3)},
-                                {"primary", actions->integer(r, 4) != 0},
-                                {"kind", actions->text(r, 5)},
+    list.push_back(json::object{{"id", action.id},
+                                {"icon", action.icon},
+                                {"text", action.text},
+                                {"cta", action.cta},
+                                {"primary", action.primary},
+                                {"kind", action.kind},
                                 {"payload", payload},
-                                {"done", actions->integer(r, 7) != 0}});
+                                {"done", action.done}});
   }
-  return json::object{{"id", rows->text(0, 0)},
-                      {"kind", rows->text(0, 1)},
-                      {"label", rows->text(0, 2)},
-                      {"writtenAt", iso_time(rows->integer(0, 3))},
-                      {"paragraphs", std::move(paragraphs)},
-                      {"actions", std::move(list)},
-                      {"helpful", rows->is_null(0, 5) ? json::value(nullptr)
-                                                      : json::value(rows->integer(0, 5) != 0)}};
+  return json::object{
+      {"id", briefing.id},
+      {"kind", briefing.kind},
+      {"label", briefing.label},
+      {"writtenAt", iso_time(briefing.written_at)},
+      {"paragraphs", std::move(paragraphs)},
+      {"actions", std::move(list)},
+      {"helpful", briefing.helpful ? json::value(*briefing.helpful) : json::value(nullptr)}};
 }
 
 }  // namespace
 
 Response list_briefings(Call& call) {
-  auto rows = ledger::notices::briefing_ids(call.db, call.household->id, call.caller.user_id);
-  if (!rows) return fail(rows.error());
+  auto ids = ledger::notices::briefing_ids(call.db, call.household->id, call.caller.user_id);
+  if (!ids) return fail(ids.error());
   json::array list;
-  for (std::size_t r = 0; r < rows->rows.size(); ++r) {
-    auto b = briefing_json(call, rows->text(r, 0));
+  for (const auto& id : *ids) {
+    auto b = briefing_json(call, id);
     if (!b) return fail(b.error());
     list.push_back(std::move(*b));
   }

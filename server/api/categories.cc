@@ -37,24 +37,23 @@ std::optional<std::string> read_icon(const json::value& v, Problems& problems) {
 // Categories by kind (expense, income, saving), then position; `order` is the rank within
 // the kind, so gaps left by deletions never show.
 Result<json::array> categories_json(Call& call) {
-  auto rows = categories::list(call.db, call.household->id);
-  if (!rows) return rows.error();
+  auto categories = categories::list(call.db, call.household->id);
+  if (!categories) return categories.error();
   json::array list;
   auto hc = call.currency();
   std::string kind;
   int order = 0;
-  for (std::size_t r = 0; r < rows->rows.size(); ++r) {
-    if (rows->text(r, 3) != kind) {
-      kind = rows->text(r, 3);
+  for (const auto& c : *categories) {
+    if (c.kind != kind) {
+      kind = c.kind;
       order = 0;
     }
     list.push_back(
-        json::object{{"id", rows->text(r, 0)},
-                     {"name", rows->text(r, 1)},
-                     {"icon", rows->text(r, 2)},
+        json::object{{"id", c.id},
+                     {"name", c.name},
+                     {"icon", c.icon},
                      {"kind", kind},
-                     {"budget", rows->is_null(r, 4) ? json::value(nullptr)
-                                                    : fx::amount_json(rows->integer(r, 4), hc)},
+                     {"budget", c.budget ? fx::amount_json(*c.budget, hc) : json::value(nullptr)},
                      {"order", order++}});
   }
   return list;

@@ -1,6 +1,7 @@
 // /entries: lists, create, patch one or many, delete, restore, presets.
 #include "ledger/entries.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -22,8 +23,8 @@ namespace entries = ledger::entries;
 
 namespace {
 
-json::value nullable(const store::Rows& rows, std::size_t r, std::size_t c) {
-  return rows.is_null(r, c) ? json::value(nullptr) : json::value(rows.text(r, c));
+json::value nullable(const std::optional<std::string>& text) {
+  return text ? json::value(*text) : json::value(nullptr);
 }
 
 // Entries are written straight to JSON text: month lists run to hundreds of records, and
@@ -49,45 +50,43 @@ void write_string(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
-void write_nullable(std::string& out, const store::Rows& rows, std::size_t r, std::size_t c) {
-  if (rows.is_null(r, c)) {
-    out += "null";
+void write_nullable(std::string& out, const std::optional<std::string>& text) {
+  if (text) {
+    write_string(out, *text);
   } else {
-    write_string(out, rows.text(r, c));
+    out += "null";
   }
 }
 
-void write_entry(std::string& out, const store::Rows& rows, std::size_t r,
-                 const fx::Currency& household, const std::vector<std::string>& suggested) {
+void write_entry(std::string& out, const entries::Entry& e, const fx::Currency& household,
+                 const std::vector<std::string>& suggested) {
   out += "{\"id\":";
-  write_string(out, rows.text(r, 0));
+  write_string(out, e.id);
   out += ",\"kind\":";
-  write_string(out, rows.text(r, 1));
+  write_string(out, e.kind);
   out += ",\"name\":";
-  write_string(out, rows.text(r, 2));
+  write_string(out, e.name);
   out += ",\"memo\":";
-  write_nullable(out, rows, r, 3);
+  write_nullable(out, e.memo);
   out += ",\"amount\":";
-  out += to_json_text(fx::amount_json(rows.integer(r, 4), household));
+  out += to_json_text(fx::amount_json(e.amount, household));
   out += ",\"categoryId\":";
-  write_nullable(out, rows, r, 7);
+  write_nullable(out, e.category_id);
   out += ",\"ownerId\":";
-  write_nullable(out, rows, r, 8);
+  write_nullable(out, e.owner_id);
   out += ",\"recordedById\":";
-  write_string(out, rows.text(r, 9));
+  write_string(out, e.recorded_by);
   out += ",\"date\":";
-  write_string(out, rows.text(r, 10));
+  write_string(out, e.day);
   out += ",\"time\":";
-  write_nullable(out, rows, r, 11);
+  write_nullable(out, e.time);
   out += ",\"fixedId\":";
-  write_nullable(out, rows, r, 12);
+  write_nullable(out, e.fixed_id);
   out += ",\"original\":";
-  const std::string& input_currency = rows.text(r, 6);
-  auto c = fx::find_currency(input_currency);
-  if (input_currency != household.code && c) {
-    out +=
-        "{\"amount\":" + to_json_text(fx::amount_json(rows.integer(r, 5), *c)) + ",\"currency\":";
-    write_string(out, input_currency);
+  auto c = fx::find_currency(e.input_currency);
+  if (e.input_currency != household.code && c) {
+    out += "{\"amount\":" + to_json_text(fx::amount_json(e.input_amount, *c)) + ",\"currency\":";
+    write_string(out, e.input_currency);
     out += "}";
   } else {
     out += "null";
@@ -103,57 +102,58 @@ void write_entry(std::string& out, const store::Rows& rows, std::size_t r,
   out.push_back('}');
 }
 
-// Suggestions for the unsorted expenses among `rows`, one list per row (empty for others).
-Result<std::vector<std::vector<std::string>>> suggestions_for(Call& call, const store::Rows& rows) {
-  std::vector<std::vector<std::string>> out(rows.rows.size());
-  bool any = false;
-  for (std::size_t r = 0; r < rows.rows.size(); ++r) {
-    any = any || (rows.text(r, 1) == "expense" && rows.is_null(r, 7));
-  }
-  if (!any) return out;
+bool unsorted_expense(const entries::Entry& e) { return e.kind == "expense" && !e.category_id; }
+
+// Suggestions for the unsorted expenses among `list`, one list per entry (empty for others).
+Result<std::vector<std::vector<std::string>>> suggestions_for(
+    Call& call, const std::vector<entries::Entry>& list) {
+  std::vector<std::vector<std::string>> out(list.size());
+  if (std::none_of(list.begin(), list.end(), unsorted_expense)) return out;
   const std::string& hid = call.household->id;
   auto history = entries::sorting_history(call.db, hid);
   if (!history) return history.error();
-  auto cats = ledger::categories::expense_names(call.db, hid);
+  auto cats = ledger::categories::expenses(call.db, hid);
   if (!cats) return cats.error();
   std::vector<HistoryRow> h;
-  for (std::size_t r = 0; r < history->rows.size(); ++r) {
-    h.push_back({history->text(r, 0), history->text(r, 1), history->integer(r, 2)});
-  }
+  for (auto& s : *history)
+    h.push_back({std::move(s.name_folded), std::move(s.category_id), s.count});
   std::vector<CategoryRef> c;
-  for (std::size_t r = 0; r < cats->rows.size(); ++r) {
-    c.push_back({cats->text(r, 0), cats->text(r, 1)});
-  }
-  for (std::size_t r = 0; r < rows.rows.size(); ++r) {
-    if (rows.text(r, 1) == "expense" && rows.is_null(r, 7)) {
-      out[r] = suggest_categories(rows.text(r, 2), h, c);
-    }
+  for (auto& category : *cats) c.push_back({std::move(category.id), std::move(category.name)});
+  for (std::size_t r = 0; r < list.size(); ++r) {
+    if (unsorted_expense(list[r])) out[r] = suggest_categories(list[r].name, h, c);
   }
   return out;
 }
 
-// The JSON array of the entries in `rows`, suggestions included.
-Result<std::string> entries_text(Call& call, const store::Rows& rows) {
-  auto suggested = suggestions_for(call, rows);
+// The JSON array of the entries in `list`, suggestions included.
+Result<std::string> entries_text(Call& call, const std::vector<entries::Entry>& list) {
+  auto suggested = suggestions_for(call, list);
   if (!suggested) return suggested.error();
   auto currency = call.currency();
   std::string out = "[";
-  out.reserve(rows.rows.size() * 300);
-  for (std::size_t r = 0; r < rows.rows.size(); ++r) {
+  out.reserve(list.size() * 300);
+  for (std::size_t r = 0; r < list.size(); ++r) {
     if (r) out.push_back(',');
-    write_entry(out, rows, r, currency, (*suggested)[r]);
+    write_entry(out, list[r], currency, (*suggested)[r]);
   }
   out.push_back(']');
   return out;
 }
 
-Response answer_entry(Call& call, const std::string& id) {
-  auto rows = entries::get(call.db, call.household->id, id);
-  if (!rows) return fail(rows.error());
-  auto text = entries_text(call, *rows);
+// The answer holding one entry.
+Response entry_answer(Call& call, entries::Entry entry) {
+  std::vector<entries::Entry> one;
+  one.push_back(std::move(entry));
+  auto text = entries_text(call, one);
   if (!text) return fail(text.error());
   // The one record of the array.
-  return ok_text(text->substr(1, text->size() - 2), std::nullopt, false);
+  return ok_text(std::string_view(*text).substr(1, text->size() - 2), std::nullopt, false);
+}
+
+Response answer_entry(Call& call, const std::string& id) {
+  auto entry = entries::get(call.db, call.household->id, id);
+  if (!entry) return fail(entry.error());
+  return entry_answer(call, std::move(*entry));
 }
 
 // Reads the fields of an entry write. Whether the category and owner exist, and the amount
@@ -290,16 +290,15 @@ Response list_entries(Call& call) {
   if (auto hit = call.lists.get(key, call.household->data_version)) {
     return Response::json(200, std::move(hit));
   }
-  auto rows = entries::list(call.db, call.household->id, query);
-  if (!rows) return fail(rows.error());
+  auto list = entries::list(call.db, call.household->id, query);
+  if (!list) return fail(list.error());
   std::optional<std::string> next;
-  if (rows->rows.size() > static_cast<std::size_t>(limit)) {
-    rows->rows.resize(limit);
-    std::size_t last = limit - 1;
-    next = encode_cursor({rows->text(last, entries::kDay), rows->integer(last, entries::kCreatedAt),
-                          rows->text(last, entries::kId)});
+  if (list->size() > static_cast<std::size_t>(limit)) {
+    list->resize(limit);
+    const entries::Entry& last = list->back();
+    next = encode_cursor({last.day, last.created_at, last.id});
   }
-  auto text = entries_text(call, *rows);
+  auto text = entries_text(call, *list);
   if (!text) return fail(text.error());
   Response response = ok_text(*text, next, true);
   // Filed and answered as the same bytes.
@@ -347,11 +346,9 @@ Response create_entry(Call& call) {
   const std::string& hid = call.household->id;
   // A repeated client id answers the entry it recorded, as it stands (also once deleted:
   // the repeat is the same request, and neither restores nor duplicates it).
-  auto rows = entries::create(call.writes, call.db, hid, e);
-  if (!rows) return fail(rows.error());
-  auto text = entries_text(call, *rows);
-  if (!text) return fail(text.error());
-  return ok_text(std::string_view(*text).substr(1, text->size() - 2), std::nullopt, false);
+  auto entry = entries::create(call.writes, call.db, hid, e);
+  if (!entry) return fail(entry.error());
+  return entry_answer(call, std::move(*entry));
 }
 
 Response patch_entry(Call& call, const std::string& id) {
@@ -426,26 +423,25 @@ Response restore_entries(Call& call) { return set_deleted(call, false); }
 Response list_presets(Call& call) {
   const std::string& hid = call.household->id;
   Day today = call.local().day;
-  auto rows = entries::presets(call.db, hid, day_key(add_days(today, -180)));
-  if (!rows) return fail(rows.error());
+  auto presets = entries::presets(call.db, hid, day_key(add_days(today, -180)));
+  if (!presets) return fail(presets.error());
   json::array list;
   auto hc = call.currency();
-  for (std::size_t r = 0; r < rows->rows.size(); ++r) {
-    std::string cur = rows->text(r, 2);
-    auto amount = ledger::to_household_amount(call.db, rows->integer(r, 1), cur,
-                                              std::string(hc.code), day_key(today));
+  for (const auto& p : *presets) {
+    const std::string& cur = p.input_currency;
+    auto amount = ledger::to_household_amount(call.db, p.input_amount, cur, std::string(hc.code),
+                                              day_key(today));
     if (!amount) return fail(amount.error());
     json::value original = nullptr;
     if (cur != hc.code) {
-      original =
-          json::object{{"amount", fx::amount_json(rows->integer(r, 1), *fx::find_currency(cur))},
-                       {"currency", cur}};
+      original = json::object{{"amount", fx::amount_json(p.input_amount, *fx::find_currency(cur))},
+                              {"currency", cur}};
     }
-    list.push_back(json::object{{"name", rows->text(r, 0)},
+    list.push_back(json::object{{"name", p.name},
                                 {"amount", fx::amount_json(*amount, hc)},
                                 {"original", std::move(original)},
-                                {"categoryId", nullable(*rows, r, 3)},
-                                {"ownerId", nullable(*rows, r, 4)}});
+                                {"categoryId", nullable(p.category_id)},
+                                {"ownerId", nullable(p.owner_id)}});
   }
   return ok(std::move(list));
 }

@@ -12,43 +12,41 @@ using ledger::Frequency;
 
 namespace {
 
-json::value nullable(const store::Rows& rows, std::size_t r, std::size_t c) {
-  return rows.is_null(r, c) ? json::value(nullptr) : json::value(rows.text(r, c));
+json::value nullable(const std::optional<std::string>& text) {
+  return text ? json::value(*text) : json::value(nullptr);
 }
 
-json::object fixed_json(const store::Rows& rows, std::size_t r, const fx::Currency& hc,
+json::object fixed_json(const fixed_costs::FixedCost& cost, const fx::Currency& hc,
                         const Day& today) {
-  auto s = fixed_costs::schedule_of(rows, r);
+  auto s = fixed_costs::schedule_of(cost);
   std::optional<Day> recorded;
-  if (!rows.is_null(r, 8)) recorded = parse_day(rows.text(r, 8));
-  bool automatic = rows.integer(r, 11) != 0;
-  auto state = ledger::fixed_state(s, automatic, recorded, today);
+  if (cost.recorded_through) recorded = parse_day(*cost.recorded_through);
+  auto state = ledger::fixed_state(s, cost.automatic, recorded, today);
   json::value original = nullptr;
-  std::string cur = rows.text(r, 4);
+  const std::string& cur = cost.input_currency;
   if (cur != hc.code) {
-    original =
-        json::object{{"amount", fx::amount_json(rows.integer(r, 3), *fx::find_currency(cur))},
-                     {"currency", cur}};
+    original = json::object{{"amount", fx::amount_json(cost.input_amount, *fx::find_currency(cur))},
+                            {"currency", cur}};
   }
   unsigned day =
       s.frequency == Frequency::kMonthly ? s.day : static_cast<unsigned>(state.next.day());
-  return json::object{{"id", rows.text(r, 0)},
-                      {"name", rows.text(r, 1)},
-                      {"amount", fx::amount_json(rows.integer(r, 2), hc)},
-                      {"frequency", rows.text(r, 5)},
+  return json::object{{"id", cost.id},
+                      {"name", cost.name},
+                      {"amount", fx::amount_json(cost.amount, hc)},
+                      {"frequency", cost.frequency},
                       {"day", day},
                       {"nextDate", day_key(state.next)},
-                      {"ownerId", nullable(rows, r, 9)},
-                      {"categoryId", nullable(rows, r, 10)},
-                      {"autoRecord", automatic},
+                      {"ownerId", nullable(cost.owner_id)},
+                      {"categoryId", nullable(cost.category_id)},
+                      {"autoRecord", cost.automatic},
                       {"paidThisMonth", state.paid},
                       {"original", std::move(original)}};
 }
 
 Response answer_fixed(Call& call, const std::string& id) {
-  auto rows = fixed_costs::get(call.db, call.household->id, id);
-  if (!rows) return fail(rows.error());
-  return ok(fixed_json(*rows, 0, call.currency(), call.local().day));
+  auto cost = fixed_costs::get(call.db, call.household->id, id);
+  if (!cost) return fail(cost.error());
+  return ok(fixed_json(*cost, call.currency(), call.local().day));
 }
 
 void read_fixed_fields(Call& call, const json::object& body, const Day& today,
@@ -100,13 +98,12 @@ void read_fixed_fields(Call& call, const json::object& body, const Day& today,
 }  // namespace
 
 Response list_fixed(Call& call) {
-  auto rows = fixed_costs::list(call.db, call.household->id);
-  if (!rows) return fail(rows.error());
+  auto costs = fixed_costs::list(call.db, call.household->id);
+  if (!costs) return fail(costs.error());
   json::array list;
   auto hc = call.currency();
   Day today = call.local().day;
-  for (std::size_t r = 0; r < rows->rows.size(); ++r)
-    list.push_back(fixed_json(*rows, r, hc, today));
+  for (const auto& cost : *costs) list.push_back(fixed_json(cost, hc, today));
   return ok(std::move(list));
 }
 

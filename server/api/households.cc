@@ -2,7 +2,7 @@
 #include "api/data_api.h"
 #include "api/respond.h"
 #include "ledger/accounts.h"
-#include "ledger/common.h"
+#include "ledger/budget_amount.h"
 #include "ledger/household.h"
 #include "ledger/notify.h"
 

@@ -32,24 +32,25 @@ Response list_notifications(Call& call) {
     }
   }
   if (!problems.empty()) return invalid(problems);
-  auto rows = ledger::notices::list(call.db, call.household->id, call.caller.user_id, after, limit);
-  if (!rows) return fail(rows.error());
+  auto notices =
+      ledger::notices::list(call.db, call.household->id, call.caller.user_id, after, limit);
+  if (!notices) return fail(notices.error());
   std::optional<std::string> next;
-  if (rows->rows.size() > static_cast<std::size_t>(limit)) {
-    rows->rows.resize(limit);
-    next = encode_cursor({"", rows->integer(limit - 1, 4), rows->text(limit - 1, 0)});
+  if (notices->size() > static_cast<std::size_t>(limit)) {
+    notices->resize(limit);
+    next = encode_cursor({"", notices->back().created_at, notices->back().id});
   }
   json::array list;
-  for (std::size_t r = 0; r < rows->rows.size(); ++r) {
+  for (const auto& n : *notices) {
     list.push_back(json::object{
-        {"id", rows->text(r, 0)},
-        {"kind", rows->text(r, 1)},
-        {"title", rows->text(r, 2)},
-        {"sub", rows->is_null(r, 3) ? json::value(nullptr) : json::value(rows->text(r, 3))},
-        {"at", iso_time(rows->integer(r, 4))},
-        {"read", !rows->is_null(r, 5)},
-        {"target", rows->is_null(r, 6) ? json::value(nullptr)
-                                       : json::value(json::object{{"screen", rows->text(r, 6)}})}});
+        {"id", n.id},
+        {"kind", n.kind},
+        {"title", n.title},
+        {"sub", n.sub ? json::value(*n.sub) : json::value(nullptr)},
+        {"at", iso_time(n.created_at)},
+        {"read", n.read_at.has_value()},
+        {"target", n.target_screen ? json::value(json::object{{"screen", *n.target_screen}})
+                                   : json::value(nullptr)}});
   }
   return ok_page(std::move(list), next);
 }

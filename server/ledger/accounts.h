@@ -17,7 +17,7 @@ using auth::users::kPrefKeys;
 using auth::users::Profile;
 using auth::users::update;
 
-// 401 when the account no longer exists.
+// unauthenticated when the account no longer exists.
 Result<Profile> profile(store::Database& db, const std::string& user_id);
 
 // Removes the account for real, in one transaction: its membership, the entries and fixed

@@ -50,16 +50,16 @@ Day previous_start(const Period& p) {
   return p.kind == "week" ? add_days(p.start, -7) : first_of(add_months(month_of(p.start), -1));
 }
 
-std::vector<text::Line> lines_of(const store::Rows& rows) {
+std::vector<text::Line> lines_of(std::vector<entries::Line>& lines) {
   std::vector<text::Line> out;
-  for (std::size_t r = 0; r < rows.rows.size(); ++r) {
+  for (auto& line : lines) {
     text::Line l;
-    l.kind = rows.text(r, 0);
-    l.amount = rows.integer(r, 1);
-    if (!rows.is_null(r, 2)) l.category_id = rows.text(r, 2);
-    if (!rows.is_null(r, 3)) l.owner_id = rows.text(r, 3);
-    l.day = rows.text(r, 4);
-    l.fixed = !rows.is_null(r, 5);
+    l.kind = std::move(line.kind);
+    l.amount = line.amount;
+    l.category_id = std::move(line.category_id);
+    l.owner_id = std::move(line.owner_id);
+    l.day = std::move(line.day);
+    l.fixed = line.fixed_id.has_value();
     out.push_back(std::move(l));
   }
   return out;
@@ -111,11 +111,9 @@ Status gather(store::Connection& c, const Household& h, const Period& p, const D
   in.history_to = month_key(add_months(after, -1));
   auto cats = categories::list(c, h.id);
   if (!cats) return cats.error();
-  for (std::size_t r = 0; r < cats->rows.size(); ++r) {
-    text::Category cat{cats->text(r, 0), cats->text(r, 1), cats->text(r, 2), cats->text(r, 3),
-                       std::nullopt};
-    if (!cats->is_null(r, 4)) cat.budget = cats->integer(r, 4);
-    in.categories.push_back(std::move(cat));
+  for (auto& cat : *cats) {
+    in.categories.push_back(text::Category{std::move(cat.id), std::move(cat.name),
+                                           std::move(cat.icon), std::move(cat.kind), cat.budget});
   }
   auto waiting = entries::unsorted_count(c, h.id);
   if (!waiting) return waiting.error();
@@ -124,9 +122,9 @@ Status gather(store::Connection& c, const Household& h, const Period& p, const D
   if (!costs) return costs.error();
   // "In the next seven days" counts from the day the reader gets the briefing.
   Day horizon = add_days(today, 6);
-  for (std::size_t r = 0; r < costs->rows.size(); ++r) {
-    if (!parse_day(costs->text(r, fixed_costs::kAnchor))) continue;
-    Day next = occurrence_on_or_after(fixed_costs::schedule_of(*costs, r), today);
+  for (const auto& cost : *costs) {
+    if (!parse_day(cost.anchor)) continue;
+    Day next = occurrence_on_or_after(fixed_costs::schedule_of(cost), today);
     if (days(next) <= days(horizon)) ++in.fixed_due_soon;
   }
   in.kind = p.kind;

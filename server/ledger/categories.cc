@@ -4,10 +4,12 @@
 #include <string_view>
 
 #include "fx/money.h"
-#include "ledger/common.h"
 #include "ledger/entries.h"
+#include "ledger/errors.h"
 #include "ledger/fixed_costs.h"
 #include "ledger/household.h"
+#include "ledger/reconversion.h"
+#include "ledger/statements.h"
 #include "util/crypto.h"
 
 namespace bilvaro::ledger::categories {
@@ -80,23 +82,45 @@ Status create_defaults(store::Connection& c, const std::string& hid, std::int64_
   return {};
 }
 
+namespace {
+
 constexpr const char* kListSql =
     "SELECT id, name, icon, kind, budget FROM categories WHERE household_id = ? ORDER BY "
     "CASE kind WHEN 'expense' THEN 0 WHEN 'income' THEN 1 ELSE 2 END, position, created_at, id";
 
-Result<store::Rows> list(store::Database& db, const std::string& hid) {
-  return db.query(kListSql, {hid});
+// The categories of a SELECT of id, name, icon, kind and budget.
+Result<std::vector<Category>> categories_of(Result<store::Rows> rows) {
+  if (!rows) return rows.error();
+  const std::size_t id = rows->column("id"), name = rows->column("name"),
+                    icon = rows->column("icon"), kind = rows->column("kind"),
+                    budget = rows->column("budget");
+  std::vector<Category> out(rows->rows.size());
+  for (std::size_t r = 0; r < out.size(); ++r) {
+    out[r] = {.id = rows->take_text(r, id),
+              .name = rows->take_text(r, name),
+              .icon = rows->take_text(r, icon),
+              .kind = rows->take_text(r, kind),
+              .budget = rows->is_null(r, budget) ? std::nullopt
+                                                 : std::optional(rows->integer(r, budget))};
+  }
+  return out;
 }
 
-Result<store::Rows> list(store::Connection& c, const std::string& hid) {
-  return c.query(kListSql, {hid});
+}  // namespace
+
+Result<std::vector<Category>> list(store::Database& db, const std::string& hid) {
+  return categories_of(db.query(kListSql, {hid}));
 }
 
-Result<store::Rows> expense_names(store::Database& db, const std::string& hid) {
-  return db.query(
-      "SELECT id, name FROM categories WHERE household_id = ? AND kind = 'expense' "
-      "ORDER BY position, created_at",
-      {hid});
+Result<std::vector<Category>> list(store::Connection& c, const std::string& hid) {
+  return categories_of(c.query(kListSql, {hid}));
+}
+
+Result<std::vector<Category>> expenses(store::Database& db, const std::string& hid) {
+  return categories_of(
+      db.query("SELECT id, name, icon, kind, budget FROM categories WHERE household_id = ? AND "
+               "kind = 'expense' ORDER BY position, created_at",
+               {hid}));
 }
 
 Result<std::string> create(store::Database& db, const std::string& hid, const std::string& name,
@@ -108,14 +132,15 @@ Result<std::string> create(store::Database& db, const std::string& hid, const st
     if (auto h = lock(c, hid, true); !h) return h.error();
     if (auto free = name_free(c, hid, name, id); !free) return free;
     auto next = c.query(
-        "SELECT COALESCE(MAX(position), -1) + 1 FROM categories WHERE household_id = ? AND "
-        "kind = ?",
+        "SELECT COALESCE(MAX(position), -1) + 1 AS position FROM categories WHERE "
+        "household_id = ? AND kind = ?",
         {hid, kind});
     if (!next) return next.error();
+    const std::string& position = next->text(0, next->column("position"));
     return unique_write(
         c.query("INSERT INTO categories (id, household_id, name, kind, icon, position, created_at) "
                 "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                {id, hid, name, kind, icon, next->text(0, 0), std::to_string(now_micros)}));
+                {id, hid, name, kind, icon, position, std::to_string(now_micros)}));
   });
   if (!s) return s.error();
   return id;
@@ -214,7 +239,8 @@ Status reconvert(store::Connection& c, const std::string& hid, const std::string
                  const fx::RateTable& rates, const std::string& today) {
   return ledger::reconvert(
       c, rates,
-      {"SELECT id, budget_input, budget_currency FROM categories WHERE household_id = ? AND "
+      {"SELECT id, budget_input AS typed_amount, budget_currency AS typed_currency FROM "
+       "categories WHERE household_id = ? AND "
        "budget_input IS NOT NULL",
        "UPDATE categories SET budget = ? WHERE id = ? AND household_id = ?", false},
       hid, currency, today);

@@ -16,14 +16,18 @@
 
 namespace bilvaro::ledger::categories {
 
-// id, name, icon, kind, budget (minor units of the household currency or NULL), by kind
-// (expense, income, saving), then position.
-Result<store::Rows> list(store::Database& db, const std::string& household_id);
-Result<store::Rows> list(store::Connection& c, const std::string& household_id);
-// id, name of the expense categories in their order.
-Result<store::Rows> expense_names(store::Database& db, const std::string& household_id);
+struct Category {
+  std::string id, name, icon;
+  std::string kind;                    // expense, income or saving
+  std::optional<std::int64_t> budget;  // in minor units of the household currency
+};
+// By kind (expense, income, saving), then position.
+Result<std::vector<Category>> list(store::Database& db, const std::string& household_id);
+Result<std::vector<Category>> list(store::Connection& c, const std::string& household_id);
+// The expense categories in their order.
+Result<std::vector<Category>> expenses(store::Database& db, const std::string& household_id);
 
-// 409 DUPLICATE_NAME when the household has a category of that name.
+// conflict DUPLICATE_NAME when the household has a category of that name.
 Result<std::string> create(store::Database& db, const std::string& household_id,
                            const std::string& name, const std::string& kind,
                            const std::string& icon, std::int64_t now_micros);

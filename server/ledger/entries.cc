@@ -2,8 +2,10 @@
 
 #include "fx/money.h"
 #include "ledger/categories.h"
-#include "ledger/common.h"
+#include "ledger/errors.h"
 #include "ledger/household.h"
+#include "ledger/reconversion.h"
+#include "ledger/statements.h"
 #include "util/calendar.h"
 #include "util/crypto.h"
 #include "util/text.h"
@@ -14,7 +16,38 @@ namespace {
 
 constexpr const char* kColumns =
     "id, kind, name, memo, amount, input_amount, input_currency, category_id, owner_id, "
-    "recorded_by, day, time, fixed_id, created_at, name_folded";
+    "recorded_by, day, time, fixed_id, created_at";
+
+// The entries of a SELECT of kColumns, their texts moved out of `rows`.
+std::vector<Entry> entries_of(store::Rows& rows) {
+  const std::size_t id = rows.column("id"), kind = rows.column("kind"), name = rows.column("name"),
+                    memo = rows.column("memo"), amount = rows.column("amount"),
+                    input_amount = rows.column("input_amount"),
+                    input_currency = rows.column("input_currency"),
+                    category = rows.column("category_id"), owner = rows.column("owner_id"),
+                    recorded_by = rows.column("recorded_by"), day = rows.column("day"),
+                    time = rows.column("time"), fixed = rows.column("fixed_id"),
+                    created = rows.column("created_at");
+  std::vector<Entry> out(rows.rows.size());
+  for (std::size_t r = 0; r < out.size(); ++r) {
+    Entry& e = out[r];
+    e.amount = rows.integer(r, amount);
+    e.input_amount = rows.integer(r, input_amount);
+    e.created_at = rows.integer(r, created);
+    e.id = rows.take_text(r, id);
+    e.kind = rows.take_text(r, kind);
+    e.name = rows.take_text(r, name);
+    e.memo = rows.take(r, memo);
+    e.input_currency = rows.take_text(r, input_currency);
+    e.category_id = rows.take(r, category);
+    e.owner_id = rows.take(r, owner);
+    e.recorded_by = rows.take_text(r, recorded_by);
+    e.day = rows.take_text(r, day);
+    e.time = rows.take(r, time);
+    e.fixed_id = rows.take(r, fixed);
+  }
+  return out;
+}
 
 std::string like_pattern(std::string_view text) {
   std::string p = "%";
@@ -27,13 +60,13 @@ std::string like_pattern(std::string_view text) {
 
 // The live entry, read in a transaction (`Q` a Connection) or outside one (a Database).
 template <typename Q>
-Result<store::Rows> select_live(Q& q, const std::string& hid, const std::string& id) {
+Result<Entry> select_live(Q& q, const std::string& hid, const std::string& id) {
   auto rows = q.query(std::string("SELECT ") + kColumns +
                           " FROM entries WHERE household_id = ? AND id = ? AND deleted_at IS NULL",
                       {hid, id});
   if (!rows) return rows.error();
   if (rows->empty()) return not_found("No such entry");
-  return rows;
+  return std::move(entries_of(*rows).front());
 }
 
 }  // namespace
@@ -80,7 +113,7 @@ Result<Converted> convert(store::Connection& c, const Household& h, const TypedA
   return out;
 }
 
-Result<store::Rows> list(store::Database& db, const std::string& hid, const ListQuery& q) {
+Result<std::vector<Entry>> list(store::Database& db, const std::string& hid, const ListQuery& q) {
   std::string where = " WHERE household_id = ? AND deleted_at IS NULL";
   store::Params params{hid};
   if (q.month) {
@@ -98,30 +131,37 @@ Result<store::Rows> list(store::Database& db, const std::string& hid, const List
     std::string created = std::to_string(q.after->created);
     params.insert(params.end(), {q.after->day, q.after->day, created, created, q.after->id});
   }
-  return db.query(std::string("SELECT ") + kColumns + " FROM entries" + where +
-                      " ORDER BY day DESC, created_at DESC, id DESC LIMIT " +
-                      std::to_string(q.limit + 1),
-                  params);
+  auto rows = db.query(std::string("SELECT ") + kColumns + " FROM entries" + where +
+                           " ORDER BY day DESC, created_at DESC, id DESC LIMIT " +
+                           std::to_string(q.limit + 1),
+                       params);
+  if (!rows) return rows.error();
+  return entries_of(*rows);
 }
 
-Result<store::Rows> get(store::Database& db, const std::string& hid, const std::string& id) {
+Result<Entry> get(store::Database& db, const std::string& hid, const std::string& id) {
   return select_live(db, hid, id);
 }
 
-Result<store::Rows> create(store::BatchWriter& writes, store::Database& db, const std::string& hid,
-                           const NewEntry& e) {
+Result<Entry> create(store::BatchWriter& writes, store::Database& db, const std::string& hid,
+                     const NewEntry& e) {
   const Fields& f = e.fields;
-  auto earlier = [&]() -> Result<store::Rows> {
-    if (!e.client_id) return store::Rows();
-    return db.query(std::string("SELECT ") + kColumns +
-                        " FROM entries WHERE household_id = ? AND client_id = ?",
-                    {hid, *e.client_id});
+  // The entry this client id recorded before, if any.
+  auto earlier = [&]() -> Result<std::optional<Entry>> {
+    if (!e.client_id) return std::optional<Entry>();
+    auto rows = db.query(std::string("SELECT ") + kColumns +
+                             " FROM entries WHERE household_id = ? AND client_id = ?",
+                         {hid, *e.client_id});
+    if (!rows) return rows.error();
+    if (rows->empty()) return std::optional<Entry>();
+    return std::optional<Entry>(std::move(entries_of(*rows).front()));
   };
   // The same client id again is the same entry: the first one is answered.
   auto first = earlier();
-  if (!first || !first->empty()) return first;
+  if (!first) return first.error();
+  if (*first) return std::move(**first);
   std::string id = random_uuid();
-  store::Rows row;
+  Entry row;
   auto write = [&](store::Connection& c) -> Result<store::Rows> {
     auto h = lock(c, hid, true);
     if (!h) return h.error();
@@ -148,11 +188,21 @@ Result<store::Rows> create(store::BatchWriter& writes, store::Database& db, cons
     if (e.then) {
       if (auto s = e.then(c, *h); !s) return s.error();
     }
-    // The row as a read would return it, so the answer needs no read of its own.
-    row.rows = {{id, *f.kind, *f.name, memo_value, std::to_string(amount->amount),
-                 std::to_string(amount->input), amount->input_currency, category, owner,
-                 e.recorded_by, *f.date, hhmm, store::Value(), std::to_string(micros),
-                 fold_text(*f.name)}};
+    // The entry as a read would return it, so the answer needs no read of its own.
+    row = Entry{.id = id,
+                .kind = *f.kind,
+                .name = *f.name,
+                .memo = memo_value,
+                .amount = amount->amount,
+                .input_amount = amount->input,
+                .input_currency = amount->input_currency,
+                .category_id = category,
+                .owner_id = owner,
+                .recorded_by = e.recorded_by,
+                .day = *f.date,
+                .time = hhmm,
+                .fixed_id = std::nullopt,
+                .created_at = micros};
     return r;
   };
   // A batch locks the households of its writes in the order they came; batches of two
@@ -166,7 +216,7 @@ Result<store::Rows> create(store::BatchWriter& writes, store::Database& db, cons
     // Two posts of one client id at once: the second meets the unique key.
     if (written.error().code == "constraint_violation") {
       auto again = earlier();
-      if (again && !again->empty()) return again;
+      if (again && *again) return std::move(**again);
     }
     return written.error();
   }
@@ -199,15 +249,15 @@ Status update(store::Database& db, const std::string& hid, const std::string& id
     }
     // The household amount follows a new typed amount or a new date (its rate).
     if (f.amount) {
-      auto amount = convert(c, *h, *f.amount, f.date.value_or(current->text(0, kDay)));
+      auto amount = convert(c, *h, *f.amount, f.date.value_or(current->day));
       if (!amount) return amount.error();
       column("amount", std::to_string(amount->amount));
       column("input_amount", std::to_string(amount->input));
       column("input_currency", amount->input_currency);
     } else if (f.date) {
       // The stored typed amount at the new date's rate.
-      auto amount = to_household_amount(c, current->integer(0, kInputAmount),
-                                        current->text(0, kInputCurrency), h->currency, *f.date);
+      auto amount = to_household_amount(c, current->input_amount, current->input_currency,
+                                        h->currency, *f.date);
       if (!amount) return amount.error();
       column("amount", std::to_string(*amount));
     }
@@ -250,9 +300,9 @@ Status set_deleted(store::Database& db, const std::string& hid, const std::vecto
     store::Params params{hid};
     params.insert(params.end(), ids.begin(), ids.end());
     std::string in = " household_id = ? AND id IN (" + placeholders(ids.size()) + ")";
-    auto found = c.query("SELECT COUNT(*) FROM entries WHERE" + in, params);
+    auto found = c.query("SELECT COUNT(*) AS n FROM entries WHERE" + in, params);
     if (!found) return found.error();
-    if (found->integer(0, 0) != static_cast<std::int64_t>(ids.size()))
+    if (found->integer(0, found->column("n")) != static_cast<std::int64_t>(ids.size()))
       return not_found("No such entry");
     store::Params set_params{deleted ? store::Value(std::to_string(now_micros)) : store::Value()};
     set_params.insert(set_params.end(), params.begin(), params.end());
@@ -263,22 +313,44 @@ Status set_deleted(store::Database& db, const std::string& hid, const std::vecto
   });
 }
 
-Result<store::Rows> presets(store::Database& db, const std::string& hid, const std::string& since) {
-  return db.query(
-      "SELECT name, input_amount, input_currency, category_id, owner_id, COUNT(*), MAX(day) "
+Result<std::vector<Preset>> presets(store::Database& db, const std::string& hid,
+                                    const std::string& since) {
+  auto rows = db.query(
+      "SELECT name, input_amount, input_currency, category_id, owner_id "
       "FROM entries WHERE household_id = ? AND deleted_at IS NULL AND kind = 'expense' AND "
       "day >= ? GROUP BY name, input_amount, input_currency, category_id, owner_id "
       "HAVING COUNT(*) >= 2 ORDER BY COUNT(*) DESC, MAX(day) DESC, name LIMIT 8",
       {hid, since});
+  if (!rows) return rows.error();
+  const std::size_t name = rows->column("name"), amount = rows->column("input_amount"),
+                    currency = rows->column("input_currency"),
+                    category = rows->column("category_id"), owner = rows->column("owner_id");
+  std::vector<Preset> out(rows->rows.size());
+  for (std::size_t r = 0; r < out.size(); ++r) {
+    out[r] = {.name = rows->take_text(r, name),
+              .input_amount = rows->integer(r, amount),
+              .input_currency = rows->take_text(r, currency),
+              .category_id = rows->take(r, category),
+              .owner_id = rows->take(r, owner)};
+  }
+  return out;
 }
 
-Result<store::Rows> sorting_history(store::Database& db, const std::string& hid) {
-  return db.query(
-      "SELECT name_folded, category_id, COUNT(*) FROM (SELECT name_folded, category_id FROM "
-      "entries WHERE household_id = ? AND kind = 'expense' AND category_id IS NOT NULL AND "
+Result<std::vector<Sorted>> sorting_history(store::Database& db, const std::string& hid) {
+  auto rows = db.query(
+      "SELECT name_folded, category_id, COUNT(*) AS n FROM (SELECT name_folded, category_id "
+      "FROM entries WHERE household_id = ? AND kind = 'expense' AND category_id IS NOT NULL AND "
       "deleted_at IS NULL ORDER BY day DESC, created_at DESC LIMIT 2000) recent "
       "GROUP BY name_folded, category_id",
       {hid});
+  if (!rows) return rows.error();
+  const std::size_t name = rows->column("name_folded"), category = rows->column("category_id"),
+                    n = rows->column("n");
+  std::vector<Sorted> out(rows->rows.size());
+  for (std::size_t r = 0; r < out.size(); ++r) {
+    out[r] = {rows->take_text(r, name), rows->take_text(r, category), rows->integer(r, n)};
+  }
+  return out;
 }
 
 Result<MonthSums> month(store::Database& db, const std::string& hid, const std::string& month) {
@@ -286,43 +358,61 @@ Result<MonthSums> month(store::Database& db, const std::string& hid, const std::
   // the 64-bit range on either engine (SQLite would fail, PostgreSQL answer a NUMERIC out of
   // it), and the parts join exactly here.
   auto rows = db.query(
-      "SELECT h.currency, h.monthly_budget, e.kind, e.category_id, SUM(e.amount / 1000000000), "
-      "SUM(e.amount % 1000000000), COUNT(e.id) FROM households h LEFT JOIN entries e "
+      "SELECT h.currency AS currency, h.monthly_budget AS budget, e.kind AS kind, "
+      "e.category_id AS category_id, SUM(e.amount / 1000000000) AS high, "
+      "SUM(e.amount % 1000000000) AS low, COUNT(e.id) AS n FROM households h LEFT JOIN entries e "
       "ON e.household_id = h.id AND e.month = ? AND e.deleted_at IS NULL WHERE h.id = ? "
       "GROUP BY h.currency, h.monthly_budget, e.kind, e.category_id",
       {month, hid});
   if (!rows) return rows.error();
   if (rows->empty()) return not_found("No such household");
+  const std::size_t currency = rows->column("currency"), budget = rows->column("budget"),
+                    kind = rows->column("kind"), category = rows->column("category_id"),
+                    high = rows->column("high"), low = rows->column("low"), n = rows->column("n");
   MonthSums out;
-  out.currency = rows->text(0, 0);
-  if (!rows->is_null(0, 1)) out.budget = rows->integer(0, 1);
+  out.currency = rows->text(0, currency);
+  if (!rows->is_null(0, budget)) out.budget = rows->integer(0, budget);
   for (std::size_t r = 0; r < rows->rows.size(); ++r) {
-    if (rows->is_null(r, 2)) continue;  // no entries at all
+    if (rows->is_null(r, kind)) continue;  // no entries at all
     MonthLine line;
-    line.kind = rows->text(r, 2);
-    if (!rows->is_null(r, 3)) line.category_id = rows->text(r, 3);
-    line.sum = static_cast<WideSum>(rows->integer(r, 4)) * 1'000'000'000 + rows->integer(r, 5);
-    line.count = rows->integer(r, 6);
+    line.kind = rows->take_text(r, kind);
+    line.category_id = rows->take(r, category);
+    line.sum = static_cast<WideSum>(rows->integer(r, high)) * 1'000'000'000 + rows->integer(r, low);
+    line.count = rows->integer(r, n);
     out.lines.push_back(std::move(line));
   }
   return out;
 }
 
-Result<store::Rows> lines(store::Connection& c, const std::string& hid, const std::string& from,
-                          const std::string& to) {
-  return c.query(
+Result<std::vector<Line>> lines(store::Connection& c, const std::string& hid,
+                                const std::string& from, const std::string& to) {
+  auto rows = c.query(
       "SELECT kind, amount, category_id, owner_id, day, fixed_id FROM entries WHERE "
       "household_id = ? AND deleted_at IS NULL AND day >= ? AND day <= ? ORDER BY day, id",
       {hid, from, to});
+  if (!rows) return rows.error();
+  const std::size_t kind = rows->column("kind"), amount = rows->column("amount"),
+                    category = rows->column("category_id"), owner = rows->column("owner_id"),
+                    day = rows->column("day"), fixed = rows->column("fixed_id");
+  std::vector<Line> out(rows->rows.size());
+  for (std::size_t r = 0; r < out.size(); ++r) {
+    out[r] = {.kind = rows->take_text(r, kind),
+              .amount = rows->integer(r, amount),
+              .category_id = rows->take(r, category),
+              .owner_id = rows->take(r, owner),
+              .day = rows->take_text(r, day),
+              .fixed_id = rows->take(r, fixed)};
+  }
+  return out;
 }
 
 Result<std::int64_t> unsorted_count(store::Connection& c, const std::string& hid) {
   auto r = c.query(
-      "SELECT COUNT(*) FROM entries WHERE household_id = ? AND deleted_at IS NULL AND "
+      "SELECT COUNT(*) AS n FROM entries WHERE household_id = ? AND deleted_at IS NULL AND "
       "kind = 'expense' AND category_id IS NULL",
       {hid});
   if (!r) return r.error();
-  return r->integer(0, 0);
+  return r->integer(0, r->column("n"));
 }
 
 Status recategorise(store::Connection& c, const std::string& hid, const std::string& from,
@@ -354,7 +444,8 @@ Status reconvert(store::Connection& c, const std::string& hid, const std::string
                  const fx::RateTable& rates, const std::string& today) {
   return ledger::reconvert(
       c, rates,
-      {"SELECT id, input_amount, input_currency, day FROM entries WHERE household_id = ?",
+      {"SELECT id, input_amount AS typed_amount, input_currency AS typed_currency, day FROM "
+       "entries WHERE household_id = ?",
        "UPDATE entries SET amount = ? WHERE id = ? AND household_id = ?", true},
       hid, currency, today);
 }

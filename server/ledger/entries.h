@@ -19,23 +19,22 @@
 
 namespace bilvaro::ledger::entries {
 
-// The columns of every entry row this module returns, in this order.
-enum Column {
-  kId,
-  kKind,
-  kName,
-  kMemo,
-  kAmount,
-  kInputAmount,
-  kInputCurrency,
-  kCategoryId,
-  kOwnerId,
-  kRecordedBy,
-  kDay,
-  kTime,
-  kFixedId,
-  kCreatedAt,
-  kNameFolded,
+// A live entry as the ledger holds it.
+struct Entry {
+  std::string id;
+  std::string kind;  // expense, income or saving
+  std::string name;
+  std::optional<std::string> memo;
+  std::int64_t amount = 0;  // in minor units of the household currency
+  // As typed: in minor units of `input_currency`.
+  std::int64_t input_amount = 0;
+  std::string input_currency;
+  std::optional<std::string> category_id, owner_id;
+  std::string recorded_by;
+  std::string day;                  // DayKey
+  std::optional<std::string> time;  // HH:MM of its recording; none for a fixed cost's
+  std::optional<std::string> fixed_id;
+  std::int64_t created_at = 0;  // microseconds since the epoch
 };
 
 // The largest typed amount an entry or fixed cost takes, in main units of its currency:
@@ -87,11 +86,11 @@ struct ListQuery {
   std::optional<After> after;  // the cursor: entries strictly after this one
   int limit = 200;
 };
-// Live entries, newest date first; up to limit + 1 rows, so the caller sees if more follow.
-Result<store::Rows> list(store::Database& db, const std::string& household_id, const ListQuery& q);
-// The live entry, or 404.
-Result<store::Rows> get(store::Database& db, const std::string& household_id,
-                        const std::string& id);
+// Live entries, newest date first; up to limit + 1, so the caller sees if more follow.
+Result<std::vector<Entry>> list(store::Database& db, const std::string& household_id,
+                                const ListQuery& q);
+// The live entry, or not_found.
+Result<Entry> get(store::Database& db, const std::string& household_id, const std::string& id);
 
 struct NewEntry {
   Fields fields;  // kind, name, amount and date present
@@ -105,30 +104,42 @@ struct NewEntry {
   // written, holding the household's lock: written with the entry or not at all.
   std::function<Status(store::Connection&, const Household&)> then;
 };
-// Records the entry; the row of the entry recorded, or of the one this client id recorded
-// before (a repeated post is the same entry, also when that entry has been deleted since).
-Result<store::Rows> create(store::BatchWriter& writes, store::Database& db,
-                           const std::string& household_id, const NewEntry& e);
-// Changes the fields sent, and only those; 404 when the entry is not live.
+// Records the entry; the entry recorded, or the one this client id recorded before (a
+// repeated post is the same entry, also when that entry has been deleted since).
+Result<Entry> create(store::BatchWriter& writes, store::Database& db,
+                     const std::string& household_id, const NewEntry& e);
+// Changes the fields sent, and only those; not_found when the entry is not live.
 Status update(store::Database& db, const std::string& household_id, const std::string& id,
               const Fields& f);
-// Puts the entries in a category and/or gives them an owner, all or none (404 when one is
-// not a live entry of the household).
+// Puts the entries in a category and/or gives them an owner, all or none (not_found when
+// one is not a live entry of the household).
 Status assign(store::Database& db, const std::string& household_id,
               const std::vector<std::string>& ids, const Fields& f);
 // Deletes (keeping the first deletion time) or restores the entries, all or none.
 Status set_deleted(store::Database& db, const std::string& household_id,
                    const std::vector<std::string>& ids, bool deleted, std::int64_t now_micros);
 
+// An expense written often: what a preset fills in.
+struct Preset {
+  std::string name;
+  std::int64_t input_amount = 0;  // as typed, in minor units of `input_currency`
+  std::string input_currency;
+  std::optional<std::string> category_id, owner_id;
+};
 // Expenses written at least twice since `since` with the same name, typed amount, currency,
-// category and owner: name, input_amount, input_currency, category_id, owner_id; up to 8,
-// the most frequent first.
-Result<store::Rows> presets(store::Database& db, const std::string& household_id,
-                            const std::string& since);
+// category and owner; up to 8, the most frequent first.
+Result<std::vector<Preset>> presets(store::Database& db, const std::string& household_id,
+                                    const std::string& since);
 
-// The household's most recent 2000 sorted expenses, grouped: name_folded, category_id,
-// count. Enough to know its habits, and a bounded cost however long the ledger grows.
-Result<store::Rows> sorting_history(store::Database& db, const std::string& household_id);
+// How often expenses of one (folded) name went to one category.
+struct Sorted {
+  std::string name_folded;
+  std::string category_id;
+  std::int64_t count = 0;
+};
+// The household's most recent 2000 sorted expenses, grouped by name and category. Enough to
+// know its habits, and a bounded cost however long the ledger grows.
+Result<std::vector<Sorted>> sorting_history(store::Database& db, const std::string& household_id);
 
 // A month's entries added up by kind and category, with the household's currency and
 // budget read in the same statement. Sums are exact for any number of entries.
@@ -148,10 +159,18 @@ struct MonthSums {
 Result<MonthSums> month(store::Database& db, const std::string& household_id,
                         const std::string& month);
 
-// Inside a transaction: the live entries dated from `from` to `to` (DayKeys, both included):
-// kind, amount, category_id, owner_id, day, fixed_id.
-Result<store::Rows> lines(store::Connection& c, const std::string& household_id,
-                          const std::string& from, const std::string& to);
+// What the figures of a period read of an entry.
+struct Line {
+  std::string kind;
+  std::int64_t amount = 0;  // in minor units of the household currency
+  std::optional<std::string> category_id, owner_id;
+  std::string day;  // DayKey
+  std::optional<std::string> fixed_id;
+};
+// Inside a transaction: the live entries dated from `from` to `to` (DayKeys, both included),
+// by day.
+Result<std::vector<Line>> lines(store::Connection& c, const std::string& household_id,
+                                const std::string& from, const std::string& to);
 // Inside a transaction: how many live expenses have no category.
 Result<std::int64_t> unsorted_count(store::Connection& c, const std::string& household_id);
 

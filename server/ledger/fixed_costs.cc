@@ -1,8 +1,10 @@
 #include "ledger/fixed_costs.h"
 
 #include "fx/money.h"
-#include "ledger/common.h"
+#include "ledger/errors.h"
 #include "ledger/household.h"
+#include "ledger/reconversion.h"
+#include "ledger/statements.h"
 #include "util/crypto.h"
 
 namespace bilvaro::ledger::fixed_costs {
@@ -17,40 +19,72 @@ std::int64_t micros_of(std::chrono::system_clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
 }
 
+// The costs of a SELECT of kColumns, their texts moved out of `rows`.
+std::vector<FixedCost> costs_of(store::Rows& rows) {
+  const std::size_t id = rows.column("id"), name = rows.column("name"),
+                    amount = rows.column("amount"), input_amount = rows.column("input_amount"),
+                    input_currency = rows.column("input_currency"),
+                    frequency = rows.column("frequency"), day = rows.column("day"),
+                    anchor = rows.column("anchor"), recorded = rows.column("recorded_through"),
+                    owner = rows.column("owner_id"), category = rows.column("category_id"),
+                    automatic = rows.column("auto_record");
+  std::vector<FixedCost> out(rows.rows.size());
+  for (std::size_t r = 0; r < out.size(); ++r) {
+    out[r] = {.id = rows.take_text(r, id),
+              .name = rows.take_text(r, name),
+              .amount = rows.integer(r, amount),
+              .input_amount = rows.integer(r, input_amount),
+              .input_currency = rows.take_text(r, input_currency),
+              .frequency = rows.take_text(r, frequency),
+              .day = static_cast<unsigned>(rows.integer(r, day)),
+              .anchor = rows.take_text(r, anchor),
+              .recorded_through = rows.take(r, recorded),
+              .owner_id = rows.take(r, owner),
+              .category_id = rows.take(r, category),
+              .automatic = rows.integer(r, automatic) != 0};
+  }
+  return out;
+}
+
 // The cost, read in a transaction (`Q` a Connection) or outside one (a Database).
 template <typename Q>
-Result<store::Rows> select_one(Q& q, const std::string& hid, const std::string& id) {
+Result<FixedCost> select_one(Q& q, const std::string& hid, const std::string& id) {
   auto rows = q.query(
       std::string("SELECT ") + kColumns + " FROM fixed_costs WHERE household_id = ? AND id = ?",
       {hid, id});
   if (!rows) return rows.error();
   if (rows->empty()) return not_found("No such fixed cost");
-  return rows;
+  return std::move(costs_of(*rows).front());
+}
+
+template <typename Q>
+Result<std::vector<FixedCost>> select_all(Q& q, const std::string& hid) {
+  auto rows = q.query(std::string("SELECT ") + kColumns +
+                          " FROM fixed_costs WHERE household_id = ? ORDER BY created_at, id",
+                      {hid});
+  if (!rows) return rows.error();
+  return costs_of(*rows);
 }
 
 }  // namespace
 
-Schedule schedule_of(const store::Rows& rows, std::size_t r) {
+Schedule schedule_of(const FixedCost& cost) {
   Schedule s;
-  s.frequency = parse_frequency(rows.text(r, kFrequency)).value_or(Frequency::kMonthly);
-  s.day = static_cast<unsigned>(rows.integer(r, kDay));
-  s.anchor = parse_day(rows.text(r, kAnchor)).value_or(Day{});
+  s.frequency = parse_frequency(cost.frequency).value_or(Frequency::kMonthly);
+  s.day = cost.day;
+  s.anchor = parse_day(cost.anchor).value_or(Day{});
   return s;
 }
 
-Result<store::Rows> list(store::Database& db, const std::string& hid) {
-  return db.query(std::string("SELECT ") + kColumns +
-                      " FROM fixed_costs WHERE household_id = ? ORDER BY created_at, id",
-                  {hid});
+Result<std::vector<FixedCost>> list(store::Database& db, const std::string& hid) {
+  return select_all(db, hid);
 }
 
-Result<store::Rows> list(store::Connection& c, const std::string& hid) {
-  return c.query(std::string("SELECT ") + kColumns +
-                     " FROM fixed_costs WHERE household_id = ? ORDER BY created_at, id",
-                 {hid});
+Result<std::vector<FixedCost>> list(store::Connection& c, const std::string& hid) {
+  return select_all(c, hid);
 }
 
-Result<store::Rows> get(store::Database& db, const std::string& hid, const std::string& id) {
+Result<FixedCost> get(store::Database& db, const std::string& hid, const std::string& id) {
   return select_one(db, hid, id);
 }
 
@@ -101,7 +135,7 @@ Status update(store::Database& db, const std::string& hid, const std::string& id
       column("input_amount", std::to_string(amount->input));
       column("input_currency", amount->input_currency);
     }
-    auto s = schedule_of(*current, 0);
+    auto s = schedule_of(*current);
     if (f.day && *f.day != s.day && s.frequency == Frequency::kMonthly) {
       // A new day starts the schedule afresh from today.
       column("day", std::to_string(*f.day));
@@ -110,12 +144,12 @@ Status update(store::Database& db, const std::string& hid, const std::string& id
     if (f.owner) column("owner_id", *f.owner);
     if (f.category) column("category_id", *f.category);
     if (f.automatic) {
-      bool was_auto = current->integer(0, kAutoRecord) != 0;
+      bool was_auto = current->automatic;
       column("auto_record", *f.automatic ? "1" : "0");
       if (*f.automatic && !was_auto) {
         // Switched on: record from today on, never the occurrences that passed while off.
         std::string yesterday = day_key(add_days(today, -1));
-        store::Value recorded = current->rows[0][kRecordedThrough];
+        const auto& recorded = current->recorded_through;
         if (!recorded || *recorded < yesterday) column("recorded_through", yesterday);
       }
     }
@@ -147,13 +181,13 @@ Status remove_owned(store::Connection& c, const std::string& hid, const std::str
 
 namespace {
 
-// The occurrences of the cost in row `r` not yet recorded, up to `today`.
-std::vector<Day> unrecorded(const store::Rows& cost, std::size_t r, const Day& today) {
-  if (!parse_day(cost.text(r, kAnchor))) return {};
-  auto s = schedule_of(cost, r);
+// The occurrences of the cost not yet recorded, up to `today`.
+std::vector<Day> unrecorded(const FixedCost& cost, const Day& today) {
+  if (!parse_day(cost.anchor)) return {};
+  auto s = schedule_of(cost);
   Day from = s.anchor;
-  if (!cost.is_null(r, kRecordedThrough)) {
-    if (auto through = parse_day(cost.text(r, kRecordedThrough))) {
+  if (cost.recorded_through) {
+    if (auto through = parse_day(*cost.recorded_through)) {
       from = std::max(date::sys_days{from}, date::sys_days{add_days(*through, 1)});
     }
   }
@@ -167,16 +201,21 @@ Result<std::vector<std::pair<std::string, std::string>>> due(
   // The zone joins in for this first look only; the write reads the household again.
   auto rows = db.query(std::string("SELECT ") + kColumns +
                            ", household_id, (SELECT timezone FROM households h WHERE h.id = "
-                           "fixed_costs.household_id) FROM fixed_costs WHERE auto_record = 1",
+                           "fixed_costs.household_id) AS timezone FROM fixed_costs "
+                           "WHERE auto_record = 1",
                        {});
   if (!rows) return rows.error();
   std::vector<std::pair<std::string, std::string>> out;
-  const std::size_t household = kAutoRecord + 1, zone = kAutoRecord + 2;
+  const std::size_t household = rows->column("household_id"), zone = rows->column("timezone");
+  std::vector<std::string> households, zones;
   for (std::size_t r = 0; r < rows->rows.size(); ++r) {
-    Day today = local_time(rows->text(r, zone), now).day;
-    if (!unrecorded(*rows, r, today).empty()) {
-      out.emplace_back(rows->text(r, household), rows->text(r, kId));
-    }
+    households.push_back(rows->take_text(r, household));
+    zones.push_back(rows->take_text(r, zone));
+  }
+  auto costs = costs_of(*rows);
+  for (std::size_t r = 0; r < costs.size(); ++r) {
+    Day today = local_time(zones[r], now).day;
+    if (!unrecorded(costs[r], today).empty()) out.emplace_back(households[r], costs[r].id);
   }
   return out;
 }
@@ -190,17 +229,17 @@ Result<int> record_due(store::Database& db, const std::string& hid, const std::s
     if (!h) return h.error().fault == Fault::not_found ? Status() : Status(h.error());
     auto cost = select_one(c, hid, id);
     if (!cost) return cost.error().fault == Fault::not_found ? Status() : Status(cost.error());
-    if (cost->integer(0, kAutoRecord) == 0) return {};
+    if (!cost->automatic) return {};
     Day today = local_time(h->timezone, now).day;
-    auto due = unrecorded(*cost, 0, today);
+    auto due = unrecorded(*cost, today);
     if (due.empty()) return {};
     entries::Occurrence o;
     o.fixed_id = id;
-    o.name = cost->text(0, kName);
-    o.input_amount = cost->integer(0, kInputAmount);
-    o.input_currency = cost->text(0, kInputCurrency);
-    o.owner = cost->rows[0][kOwnerId];
-    o.category = cost->rows[0][kCategoryId];
+    o.name = cost->name;
+    o.input_amount = cost->input_amount;
+    o.input_currency = cost->input_currency;
+    o.owner = cost->owner_id;
+    o.category = cost->category_id;
     o.created_micros = micros_of(now);
     o.recorded_by = o.owner ? *o.owner : h->created_by;
     for (const auto& day : due) {
@@ -229,7 +268,8 @@ Status reconvert(store::Connection& c, const std::string& hid, const std::string
                  const fx::RateTable& rates, const std::string& today) {
   return ledger::reconvert(
       c, rates,
-      {"SELECT id, input_amount, input_currency FROM fixed_costs WHERE household_id = ?",
+      {"SELECT id, input_amount AS typed_amount, input_currency AS typed_currency FROM "
+       "fixed_costs WHERE household_id = ?",
        "UPDATE fixed_costs SET amount = ? WHERE id = ? AND household_id = ?", false},
       hid, currency, today);
 }

@@ -18,27 +18,27 @@
 
 namespace bilvaro::ledger::fixed_costs {
 
-// The columns of every fixed-cost row this module returns, in this order.
-enum Column {
-  kId,
-  kName,
-  kAmount,
-  kInputAmount,
-  kInputCurrency,
-  kFrequency,
-  kDay,
-  kAnchor,
-  kRecordedThrough,
-  kOwnerId,
-  kCategoryId,
-  kAutoRecord,
+// A recurring cost as the ledger holds it.
+struct FixedCost {
+  std::string id, name;
+  std::int64_t amount = 0;  // in minor units of the household currency
+  // As typed: in minor units of `input_currency`.
+  std::int64_t input_amount = 0;
+  std::string input_currency;
+  std::string frequency;                        // as stored: monthly, weekly, yearly or daily
+  unsigned day = 1;                             // of the month, 1..31
+  std::string anchor;                           // DayKey of the first occurrence
+  std::optional<std::string> recorded_through;  // DayKey: recorded up to this day
+  std::optional<std::string> owner_id, category_id;
+  bool automatic = false;  // its occurrences are recorded as entries when due
 };
-Schedule schedule_of(const store::Rows& rows, std::size_t r);
+Schedule schedule_of(const FixedCost& cost);
 
-Result<store::Rows> list(store::Database& db, const std::string& household_id);
-Result<store::Rows> list(store::Connection& c, const std::string& household_id);
-Result<store::Rows> get(store::Database& db, const std::string& household_id,
-                        const std::string& id);
+// In the order they were created.
+Result<std::vector<FixedCost>> list(store::Database& db, const std::string& household_id);
+Result<std::vector<FixedCost>> list(store::Connection& c, const std::string& household_id);
+// The cost, or not_found.
+Result<FixedCost> get(store::Database& db, const std::string& household_id, const std::string& id);
 
 struct Fields {
   std::optional<std::string> name;
@@ -52,7 +52,7 @@ struct Fields {
 // Creates the cost (name and amount present); its id.
 Result<std::string> create(store::Database& db, const std::string& household_id, const Fields& f,
                            std::chrono::system_clock::time_point now);
-// Changes the fields sent, and only those; 404 when there is no such cost.
+// Changes the fields sent, and only those; not_found when there is no such cost.
 Status update(store::Database& db, const std::string& household_id, const std::string& id,
               const Fields& f, std::chrono::system_clock::time_point now);
 Status remove(store::Database& db, const std::string& household_id, const std::string& id);

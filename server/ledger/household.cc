@@ -3,33 +3,43 @@
 #include <string_view>
 
 #include "fx/rates.h"
+#include "ledger/budget_amount.h"
 #include "ledger/categories.h"
-#include "ledger/common.h"
 #include "ledger/entries.h"
+#include "ledger/errors.h"
 #include "ledger/fixed_costs.h"
 #include "ledger/notices.h"
+#include "ledger/reconversion.h"
+#include "ledger/statements.h"
 #include "util/crypto.h"
 
 namespace bilvaro::ledger {
 
 namespace {
 
+// Named, since a join may hold other tables' columns of the same names.
 constexpr const char* kColumns =
-    "h.id, h.name, h.currency, h.timezone, h.invite_code, h.created_at, h.monthly_budget, "
-    "h.saving_goal, h.data_version, h.created_by";
+    "h.id AS id, h.name AS name, h.currency AS currency, h.timezone AS timezone, "
+    "h.invite_code AS invite_code, h.created_at AS created_at, "
+    "h.monthly_budget AS monthly_budget, h.saving_goal AS saving_goal, "
+    "h.data_version AS data_version, h.created_by AS created_by";
 
-Household household_at(const store::Rows& rows, std::size_t r) {
+// The household in the first row of a SELECT of kColumns.
+Household first_household(store::Rows& rows) {
+  auto optional_integer = [&](std::size_t c) {
+    return rows.is_null(0, c) ? std::nullopt : std::optional(rows.integer(0, c));
+  };
   Household h;
-  h.id = rows.text(r, 0);
-  h.name = rows.text(r, 1);
-  h.currency = rows.text(r, 2);
-  h.timezone = rows.text(r, 3);
-  h.invite_code = rows.text(r, 4);
-  h.created_at = rows.integer(r, 5);
-  if (!rows.is_null(r, 6)) h.monthly_budget = rows.integer(r, 6);
-  if (!rows.is_null(r, 7)) h.saving_goal = rows.integer(r, 7);
-  h.data_version = rows.integer(r, 8);
-  h.created_by = rows.text(r, 9);
+  h.id = rows.take_text(0, rows.column("id"));
+  h.name = rows.take_text(0, rows.column("name"));
+  h.currency = rows.take_text(0, rows.column("currency"));
+  h.timezone = rows.take_text(0, rows.column("timezone"));
+  h.invite_code = rows.take_text(0, rows.column("invite_code"));
+  h.created_at = rows.integer(0, rows.column("created_at"));
+  h.monthly_budget = optional_integer(rows.column("monthly_budget"));
+  h.saving_goal = optional_integer(rows.column("saving_goal"));
+  h.data_version = rows.integer(0, rows.column("data_version"));
+  h.created_by = rows.take_text(0, rows.column("created_by"));
   return h;
 }
 
@@ -65,7 +75,7 @@ Result<std::optional<Household>> household_of(store::Database& db, const std::st
                        {user_id});
   if (!rows) return rows.error();
   if (rows->empty()) return std::optional<Household>();
-  return std::optional<Household>(household_at(*rows, 0));
+  return std::optional<Household>(first_household(*rows));
 }
 
 Result<SessionHousehold> household_of_session(store::Database& db, const std::string& session_id,
@@ -81,34 +91,42 @@ Result<SessionHousehold> household_of_session(store::Database& db, const std::st
   SessionHousehold out;
   if (rows->empty()) return out;
   out.active = true;
-  if (!rows->is_null(0, 0)) out.household = household_at(*rows, 0);
+  if (!rows->is_null(0, rows->column("id"))) out.household = first_household(*rows);
   return out;
 }
 
 Result<std::vector<Member>> members(store::Database& db, const std::string& household_id) {
   auto rows = db.query(
-      "SELECT u.id, u.name, m.joined_at FROM household_members m JOIN users u ON u.id = m.user_id "
-      "WHERE m.household_id = ? ORDER BY m.joined_at, u.id",
+      "SELECT u.id AS id, u.name AS name, m.joined_at AS joined_at FROM household_members m "
+      "JOIN users u ON u.id = m.user_id WHERE m.household_id = ? ORDER BY m.joined_at, u.id",
       {household_id});
   if (!rows) return rows.error();
+  const std::size_t id = rows->column("id"), name = rows->column("name"),
+                    joined = rows->column("joined_at");
   std::vector<Member> out;
   for (std::size_t r = 0; r < rows->rows.size(); ++r) {
-    out.push_back({rows->text(r, 0), rows->text(r, 1), rows->integer(r, 2)});
+    out.push_back({rows->take_text(r, id), rows->take_text(r, name), rows->integer(r, joined)});
   }
   return out;
 }
 
 Result<std::vector<Recipient>> recipients(store::Connection& c, const std::string& household_id) {
   auto rows = c.query(
-      "SELECT u.id, u.name, u.locale, u.notify_partner, u.notify_fixed, u.notify_budget, "
-      "u.notify_briefing FROM household_members m JOIN users u ON u.id = m.user_id "
+      "SELECT u.id AS id, u.name AS name, u.locale AS locale, u.notify_partner AS partner, "
+      "u.notify_fixed AS fixed, u.notify_budget AS budget, u.notify_briefing AS briefing "
+      "FROM household_members m JOIN users u ON u.id = m.user_id "
       "WHERE m.household_id = ? ORDER BY m.joined_at, u.id",
       {household_id});
   if (!rows) return rows.error();
+  const std::size_t id = rows->column("id"), name = rows->column("name"),
+                    locale = rows->column("locale");
+  // In the order of Switch.
+  const std::size_t switches[4] = {rows->column("partner"), rows->column("fixed"),
+                                   rows->column("budget"), rows->column("briefing")};
   std::vector<Recipient> out;
   for (std::size_t r = 0; r < rows->rows.size(); ++r) {
-    Recipient p{rows->text(r, 0), rows->text(r, 1), rows->text(r, 2)};
-    for (int i = 0; i < 4; ++i) p.notify[i] = rows->integer(r, 3 + i) != 0;
+    Recipient p{rows->take_text(r, id), rows->take_text(r, name), rows->take_text(r, locale)};
+    for (int i = 0; i < 4; ++i) p.notify[i] = rows->integer(r, switches[i]) != 0;
     out.push_back(std::move(p));
   }
   return out;
@@ -118,7 +136,8 @@ Result<std::vector<std::string>> all_ids(store::Database& db) {
   auto rows = db.query("SELECT id FROM households ORDER BY id");
   if (!rows) return rows.error();
   std::vector<std::string> out;
-  for (auto& row : rows->rows) out.push_back(*row[0]);
+  const std::size_t id = rows->column("id");
+  for (std::size_t r = 0; r < rows->rows.size(); ++r) out.push_back(rows->take_text(r, id));
   return out;
 }
 
@@ -134,7 +153,7 @@ Result<Household> lock(store::Connection& c, const std::string& household_id, bo
       {bump ? "1" : "0", household_id});
   if (!rows) return rows.error();
   if (rows->empty()) return not_found("No such household");
-  return household_at(*rows, 0);
+  return first_household(*rows);
 }
 
 Result<Household> lock_for_visit(store::Connection& c, store::Engine engine,
@@ -144,7 +163,7 @@ Result<Household> lock_for_visit(store::Connection& c, store::Engine engine,
                       {household_id});
   if (!rows) return rows.error();
   if (rows->empty()) return not_found("No such household");
-  return household_at(*rows, 0);
+  return first_household(*rows);
 }
 
 Result<std::optional<std::string>> household_id_of(store::Connection& c,
@@ -152,7 +171,7 @@ Result<std::optional<std::string>> household_id_of(store::Connection& c,
   auto r = c.query("SELECT household_id FROM household_members WHERE user_id = ?", {user_id});
   if (!r) return r.error();
   if (r->empty()) return std::optional<std::string>();
-  return std::optional<std::string>(r->text(0, 0));
+  return std::optional<std::string>(r->take_text(0, r->column("household_id")));
 }
 
 Result<bool> is_member(store::Connection& c, const std::string& household_id,
@@ -210,7 +229,7 @@ Status join(store::Database& db, const std::string& user_id, const std::string& 
     auto h = c.query("SELECT id FROM households WHERE invite_code = ?", {invite_code});
     if (!h) return h.error();
     if (h->empty()) return invalid_code;
-    std::string id = h->text(0, 0);
+    std::string id = h->take_text(0, h->column("id"));
     auto mine = c.query("SELECT 1 FROM household_members WHERE user_id = ?", {user_id});
     if (!mine) return mine.error();
     if (!mine->empty()) return already_in_household();
@@ -312,10 +331,12 @@ Status recalculate_amounts(store::Connection& c, const std::string& hid,
   if (auto s = fixed_costs::reconvert(c, hid, currency, *table, today); !s) return s;
   if (auto s = categories::reconvert(c, hid, currency, *table, today); !s) return s;
   const Reconversion own[] = {
-      {"SELECT id, budget_input, budget_currency FROM households WHERE id = ? AND "
+      {"SELECT id, budget_input AS typed_amount, budget_currency AS typed_currency FROM households "
+       "WHERE id = ? AND "
        "budget_input IS NOT NULL",
        "UPDATE households SET monthly_budget = ? WHERE id = ? AND id = ?", false},
-      {"SELECT id, goal_input, goal_currency FROM households WHERE id = ? AND "
+      {"SELECT id, goal_input AS typed_amount, goal_currency AS typed_currency FROM households "
+       "WHERE id = ? AND "
        "goal_input IS NOT NULL",
        "UPDATE households SET saving_goal = ? WHERE id = ? AND id = ?", false},
   };
@@ -326,9 +347,9 @@ Status recalculate_amounts(store::Connection& c, const std::string& hid,
 }
 
 Status leave(store::Connection& c, const std::string& hid, const std::string& uid) {
-  auto count = c.query("SELECT COUNT(*) FROM household_members WHERE household_id = ?", {hid});
+  auto count = c.query("SELECT COUNT(*) AS n FROM household_members WHERE household_id = ?", {hid});
   if (!count) return count.error();
-  if (count->integer(0, 0) <= 1) {
+  if (count->integer(0, count->column("n")) <= 1) {
     // Everything of the household goes with it (its rows refer to it ON DELETE CASCADE).
     return status_of(c.query("DELETE FROM households WHERE id = ?", {hid}));
   }

@@ -67,8 +67,8 @@ Result<std::vector<Recipient>> recipients(store::Connection& c, const std::strin
 Result<std::vector<std::string>> all_ids(store::Database& db);
 
 // Inside a transaction: locks the household row until the transaction ends and reads it.
-// With `bump` it also raises data_version (the change shows in entry lists). 404 when the
-// household no longer exists.
+// With `bump` it also raises data_version (the change shows in entry lists). not_found when
+// the household no longer exists.
 Result<Household> lock(store::Connection& c, const std::string& household_id, bool bump);
 // As lock() without writing the row, for visits that mostly only read (the notice and
 // briefing jobs look at every household often): PostgreSQL takes the row lock with FOR
@@ -90,12 +90,12 @@ struct NewHousehold {
   std::optional<std::int64_t> monthly_budget;
 };
 // Creates the household with its default categories and `user_id` as its first member.
-// 409 ALREADY_IN_HOUSEHOLD when the account belongs to one already.
+// conflict ALREADY_IN_HOUSEHOLD when the account belongs to one already.
 Result<std::string> create(store::Database& db, const std::string& user_id, const NewHousehold& h,
                            std::int64_t now_micros);
 
-// Joins the household of `invite_code` (already upper-cased): 400 INVALID_INVITE_CODE,
-// 409 ALREADY_IN_HOUSEHOLD or 409 HOUSEHOLD_FULL.
+// Joins the household of `invite_code` (already upper-cased): invalid INVALID_INVITE_CODE,
+// conflict ALREADY_IN_HOUSEHOLD or conflict HOUSEHOLD_FULL.
 Status join(store::Database& db, const std::string& user_id, const std::string& invite_code,
             std::int64_t now_micros);
 
@@ -107,7 +107,7 @@ struct HouseholdChange {
 };
 // Applies the change in one transaction. A change of currency recomputes every derived
 // amount (entries at their own dates; fixed costs, budgets and the goal at the household's
-// date of `now`). An amount that does not fit the currency answers 400 VALIDATION_FAILED.
+// date of `now`). An amount that does not fit the currency is invalid (VALIDATION_FAILED).
 Status update(store::Database& db, const std::string& household_id, const HouseholdChange& change,
               std::chrono::system_clock::time_point now);
 

@@ -3,7 +3,8 @@
 #include <boost/json.hpp>
 
 #include "fx/money.h"
-#include "ledger/common.h"
+#include "ledger/errors.h"
+#include "ledger/statements.h"
 #include "util/crypto.h"
 
 namespace bilvaro::ledger::notices {
@@ -20,8 +21,9 @@ std::string in_language(const std::string& t, const std::string& column,
 
 }  // namespace
 
-Result<store::Rows> list(store::Database& db, const std::string& hid, const std::string& uid,
-                         const std::optional<After>& after, int limit) {
+Result<std::vector<Notice>> list(store::Database& db, const std::string& hid,
+                                 const std::string& uid, const std::optional<After>& after,
+                                 int limit) {
   std::string where = " WHERE n.household_id = ? AND n.user_id = ?";
   store::Params params{hid, uid};
   if (after) {
@@ -29,13 +31,31 @@ Result<store::Rows> list(store::Database& db, const std::string& hid, const std:
     where += " AND (n.created_at < ? OR (n.created_at = ? AND n.id < ?))";
     params.insert(params.end(), {created, created, after->id});
   }
-  return db.query("SELECT n.id, n.kind, " + in_language("n", "title", "title_en") + ", " +
-                      in_language("n", "sub", "title_en") +
-                      ", n.created_at, n.read_at, n.target_screen FROM notifications n "
-                      "JOIN users u ON u.id = n.user_id" +
-                      where + " ORDER BY n.created_at DESC, n.id DESC LIMIT " +
-                      std::to_string(limit + 1),
-                  params);
+  auto rows = db.query(
+      "SELECT n.id AS id, n.kind AS kind, " + in_language("n", "title", "title_en") +
+          " AS title, " + in_language("n", "sub", "title_en") +
+          " AS sub, n.created_at AS created_at, n.read_at AS read_at, "
+          "n.target_screen AS target_screen FROM notifications n "
+          "JOIN users u ON u.id = n.user_id" +
+          where + " ORDER BY n.created_at DESC, n.id DESC LIMIT " + std::to_string(limit + 1),
+      params);
+  if (!rows) return rows.error();
+  const std::size_t id = rows->column("id"), kind = rows->column("kind"),
+                    title = rows->column("title"), sub = rows->column("sub"),
+                    created = rows->column("created_at"), read = rows->column("read_at"),
+                    screen = rows->column("target_screen");
+  std::vector<Notice> out(rows->rows.size());
+  for (std::size_t r = 0; r < out.size(); ++r) {
+    out[r] = {
+        .id = rows->take_text(r, id),
+        .kind = rows->take_text(r, kind),
+        .title = rows->take_text(r, title),
+        .sub = rows->take(r, sub),
+        .created_at = rows->integer(r, created),
+        .read_at = rows->is_null(r, read) ? std::nullopt : std::optional(rows->integer(r, read)),
+        .target_screen = rows->take(r, screen)};
+  }
+  return out;
 }
 
 Status mark_read(store::Database& db, const std::string& hid, const std::string& uid,
@@ -49,11 +69,12 @@ Status mark_read(store::Database& db, const std::string& hid, const std::string&
       store::Params check{hid, uid};
       check.insert(check.end(), ids.begin(), ids.end());
       auto found = c.query(
-          "SELECT COUNT(*) FROM notifications WHERE household_id = ? AND user_id = ? AND id IN (" +
+          "SELECT COUNT(*) AS n FROM notifications WHERE household_id = ? AND user_id = ? AND "
+          "id IN (" +
               placeholders(ids.size()) + ")",
           check);
       if (!found) return found.error();
-      if (found->integer(0, 0) != static_cast<std::int64_t>(ids.size())) {
+      if (found->integer(0, found->column("n")) != static_cast<std::int64_t>(ids.size())) {
         return not_found("No such notification");
       }
       sql += " AND id IN (" + placeholders(ids.size()) + ")";
@@ -63,32 +84,64 @@ Status mark_read(store::Database& db, const std::string& hid, const std::string&
   });
 }
 
-Result<store::Rows> briefing_ids(store::Database& db, const std::string& hid,
-                                 const std::string& uid) {
-  return db.query(
+Result<std::vector<std::string>> briefing_ids(store::Database& db, const std::string& hid,
+                                              const std::string& uid) {
+  auto rows = db.query(
       "SELECT id FROM briefings WHERE household_id = ? AND (user_id IS NULL OR user_id = ?) "
       "ORDER BY COALESCE(rate_day, '') DESC, written_at DESC, id DESC LIMIT 100",
       {hid, uid});
+  if (!rows) return rows.error();
+  const std::size_t id = rows->column("id");
+  std::vector<std::string> out;
+  for (std::size_t r = 0; r < rows->rows.size(); ++r) out.push_back(rows->take_text(r, id));
+  return out;
 }
 
 Result<Briefing> briefing(store::Database& db, const std::string& hid, const std::string& uid,
                           const std::string& id) {
-  auto rows = db.query("SELECT b.id, b.kind, " + in_language("b", "label", "paragraphs_en") +
-                           ", b.written_at, " + in_language("b", "paragraphs", "paragraphs_en") +
-                           ", b.helpful FROM briefings b JOIN users u ON u.id = ? "
-                           "WHERE b.household_id = ? AND b.id = ? AND "
-                           "(b.user_id IS NULL OR b.user_id = ?)",
-                       {uid, hid, id, uid});
+  auto rows =
+      db.query("SELECT b.id AS id, b.kind AS kind, " + in_language("b", "label", "paragraphs_en") +
+                   " AS label, b.written_at AS written_at, " +
+                   in_language("b", "paragraphs", "paragraphs_en") +
+                   " AS paragraphs, b.helpful AS helpful FROM briefings b "
+                   "JOIN users u ON u.id = ? WHERE b.household_id = ? AND b.id = ? AND "
+                   "(b.user_id IS NULL OR b.user_id = ?)",
+               {uid, hid, id, uid});
   if (!rows) return rows.error();
   if (rows->empty()) return not_found("No such briefing");
-  auto actions = db.query("SELECT a.id, a.icon, " + in_language("a", "text", "text_en") + ", " +
-                              in_language("a", "cta", "text_en") +
-                              ", a.is_primary, a.kind, a.payload, a.done FROM briefing_actions a "
-                              "JOIN users u ON u.id = ? "
-                              "WHERE a.household_id = ? AND a.briefing_id = ? ORDER BY a.position",
-                          {uid, hid, id});
+  auto actions =
+      db.query("SELECT a.id AS id, a.icon AS icon, " + in_language("a", "text", "text_en") +
+                   " AS text, " + in_language("a", "cta", "text_en") +
+                   " AS cta, a.is_primary AS is_primary, a.kind AS kind, "
+                   "a.payload AS payload, a.done AS done FROM briefing_actions a "
+                   "JOIN users u ON u.id = ? "
+                   "WHERE a.household_id = ? AND a.briefing_id = ? ORDER BY a.position",
+               {uid, hid, id});
   if (!actions) return actions.error();
-  return Briefing{std::move(*rows), std::move(*actions)};
+  const std::size_t helpful = rows->column("helpful");
+  Briefing out{.id = rows->take_text(0, rows->column("id")),
+               .kind = rows->take_text(0, rows->column("kind")),
+               .label = rows->take_text(0, rows->column("label")),
+               .written_at = rows->integer(0, rows->column("written_at")),
+               .paragraphs = rows->take_text(0, rows->column("paragraphs")),
+               .helpful = rows->is_null(0, helpful) ? std::nullopt
+                                                    : std::optional(rows->integer(0, helpful) != 0),
+               .actions = {}};
+  const std::size_t a_id = actions->column("id"), icon = actions->column("icon"),
+                    text = actions->column("text"), cta = actions->column("cta"),
+                    primary = actions->column("is_primary"), kind = actions->column("kind"),
+                    payload = actions->column("payload"), done = actions->column("done");
+  for (std::size_t r = 0; r < actions->rows.size(); ++r) {
+    out.actions.push_back({.id = actions->take_text(r, a_id),
+                           .icon = actions->take_text(r, icon),
+                           .text = actions->take_text(r, text),
+                           .cta = actions->take_text(r, cta),
+                           .primary = actions->integer(r, primary) != 0,
+                           .kind = actions->take_text(r, kind),
+                           .payload = actions->take(r, payload),
+                           .done = actions->integer(r, done) != 0});
+  }
+  return out;
 }
 
 Status rate_briefing(store::Database& db, const std::string& hid, const std::string& id,
@@ -153,7 +206,8 @@ Result<std::optional<Batch>> open_batch(store::Connection& c, const std::string&
       {hid, uid, from, std::to_string(since_micros)});
   if (!r) return r.error();
   if (r->empty()) return std::optional<Batch>();
-  return std::optional<Batch>(Batch{r->text(0, 0), static_cast<int>(r->integer(0, 1))});
+  return std::optional<Batch>(Batch{r->take_text(0, r->column("id")),
+                                    static_cast<int>(r->integer(0, r->column("batch_count")))});
 }
 
 Status grow_batch(store::Connection& c, const std::string& hid, const std::string& id, int count,
@@ -194,10 +248,11 @@ Result<std::optional<std::string>> add_briefing(store::Connection& c, const std:
 Result<std::int64_t> briefings_of_period(store::Connection& c, const std::string& hid,
                                          const std::string& kind, const std::string& period_start) {
   auto r = c.query(
-      "SELECT COUNT(*) FROM briefings WHERE household_id = ? AND kind = ? AND period_start = ?",
+      "SELECT COUNT(*) AS n FROM briefings WHERE household_id = ? AND kind = ? AND "
+      "period_start = ?",
       {hid, kind, period_start});
   if (!r) return r.error();
-  return r->integer(0, 0);
+  return r->integer(0, r->column("n"));
 }
 
 namespace {
@@ -224,6 +279,9 @@ Status reconvert(store::Connection& c, const std::string& hid, const std::string
       "WHERE household_id = ? AND figures_currency IS NOT NULL",
       {hid});
   if (!rows) return rows.error();
+  const std::size_t id = rows->column("id"), paragraphs = rows->column("paragraphs"),
+                    paragraphs_en = rows->column("paragraphs_en"),
+                    figures = rows->column("figures_currency"), day = rows->column("rate_day");
   for (std::size_t r = 0; r < rows->rows.size(); ++r) {
     // The paragraphs of one language (NULL stays NULL) with every amount written in
     // `currency`; none when a rate is missing.
@@ -238,34 +296,45 @@ Status reconvert(store::Connection& c, const std::string& hid, const std::string
         for (auto& run : parts->as_array()) {
           auto* m = run.is_object() ? run.as_object().if_contains("money") : nullptr;
           if (!m || !m->is_int64()) continue;
-          auto v = figure_in(rates, m->as_int64(), rows->text(r, 3), currency, rows->text(r, 4));
+          auto v =
+              figure_in(rates, m->as_int64(), rows->text(r, figures), currency, rows->text(r, day));
           if (!v) return std::nullopt;
           run.as_object()["text"] = fx::format_money(*v, *cur);
         }
       }
       return store::Value(json::serialize(doc));
     };
-    auto ko = rewrite(1);
-    auto en = rewrite(2);
+    auto ko = rewrite(paragraphs);
+    auto en = rewrite(paragraphs_en);
     if (!ko || !en) return missing();
     auto u = c.query(
         "UPDATE briefings SET paragraphs = ?, paragraphs_en = ? WHERE id = ? AND household_id = ?",
-        {*ko, *en, rows->text(r, 0), hid});
+        {*ko, *en, rows->text(r, id), hid});
     if (!u) return u.error();
   }
   auto actions = c.query(
-      "SELECT a.briefing_id, a.id, a.amount_input, b.figures_currency, b.rate_day, a.payload, "
-      "a.text_template, a.text_template_en, a.text, a.text_en FROM briefing_actions a "
+      "SELECT a.briefing_id AS briefing_id, a.id AS id, a.amount_input AS amount_input, "
+      "b.figures_currency AS figures_currency, b.rate_day AS rate_day, a.payload AS payload, "
+      "a.text_template AS text_template, a.text_template_en AS text_template_en, "
+      "a.text AS text, a.text_en AS text_en FROM briefing_actions a "
       "JOIN briefings b ON b.id = a.briefing_id "
       "WHERE a.household_id = ? AND a.amount_input IS NOT NULL AND b.figures_currency IS NOT NULL",
       {hid});
   if (!actions) return actions.error();
+  const std::size_t briefing = actions->column("briefing_id"), action = actions->column("id"),
+                    amount = actions->column("amount_input"),
+                    action_figures = actions->column("figures_currency"),
+                    action_day = actions->column("rate_day"),
+                    payload_text = actions->column("payload"),
+                    text_template = actions->column("text_template"),
+                    text_template_en = actions->column("text_template_en"),
+                    text_ko = actions->column("text"), text_en = actions->column("text_en");
   for (std::size_t r = 0; r < actions->rows.size(); ++r) {
-    auto v = figure_in(rates, actions->integer(r, 2), actions->text(r, 3), currency,
-                       actions->text(r, 4));
+    auto v = figure_in(rates, actions->integer(r, amount), actions->text(r, action_figures),
+                       currency, actions->text(r, action_day));
     if (!v) return missing();
     boost::system::error_code ec;
-    json::value payload = json::parse(actions->text(r, 5), ec);
+    json::value payload = json::parse(actions->text(r, payload_text), ec);
     if (ec || !payload.is_object()) payload = json::object{};
     payload.as_object()["amount"] = fx::amount_json(*v, *cur);
     // A text with a template is written again from it; one without keeps what it says.
@@ -276,8 +345,8 @@ Status reconvert(store::Connection& c, const std::string& hid, const std::string
     auto u = c.query(
         "UPDATE briefing_actions SET payload = ?, text = ?, text_en = ? "
         "WHERE briefing_id = ? AND id = ? AND household_id = ?",
-        {json::serialize(payload), text(6, 8), text(7, 9), actions->text(r, 0), actions->text(r, 1),
-         hid});
+        {json::serialize(payload), text(text_template, text_ko), text(text_template_en, text_en),
+         actions->text(r, briefing), actions->text(r, action), hid});
     if (!u) return u.error();
   }
   return {};

@@ -22,30 +22,50 @@ struct After {
   std::int64_t created = 0;
   std::string id;
 };
-// id, kind, title, sub, created_at, read_at, target_screen, in the account's language;
-// newest first, up to limit + 1.
-Result<store::Rows> list(store::Database& db, const std::string& household_id,
-                         const std::string& user_id, const std::optional<After>& after, int limit);
-// Marks the listed notices read (all of the account's when `ids` is empty); 404, changing
-// nothing, when one is not the account's.
+// A notice as its reader reads it, in the reader's language.
+struct Notice {
+  std::string id, kind, title;
+  std::optional<std::string> sub;
+  std::int64_t created_at = 0;  // microseconds since the epoch
+  std::optional<std::int64_t> read_at;
+  std::optional<std::string> target_screen;  // the screen it leads to
+};
+// The account's notices, newest first, up to limit + 1.
+Result<std::vector<Notice>> list(store::Database& db, const std::string& household_id,
+                                 const std::string& user_id, const std::optional<After>& after,
+                                 int limit);
+// Marks the listed notices read (all of the account's when `ids` is empty); not_found,
+// changing nothing, when one is not the account's.
 Status mark_read(store::Database& db, const std::string& household_id, const std::string& user_id,
                  const std::vector<std::string>& ids, std::int64_t now_micros);
 
 // The ids of the briefings the account reads, the latest period first, then the newest
 // written (at most 100).
-Result<store::Rows> briefing_ids(store::Database& db, const std::string& household_id,
-                                 const std::string& user_id);
-// In the account's language.
-struct Briefing {
-  store::Rows briefing;  // id, kind, label, written_at, paragraphs, helpful
-  store::Rows actions;   // id, icon, text, cta, is_primary, kind, payload, done; in order
+Result<std::vector<std::string>> briefing_ids(store::Database& db, const std::string& household_id,
+                                              const std::string& user_id);
+// A briefing's action as its reader reads it.
+struct Action {
+  std::string id, icon, text, cta;
+  bool primary = false;
+  std::string kind;
+  std::optional<std::string> payload;  // JSON text
+  bool done = false;
 };
-// 404 when the account does not read this briefing.
+// A briefing with its actions in order, in the reader's language.
+struct Briefing {
+  std::string id, kind, label;
+  std::int64_t written_at = 0;  // microseconds since the epoch
+  // JSON text: an array of paragraphs whose runs with `money` hold amounts in minor units.
+  std::string paragraphs;
+  std::optional<bool> helpful;  // as the reader rated it
+  std::vector<Action> actions;
+};
+// not_found when the account does not read this briefing.
 Result<Briefing> briefing(store::Database& db, const std::string& household_id,
                           const std::string& user_id, const std::string& id);
 Status rate_briefing(store::Database& db, const std::string& household_id, const std::string& id,
                      const store::Value& helpful);
-// 404 when the briefing has no such action.
+// not_found when the briefing has no such action.
 Status mark_action_done(store::Database& db, const std::string& household_id,
                         const std::string& briefing_id, const std::string& action_id);
 

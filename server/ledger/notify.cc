@@ -90,10 +90,10 @@ Status budget_notices(store::Connection& c, const Household& h,
   if (!lines) return lines.error();
   std::int64_t spent = 0;
   std::map<std::string, std::int64_t> by_category;
-  for (std::size_t r = 0; r < lines->rows.size(); ++r) {
-    if (lines->text(r, 0) != "expense") continue;
-    spent += lines->integer(r, 1);
-    if (!lines->is_null(r, 2)) by_category[lines->text(r, 2)] += lines->integer(r, 1);
+  for (const auto& line : *lines) {
+    if (line.kind != "expense") continue;
+    spent += line.amount;
+    if (line.category_id) by_category[*line.category_id] += line.amount;
   }
   std::int64_t micros = micros_of(now);
   // The highest threshold reached; a lower one reached with it is not told on its own.
@@ -135,13 +135,13 @@ Status budget_notices(store::Connection& c, const Household& h,
         if (!added) return added.error();
       }
     }
-    for (std::size_t r = 0; r < cats->rows.size(); ++r) {
-      if (cats->text(r, 3) != "expense" || cats->is_null(r, 4)) continue;
-      auto it = by_category.find(cats->text(r, 0));
-      if (it == by_category.end() || it->second <= cats->integer(r, 4)) continue;
+    for (const auto& cat : *cats) {
+      if (cat.kind != "expense" || !cat.budget) continue;
+      auto it = by_category.find(cat.id);
+      if (it == by_category.end() || it->second <= *cat.budget) continue;
       // A default category in each language, the household's own names as typed.
-      std::string ko = category_label(cats->text(r, 1), "ko");
-      std::string en = category_label(cats->text(r, 1), "en");
+      std::string ko = category_label(cat.name, "ko");
+      std::string en = category_label(cat.name, "en");
       auto added = notices::add(
           c, h.id,
           {p.id,
@@ -149,7 +149,7 @@ Status budget_notices(store::Connection& c, const Household& h,
            {ko + " 예산을 넘었어요", "이번 달 " + ko + " 지출이 예산보다 많아요"},
            {en + " is over budget", "This month's " + en + " spending is above its budget"},
            std::string("report"),
-           "category:" + cats->text(r, 0) + ":" + key,
+           "category:" + cat.id + ":" + key,
            std::nullopt},
           micros);
       if (!added) return added.error();
@@ -162,24 +162,23 @@ Status fixed_notices(store::Connection& c, const Household& h, const std::vector
                      const Day& today, std::int64_t now) {
   auto costs = fixed_costs::list(c, h.id);
   if (!costs) return costs.error();
-  for (std::size_t r = 0; r < costs->rows.size(); ++r) {
-    if (!parse_day(costs->text(r, fixed_costs::kAnchor))) continue;
-    auto s = fixed_costs::schedule_of(*costs, r);
+  for (const auto& cost : *costs) {
+    if (!parse_day(cost.anchor)) continue;
+    auto s = fixed_costs::schedule_of(cost);
     Day next = occurrence_on_or_after(s, today);
     if (date::sys_days{next} != date::sys_days{today}) continue;
-    bool automatic = costs->integer(r, fixed_costs::kAutoRecord) != 0;
-    const std::string& name = costs->text(r, fixed_costs::kName);
+    bool automatic = cost.automatic;
+    const std::string& name = cost.name;
     notices::NoticeText ko{"오늘은 " + name + " 나가는 날이에요",
                            automatic ? "자동으로 기록해요" : "잊지 말고 기록해 두세요"};
     notices::NoticeText en{name + " goes out today",
                            automatic ? "Recorded automatically" : "Still to record"};
     for (const auto& p : people) {
       if (!p.notify[kFixed]) continue;
-      auto added = notices::add(
-          c, h.id,
-          {p.id, "fixed", ko, en, std::string("fixed"),
-           "fixed:" + costs->text(r, fixed_costs::kId) + ":" + day_key(today), std::nullopt},
-          now);
+      auto added = notices::add(c, h.id,
+                                {p.id, "fixed", ko, en, std::string("fixed"),
+                                 "fixed:" + cost.id + ":" + day_key(today), std::nullopt},
+                                now);
       if (!added) return added.error();
     }
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 
@@ -21,6 +23,15 @@ std::int64_t Rows::integer(std::size_t r, std::size_t c) const {
   } catch (...) {
     return 0;
   }
+}
+
+std::size_t Rows::column(std::string_view name) const {
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    if (columns[c] == name) return c;
+  }
+  std::fprintf(stderr, "bilvaro: a result has no column named %.*s\n",
+               static_cast<int>(name.size()), name.data());
+  std::abort();
 }
 
 namespace {

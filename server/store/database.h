@@ -23,8 +23,18 @@ using Params = std::vector<Value>;
 struct Rows {
   std::vector<std::vector<Value>> rows;
   std::int64_t affected = 0;  // rows changed by INSERT, UPDATE or DELETE
+  // The result's column names as the SELECT gives them (an expression's by its AS name).
+  std::vector<std::string> columns;
 
   bool empty() const { return rows.empty(); }
+  // The position of the column named `name`. Readers look their columns up once per result,
+  // so a SELECT whose columns are reordered still fills each field from its own column. A
+  // name the SELECT lacks is a fault in the code, not in the data: it ends the process with
+  // the name, at the first test that reads it.
+  std::size_t column(std::string_view name) const;
+  // The value at row r, column c, moved out of the result (for filling records).
+  Value take(std::size_t r, std::size_t c) { return std::move(rows[r][c]); }
+  std::string take_text(std::size_t r, std::size_t c) { return take(r, c).value_or(""); }
   // Text of row r, column c; "" for NULL.
   const std::string& text(std::size_t r, std::size_t c) const;
   std::int64_t integer(std::size_t r, std::size_t c) const;  // 0 for NULL

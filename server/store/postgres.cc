@@ -86,6 +86,8 @@ class PostgresConnection : public Connection {
     Rows out;
     int rows = PQntuples(result);
     int columns = PQnfields(result);
+    out.columns.reserve(columns);
+    for (int c = 0; c < columns; ++c) out.columns.emplace_back(PQfname(result, c));
     out.rows.reserve(rows);
     for (int r = 0; r < rows; ++r) {
       std::vector<Value> row;

@@ -50,6 +50,8 @@ class SqliteConnection : public Connection {
     }
     Rows out;
     int columns = sqlite3_column_count(stmt);
+    out.columns.reserve(columns);
+    for (int c = 0; c < columns; ++c) out.columns.emplace_back(sqlite3_column_name(stmt, c));
     for (;;) {
       int rc = sqlite3_step(stmt);
       if (rc == SQLITE_DONE) break;
