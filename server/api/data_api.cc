@@ -73,21 +73,6 @@ DataApi::DataApi(store::Database& db, Clock clock)
 
 namespace {
 
-// The segments of the path as received, each percent-decoded after splitting, so that an
-// id holding "/" stays one segment; nullopt when an escape is malformed.
-std::optional<std::vector<std::string>> split(std::string_view path) {
-  std::vector<std::string> out;
-  while (!path.empty()) {
-    if (path.front() == '/') path.remove_prefix(1);
-    auto slash = path.find('/');
-    auto segment = http::percent_decode(path.substr(0, slash), false);
-    if (!segment) return std::nullopt;
-    out.push_back(std::move(*segment));
-    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash);
-  }
-  return out;
-}
-
 Response method_not_allowed() {
   return fail({Fault::method_not_allowed, "METHOD_NOT_ALLOWED", "Method not allowed"});
 }
@@ -110,124 +95,11 @@ std::optional<Response> DataApi::quick(const Caller& caller, std::optional<House
 }
 
 Response DataApi::handle(const Caller& caller, std::optional<Household> household,
-                         const http::Request& request, std::string_view path) {
+                         const http::Request& request, const Endpoint& endpoint) {
   Call call{db_, caller, request, clock_(), std::move(household), writes_, lists_};
-  const std::string& m = request.method;
-  auto segments = split(path);
-  if (!segments) return no_such_endpoint();
-  const auto& s = *segments;
-  auto n = s.size();
-  if (n == 0) return no_such_endpoint();
-
-  if (s[0] == "me") {
-    if (n == 1) {
-      if (m == "GET") return get_me(call);
-      if (m == "PATCH") return patch_me(call);
-      if (m == "DELETE") return delete_me(call);
-      return method_not_allowed();
-    }
-    if (n == 2 && s[1] == "notification-prefs") {
-      return m == "PATCH" ? patch_notification_prefs(call) : method_not_allowed();
-    }
-    return no_such_endpoint();
-  }
-  if (s[0] == "household") {
-    if (n == 1) {
-      if (m == "POST") return create_household(call);
-      if (m == "PATCH") {
-        if (!call.household) return no_household();
-        return patch_household(call);
-      }
-      return method_not_allowed();
-    }
-    if (n == 2 && s[1] == "join") {
-      return m == "POST" ? join_household(call, join_limit_) : method_not_allowed();
-    }
-    return no_such_endpoint();
-  }
-
-  static const std::vector<std::string> kHouseholdResources = {
-      "entries", "months", "categories", "fixed", "notifications", "briefings"};
-  bool known = false;
-  for (const auto& r : kHouseholdResources) known = known || s[0] == r;
-  if (!known) return no_such_endpoint();
-  if (!call.household) return no_household();
-
-  if (s[0] == "entries") {
-    if (n == 1) {
-      if (m == "GET") return list_entries(call);
-      if (m == "POST") return create_entry(call);
-      if (m == "PATCH") return patch_entries(call);
-      if (m == "DELETE") return delete_entries(call);
-      return method_not_allowed();
-    }
-    if (n == 2 && s[1] == "restore") {
-      return m == "POST" ? restore_entries(call) : method_not_allowed();
-    }
-    if (n == 2 && s[1] == "presets") {
-      return m == "GET" ? list_presets(call) : method_not_allowed();
-    }
-    if (n == 2) {
-      if (m != "PATCH") return method_not_allowed();
-      if (!is_uuid(s[1])) return fail(not_found("No such entry"));
-      return patch_entry(call, s[1]);
-    }
-    return no_such_endpoint();
-  }
-  if (s[0] == "months") {
-    if (n != 2) return no_such_endpoint();
-    return m == "GET" ? get_month(call, s[1]) : method_not_allowed();
-  }
-  if (s[0] == "categories") {
-    if (n == 1) {
-      if (m == "GET") return list_categories(call);
-      if (m == "POST") return create_category(call);
-      return method_not_allowed();
-    }
-    if (n == 2 && s[1] == "order") {
-      return m == "PUT" ? order_categories(call) : method_not_allowed();
-    }
-    if (!is_uuid(s[1])) return fail(not_found("No such category"));
-    if (n == 2) {
-      if (m == "PATCH") return patch_category(call, s[1]);
-      if (m == "DELETE") return delete_category(call, s[1]);
-      return method_not_allowed();
-    }
-    if (n == 3 && s[2] == "merge") {
-      return m == "POST" ? merge_category(call, s[1]) : method_not_allowed();
-    }
-    return no_such_endpoint();
-  }
-  if (s[0] == "fixed") {
-    if (n == 1) {
-      if (m == "GET") return list_fixed(call);
-      if (m == "POST") return create_fixed(call);
-      return method_not_allowed();
-    }
-    if (n == 2) {
-      if (!is_uuid(s[1])) return fail(not_found("No such fixed cost"));
-      if (m == "PATCH") return patch_fixed(call, s[1]);
-      if (m == "DELETE") return delete_fixed(call, s[1]);
-      return method_not_allowed();
-    }
-    return no_such_endpoint();
-  }
-  if (s[0] == "notifications") {
-    if (n == 1) return m == "GET" ? list_notifications(call) : method_not_allowed();
-    if (n == 2 && s[1] == "read") {
-      return m == "POST" ? read_notifications(call) : method_not_allowed();
-    }
-    return no_such_endpoint();
-  }
-  // briefings
-  if (n == 1) return m == "GET" ? list_briefings(call) : method_not_allowed();
-  if (n == 3 && s[2] == "feedback") {
-    return m == "POST" ? briefing_feedback(call, s[1]) : method_not_allowed();
-  }
-  if (n == 5 && s[2] == "actions" && s[4] == "done") {
-    return m == "POST" ? briefing_action_done(call, s[1], s[3]) : method_not_allowed();
-  }
-  return no_such_endpoint();
+  if (endpoint.household && !call.household) return no_household();
+  if (!endpoint.answer) return endpoint.path_known ? method_not_allowed() : no_such_endpoint();
+  return endpoint.answer(*this, call, endpoint.params);
 }
 
 }  // namespace bilvaro::api
