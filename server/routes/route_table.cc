@@ -226,6 +226,22 @@ Match match(std::string_view method, std::string_view path) {
   return out;
 }
 
+bool household_resource(std::string_view path) {
+  auto segments = http::path_segments(path);
+  if (!segments || segments->size() < 3 || !under(path, "/api/v2")) return false;
+  bool any = false;
+  for (const auto& p : patterns()) {
+    if (p.segments.size() < 3 || p.segments[0] != "api" || p.segments[2] != (*segments)[2])
+      continue;
+    for (const Route* row : p.rows) {
+      const auto* endpoint = std::get_if<api::Endpoint>(&row->handler);
+      if (!endpoint || !endpoint->household) return false;
+      any = true;
+    }
+  }
+  return any;
+}
+
 std::size_t label_of(std::string_view path) { return match("", path).label; }
 
 std::string allowed_methods(std::size_t label) {

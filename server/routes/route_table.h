@@ -53,6 +53,10 @@ struct Match {
 };
 Match match(std::string_view method, std::string_view path);
 
+// Whether `path` lies under an /api/v2 resource whose every row needs a household (entries,
+// categories, ...), whether or not it is a route itself.
+bool household_resource(std::string_view path);
+
 // The index in labels() of the route `path` (raw, without the query) falls under.
 std::size_t label_of(std::string_view path);
 // The methods served at the route labelled `label`, as an Allow header lists them ("GET,

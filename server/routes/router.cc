@@ -40,14 +40,10 @@ Response answer_api(api::Api& api, const Request& request, Match& m) {
     if (const auto* row = std::get_if<api::Endpoint>(&m.route->handler)) endpoint = *row;
     endpoint.params = std::move(m.params);
   } else {
-    // A method the path does not take: 405, or 409 first when no row here would serve a
-    // caller without a household.
+    // A method or path the table does not take: 405 or 404, but 409 first under a resource
+    // that serves only callers in a household.
     endpoint.path_known = !m.at_path.empty();
-    endpoint.household =
-        endpoint.path_known && std::all_of(m.at_path.begin(), m.at_path.end(), [](const Route* r) {
-          const auto* row = std::get_if<api::Endpoint>(&r->handler);
-          return row && row->household;
-        });
+    endpoint.household = household_resource(request.path);
   }
   return api.handle(request, endpoint);
 }

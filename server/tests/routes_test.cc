@@ -205,7 +205,8 @@ TEST_F(RouterTest, EachFamilyAnswersUnknownPathsAndMethodsInItsOwnShape) {
            {"PUT", "/api/v2/fixed", 409, R"("code":"NO_HOUSEHOLD")"},
            // ... but the household itself is not: it is made with POST.
            {"GET", "/api/v2/household", 405, R"("code":"METHOD_NOT_ALLOWED")"},
-           {"POST", "/api/v2/entries/restore/x", 404, "No such endpoint"},
+           {"POST", "/api/v2/entries/restore/x", 409, R"("code":"NO_HOUSEHOLD")"},
+           {"POST", "/api/v2/me/x", 404, "No such endpoint"},
        }) {
     auto r = send(c.method, c.path, token);
     EXPECT_EQ(r.status, c.status) << c.method << " " << c.path << ": " << r.body;
