@@ -4,8 +4,9 @@
 // read this table, so a new endpoint is one row in route_table.cc.
 //
 // A pattern is matched against the path split at '/', each segment percent-decoded on its
-// own; "{name}" stands for any one non-empty segment, and at one place a fixed segment wins
-// over a variable one (entries/restore before entries/{id}). HEAD is answered from a GET row.
+// own; "{name}" stands for any one non-empty segment, and where a fixed and a variable segment
+// both fit, the fixed one wins (entries/restore before entries/{id}), whatever the rows' order.
+// HEAD is answered from a GET row.
 #pragma once
 
 #include <cstddef>
