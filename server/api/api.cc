@@ -96,13 +96,12 @@ Api::~Api() = default;
 std::size_t Api::list_cache_keys() const { return data_->lists().size(); }
 std::size_t Api::list_cache_bytes() const { return data_->lists().bytes(); }
 
-Response Api::handle(const Request& request) {
-  std::string_view path = request.path;
-  path.remove_prefix(std::string_view("/api/v2").size());
+Response Api::handle(const Request& request, const Endpoint& endpoint) {
   auto authorised = verifier_.verify(request);
-  Response response = authorised ? data_->handle(authorised->caller,
-                                                 std::move(authorised->household), request, path)
-                                 : envelope_error(authorised.error());
+  Response response =
+      authorised
+          ? data_->handle(authorised->caller, std::move(authorised->household), request, endpoint)
+          : envelope_error(authorised.error());
   response.set_header("Cache-Control", "no-store");
   return response;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "auth/sessions.h"
 #include "auth/tokens.h"
@@ -64,6 +65,20 @@ class Verifier {
 };
 
 class DataApi;
+struct Call;
+
+// The endpoint the route table found for a request under /api/v2.
+struct Endpoint {
+  // The row's handler with the path's parameters (percent-decoded, in the pattern's order).
+  using Answer = http::Response (*)(DataApi& data, Call& call,
+                                    const std::vector<std::string>& params);
+  Answer answer = nullptr;  // null: no row takes this method at this path
+  std::vector<std::string> params;
+  // The caller must belong to a household: without one the answer is 409 NO_HOUSEHOLD, also
+  // to a method the path does not take when every row at the path needs one.
+  bool household = false;
+  bool path_known = false;  // without `answer`: the path is a route (405), or it is not (404)
+};
 
 class Api {
  public:
@@ -71,8 +86,9 @@ class Api {
   // `clock` tells the current time (tests may set it ahead).
   Api(store::Database& db, const Verifier& verifier, Clock clock = std::chrono::system_clock::now);
   ~Api();
-  // Handles a request whose path begins with /api/v2.
-  http::Response handle(const http::Request& request);
+  // Answers a request whose path begins with /api/v2: the caller is verified first (401
+  // whatever the path), then `endpoint` answers, or the 404 or 405 it stands for.
+  http::Response handle(const http::Request& request, const Endpoint& endpoint);
   // The answer to a request whose path begins with /api/v2 when it can be given at once
   // (see http::ServerOptions::quick_handler): a remembered list of a caller verified without
   // a signature check. nullopt hands the request to handle().

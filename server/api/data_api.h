@@ -57,10 +57,10 @@ std::string iso_time(std::int64_t micros);
 class DataApi {
  public:
   DataApi(store::Database& db, Clock clock);
-  // Handles an authorised request; `household` is the caller's as read with their session,
-  // `path` the part after /api/v2.
+  // Answers an authorised request through the endpoint the route table found; `household` is
+  // the caller's as read with their session.
   http::Response handle(const Caller& caller, std::optional<Household> household,
-                        const http::Request& request, std::string_view path);
+                        const http::Request& request, const Endpoint& endpoint);
   // Whether quick() may answer a request of this method and path: GET /entries, whose
   // answers are remembered.
   static bool quick_path(const http::Request& request, std::string_view path);
@@ -68,6 +68,8 @@ class DataApi {
   std::optional<http::Response> quick(const Caller& caller, std::optional<Household> household,
                                       const http::Request& request);
   const ListCache& lists() const { return lists_; }
+  // Joining by invite code is limited per account, across requests.
+  auth::RateLimiter& join_limit() { return join_limit_; }
 
  private:
   store::Database& db_;

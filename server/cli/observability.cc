@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "route_patterns.h"
+#include "routes/route_table.h"
 #include "util/iso_time.h"
 #include "util/log.h"
 
@@ -20,7 +20,7 @@ std::function<void(const http::AccessLogEntry&)> access_log(http::Metrics* metri
   if (!log_requests && !metrics) return nullptr;
   bool json = log::format() == log::Format::kJson;
   return [metrics, json, log_requests](const http::AccessLogEntry& e) {
-    std::size_t route = route_of(e.path);
+    std::size_t route = routes::label_of(e.path);
     if (metrics) metrics->count(route, e.method, e.status, e.duration);
     if (!log_requests) return;
     double ms = static_cast<double>(e.duration.count()) / 1000.0;
@@ -33,7 +33,7 @@ std::function<void(const http::AccessLogEntry&)> access_log(http::Metrics* metri
     // The path comes without its query, which may carry codes or tokens.
     log::write(log::Level::kInfo, "request",
                {{"method", e.method},
-                {"route", route_patterns()[route]},
+                {"route", routes::labels()[route]},
                 {"path", e.path},
                 {"status", std::int64_t{e.status}},
                 {"bytes", static_cast<std::int64_t>(e.bytes)},

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "auth/service.h"
+#include "auth/service/service.h"
 #include "auth/tokens.h"
 #include "http/address.h"
 #include "util/result.h"

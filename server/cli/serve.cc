@@ -11,7 +11,7 @@
 #include "api/api.h"
 #include "auth/google.h"
 #include "auth/mailer.h"
-#include "auth/service.h"
+#include "auth/service/service.h"
 #include "auth/tokens.h"
 #include "cli/commands.h"
 #include "cli/observability.h"
@@ -22,7 +22,7 @@
 #include "http/site.h"
 #include "jobs/auto_record.h"
 #include "jobs/notifier.h"
-#include "routes.h"
+#include "routes/router.h"
 #include "util/log.h"
 
 namespace fs = std::filesystem;
@@ -53,16 +53,16 @@ int serve(Settings& s, const Addresses& addresses, store::Database& db, const Cl
   options.write_timeout = std::chrono::seconds(s.timeout);
   options.trusted_proxies = s.trusted_proxies;
   options.connections_per_address = s.connections_per_address;
-  options.error_response = error_for_path;
+  options.error_response = routes::error_for_path;
   options.error_log = [](std::string_view message) { log::error(message); };
   // Counted only when someone scrapes them.
   std::unique_ptr<http::Metrics> metrics;
-  if (metrics_address) metrics = std::make_unique<http::Metrics>(route_patterns());
+  if (metrics_address) metrics = std::make_unique<http::Metrics>(routes::labels());
   options.access_log = access_log(metrics.get(), !s.no_access_log);
 
   // Bound only here: the one-shot commands need no port.
   // Requests wait in the listen queue until run(); by then `router` is set.
-  Router* router = nullptr;
+  routes::Router* router = nullptr;
   options.quick_handler = [&router](const http::Request& r) { return router->quick(r); };
   http::Server server(options, [&router](const http::Request& r) { return router->handle(r); });
   auto bound = server.listen();
@@ -102,8 +102,9 @@ int serve(Settings& s, const Addresses& addresses, store::Database& db, const Cl
   http::Site site(s.site, s.site_connect_sources);
   if (!s.site.empty() && !site.enabled())
     log::error("no site folder at " + s.site + "; serving no site");
-  Router routes(db, s.external_auth ? nullptr : &auth_service, api, site, s.cors_origins);
-  router = &routes;
+  routes::Router dispatcher(db, s.external_auth ? nullptr : &auth_service, api, site,
+                            s.cors_origins);
+  router = &dispatcher;
 
   jobs::AutoRecorder recorder(db, clock, std::chrono::seconds(s.auto_record_interval));
   jobs::Notifier notifier(db, clock, std::chrono::seconds(s.notices_interval));

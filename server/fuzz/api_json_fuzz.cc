@@ -27,11 +27,11 @@
 #include "auth/google.h"
 #include "auth/mailer.h"
 #include "auth/password.h"
-#include "auth/service.h"
+#include "auth/service/service.h"
 #include "auth/tokens.h"
 #include "fx/rates.h"
 #include "http/site.h"
-#include "routes.h"
+#include "routes/router.h"
 #include "store/database.h"
 
 namespace {
@@ -56,7 +56,7 @@ struct World {
   std::unique_ptr<api::Verifier> verifier;
   std::unique_ptr<api::Api> api;
   std::unique_ptr<http::Site> site;
-  std::unique_ptr<Router> router;
+  std::unique_ptr<routes::Router> router;
   std::string tokens_of[3];  // partner A, partner B, an account without a household
   std::string refresh_of[3];
   std::string entry_id, category_id, fixed_id;
@@ -120,8 +120,8 @@ void build_world() {
       std::make_unique<api::Verifier>(*world->tokens, *world->db, api::Sessions::kOwn);
   world->api = std::make_unique<api::Api>(*world->db, *world->verifier);
   world->site = std::make_unique<http::Site>("");
-  world->router = std::make_unique<Router>(*world->db, world->auth.get(), *world->api, *world->site,
-                                           std::vector<std::string>{});
+  world->router = std::make_unique<routes::Router>(*world->db, world->auth.get(), *world->api,
+                                                   *world->site, std::vector<std::string>{});
 
   const char* emails[] = {"a@fuzz.test", "b@fuzz.test", "c@fuzz.test"};
   for (int i = 0; i < 3; ++i) {
@@ -246,7 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     broken(method + " " + target + " answered " + std::to_string(response.status) + ": " +
            std::string(response.content()) + "\n--- body ---\n" + body);
   }
-  if (under(path, "/api/v2")) {
+  if (routes::under(path, "/api/v2")) {
     std::error_code ec;
     auto v = json::parse(response.content(), ec);
     if (ec || !v.is_object() || !v.as_object().contains("success")) {

@@ -3,7 +3,7 @@
 #include "auth/password.h"
 #include "auth/pkce.h"
 #include "auth/rate_limiter.h"
-#include "auth/service.h"
+#include "auth/service/service.h"
 
 namespace bilvaro::auth {
 namespace {

@@ -8,7 +8,8 @@
 #include <filesystem>
 
 #include "auth/password.h"
-#include "auth/service.h"
+#include "auth/service/service.h"
+#include "routes/router.h"
 #include "util/crypto.h"
 
 namespace bilvaro::auth {
@@ -49,7 +50,7 @@ class AuthServiceTest : public ::testing::Test {
     r.headers = {{"content-type", "application/json;charset=UTF-8"}};
     r.body = json::serialize(body);
     r.remote_address = "127.0.0.1";
-    return service_->handle(r);
+    return routes::answer_auth(*service_, r);
   }
   http::Response get(const std::string& path, const std::string& query) {
     http::Request r;
@@ -57,7 +58,7 @@ class AuthServiceTest : public ::testing::Test {
     r.path = path;
     r.query = query;
     r.remote_address = "127.0.0.1";
-    return service_->handle(r);
+    return routes::answer_auth(*service_, r);
   }
   static std::string code_of(const http::Response& r) {
     return std::string(json::parse(r.body).as_object().at("code").as_string());
@@ -174,7 +175,7 @@ TEST_F(AuthServiceTest, ATokenCountsOnlyWithASessionOfItsOwnSubject) {
     r.remote_address = "127.0.0.1";
     r.headers = {{"authorization",
                   "Bearer " + tokens_->issue({sub, "", grant.session_id, "email", 0}, now_)}};
-    return service_->handle(r);
+    return routes::answer_auth(*service_, r);
   };
   // A token naming another account's session is refused, and cannot end that session.
   auto foreign = as("GET", "/auth/v1/user", intruder);

@@ -1,8 +1,8 @@
-#include "routes.h"
+#include "routes/router.h"
 
 #include <algorithm>
 
-namespace bilvaro {
+namespace bilvaro::routes {
 
 using http::Request;
 using http::Response;
@@ -19,14 +19,45 @@ Router::Router(store::Database& db, auth::AuthService* auth, api::Api& api, cons
 
 namespace {
 
-// The health checks answer GET and HEAD only, also to OPTIONS: they are no CORS resource.
-bool health_check(std::string_view path) { return path == "/healthz" || path == "/readyz"; }
+// The operational paths answer GET and HEAD only, also to OPTIONS: they are no CORS resource.
+bool operational(const Match& m) {
+  return !m.at_path.empty() && std::holds_alternative<OperationalHandler>(m.at_path[0]->handler);
+}
+
+Response answer_auth(auth::AuthService& auth, const Request& request, const Match& m) {
+  auth::AuthEndpoint endpoint;
+  if (m.route) {
+    if (const auto* row = std::get_if<auth::AuthEndpoint>(&m.route->handler)) endpoint = *row;
+  } else {
+    endpoint.path_known = !m.at_path.empty();
+  }
+  return auth.handle(request, endpoint);
+}
+
+Response answer_api(api::Api& api, const Request& request, Match& m) {
+  api::Endpoint endpoint;
+  if (m.route) {
+    if (const auto* row = std::get_if<api::Endpoint>(&m.route->handler)) endpoint = *row;
+    endpoint.params = std::move(m.params);
+  } else {
+    // A method or path the table does not take: 405 or 404, but 409 first under a resource
+    // that serves only callers in a household.
+    endpoint.path_known = !m.at_path.empty();
+    endpoint.household = household_resource(request.path);
+  }
+  return api.handle(request, endpoint);
+}
 
 }  // namespace
 
+Response answer_auth(auth::AuthService& auth, const Request& request) {
+  return answer_auth(auth, request, match(request.method, request.path));
+}
+
 Response Router::handle(const Request& request) {
+  Match m = match(request.method, request.path);
   Response response;
-  if (request.method == "OPTIONS" && !health_check(request.path)) {
+  if (request.method == "OPTIONS" && !operational(m)) {
     response.status = 204;
     auto origin = request.header("origin");
     if (origin &&
@@ -38,12 +69,12 @@ Response Router::handle(const Request& request) {
       response.set_header("Access-Control-Max-Age", "600");
     }
   } else {
-    response = dispatch(request);
+    response = dispatch(request, m);
   }
   // A method a route does not serve is answered with the ones it does (RFC 9110 §15.5.6).
   if (response.status == 405 && !response.header("Allow")) {
-    if (auto allow = allowed_methods(route_of(request.path)); !allow.empty())
-      response.set_header("Allow", std::string(allow));
+    if (auto allow = allowed_methods(m.label); !allow.empty())
+      response.set_header("Allow", std::move(allow));
   }
   finish(request, response);
   return response;
@@ -68,15 +99,11 @@ void Router::finish(const Request& request, Response& response) const {
   response.set_header("X-Content-Type-Options", "nosniff");
 }
 
-Response Router::dispatch(const Request& request) {
+Response Router::dispatch(const Request& request, Match& m) {
   const std::string& path = request.path;
-  if (health_check(path) && request.method != "GET") {
-    return Response::json(405, R"({"status":"method not allowed"})");
-  }
-  if (path == "/healthz") return Response::json(200, R"({"status":"ok"})");
-  if (path == "/readyz") {
-    return db_.ping() ? Response::json(200, R"({"status":"ready"})")
-                      : Response::json(503, R"({"status":"database unreachable"})");
+  if (operational(m)) {
+    if (!m.route) return Response::json(405, R"({"status":"method not allowed"})");
+    return std::get<OperationalHandler>(m.route->handler)(db_);
   }
   if (under(path, "/auth/v1")) {
     if (!auth_) {
@@ -84,13 +111,13 @@ Response Router::dispatch(const Request& request) {
           {Fault::not_found, "not_found",
            "This server's authentication service is off: accounts are external"});
     }
-    return auth_->handle(request);
+    return answer_auth(*auth_, request, m);
   }
-  if (under(path, "/api/v2")) return api_.handle(request);
+  if (under(path, "/api/v2")) return answer_api(api_, request, m);
   if (request.method == "GET" || request.method == "HEAD") {
     if (auto page = site_.serve(request)) return std::move(*page);
   }
   return error_for_path(path, {Fault::not_found, "not_found", "Not found"});
 }
 
-}  // namespace bilvaro
+}  // namespace bilvaro::routes
