@@ -81,6 +81,9 @@ class AuthService {
 // {code, error_code, msg} with the header X-Supabase-Api-Version.
 http::Response auth_error_response(const Error& error);
 
+// Rate limits key client addresses as connection limits do.
+using http::client_key;
+
 // Normalises an e-mail address (trimmed, lower case) or nullopt when it is not one.
 std::optional<std::string> normalize_email(std::string_view text);
 
