@@ -16,7 +16,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "http/message.h"
 #include "store/database.h"
 
 namespace bilvaro::auth {
@@ -52,8 +51,5 @@ class RateLimiter {
   std::chrono::steady_clock::time_point last_prune_;
   std::chrono::steady_clock::time_point last_shared_prune_;
 };
-
-// Rate limits key client addresses as connection limits do.
-using http::client_key;
 
 }  // namespace bilvaro::auth

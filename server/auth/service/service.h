@@ -116,4 +116,7 @@ class AuthService {
 // Seconds since the epoch, now.
 std::int64_t now_seconds();
 
+// Rate limits key client addresses as connection limits do.
+using http::client_key;
+
 }  // namespace bilvaro::auth

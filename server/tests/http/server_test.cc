@@ -1,6 +1,8 @@
 // The HTTP server on loopback with a small recording handler: HEAD answers, refused
 // transfer codings, the per-address connection cap, the pause while descriptors run out and
 // answers given on the I/O thread.
+#include "http/server.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -14,8 +16,6 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
-
-#include "http/server.h"
 
 namespace bilvaro::http {
 namespace {

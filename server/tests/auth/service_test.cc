@@ -1,6 +1,8 @@
 // The authentication handlers without sockets, on SQLite: the time limits of codes and
 // mail links, which the service tests cannot wait for, and a sign-up over an address that
 // was never confirmed.
+#include "auth/service/service.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
@@ -8,7 +10,6 @@
 #include <filesystem>
 
 #include "auth/password.h"
-#include "auth/service/service.h"
 #include "routes/router.h"
 #include "util/crypto.h"
 
@@ -185,6 +186,15 @@ TEST_F(AuthServiceTest, ATokenCountsOnlyWithASessionOfItsOwnSubject) {
   EXPECT_EQ(as("GET", "/auth/v1/user", owner).status, 200);
   EXPECT_EQ(as("POST", "/auth/v1/logout", owner).status, 204);
   EXPECT_EQ(as("GET", "/auth/v1/user", owner).status, 403);
+}
+
+TEST(Email, IsTrimmedLowerCasedAndValidated) {
+  EXPECT_EQ(normalize_email("  Kim.Min@Example.COM "), "kim.min@example.com");
+  for (const char* bad : {"", "plain", "@x.co", "a@", "a@b", "a@@b.co", "a b@c.co", "a@b.co>",
+                          "a\r\n@b.co", "a@.co", "a@co."}) {
+    EXPECT_FALSE(normalize_email(bad).has_value()) << bad;
+  }
+  EXPECT_FALSE(normalize_email(std::string(250, 'a') + "@b.co").has_value());
 }
 
 }  // namespace
