@@ -23,7 +23,7 @@ ON CONFLICT (name, key) DO UPDATE SET (spent, tokens, updated_at) = (
   LATERAL (SELECT LEAST(CAST($3 AS DOUBLE PRECISION),
                         b.tokens + GREATEST(0, t - b.updated_at) * CAST($4 AS DOUBLE PRECISION))
            AS r) AS refill)
-RETURNING b.spent
+RETURNING b.spent AS spent
 )sql";
 
 }  // namespace
@@ -59,7 +59,7 @@ std::optional<bool> RateLimiter::allow_shared(const std::string& key) {
                " counted in memory: " + (spent ? std::string("no row") : spent.error().message));
     return std::nullopt;
   }
-  bool ok = spent->integer(0, 0) == 1;
+  bool ok = spent->integer(0, spent->column("spent")) == 1;
   // Buckets untouched for a whole period are full again and carry no information.
   auto now = clock_();
   bool prune_now = false;

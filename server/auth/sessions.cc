@@ -46,14 +46,16 @@ Result<std::optional<SessionStore::Code>> SessionStore::claim_code(store::Connec
       "WHERE code_hash = ?",
       {code_hash});
   if (!found) return found.error();
-  if (found->empty() || !found->is_null(0, 4)) return std::optional<Code>();
+  if (found->empty() || !found->is_null(0, found->column("used_at"))) return std::optional<Code>();
   auto claimed =
       c.query("UPDATE auth_codes SET used_at = ? WHERE code_hash = ? AND used_at IS NULL",
               {std::to_string(now), code_hash});
   if (!claimed) return claimed.error();
   if (claimed->affected != 1) return std::optional<Code>();
-  return std::optional<Code>(
-      Code{found->text(0, 0), found->text(0, 1), found->text(0, 2), found->integer(0, 3)});
+  return std::optional<Code>(Code{.user_id = found->text(0, found->column("user_id")),
+                                  .provider = found->text(0, found->column("provider")),
+                                  .code_challenge = found->text(0, found->column("code_challenge")),
+                                  .expires_at = found->integer(0, found->column("expires_at"))});
 }
 
 Result<SessionGrant> SessionStore::rotate(const std::string& refresh_token, std::int64_t now) {
@@ -64,25 +66,27 @@ Result<SessionGrant> SessionStore::rotate(const std::string& refresh_token, std:
   store::BatchWriter::Body body = [&](store::Connection& c) -> Result<store::Rows> {
     refused.reset();
     auto found = c.query(
-        "SELECT rt.session_id, rt.used_at, s.user_id, s.provider, s.revoked_at "
+        "SELECT rt.session_id AS session_id, rt.used_at AS used_at, s.user_id AS user_id, "
+        "s.provider AS provider, s.revoked_at AS revoked_at "
         "FROM refresh_tokens rt JOIN sessions s ON s.id = rt.session_id "
         "WHERE rt.token_hash = ?",
         {hash});
     if (!found) return found.error();
-    if (found->empty() || !found->is_null(0, 4)) {
+    if (found->empty() || !found->is_null(0, found->column("revoked_at"))) {
       refused = not_found();
       return store::Rows{};
     }
-    grant.session_id = found->text(0, 0);
-    grant.user_id = found->text(0, 2);
-    grant.provider = found->text(0, 3);
+    grant.session_id = found->text(0, found->column("session_id"));
+    grant.user_id = found->text(0, found->column("user_id"));
+    grant.provider = found->text(0, found->column("provider"));
     // Claiming the token with a conditional update makes two concurrent uses of one
     // token resolve to exactly one winner on both engines.
-    auto claimed = found->is_null(0, 1) ? c.query(
-                                              "UPDATE refresh_tokens SET used_at = ? "
-                                              "WHERE token_hash = ? AND used_at IS NULL",
-                                              {t, hash})
-                                        : Result<store::Rows>(store::Rows{});
+    auto claimed = found->is_null(0, found->column("used_at"))
+                       ? c.query(
+                             "UPDATE refresh_tokens SET used_at = ? "
+                             "WHERE token_hash = ? AND used_at IS NULL",
+                             {t, hash})
+                       : Result<store::Rows>(store::Rows{});
     if (!claimed) return claimed.error();
     if (claimed->affected != 1) {
       auto revoked =

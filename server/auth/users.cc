@@ -1,5 +1,7 @@
 #include "auth/users.h"
 
+#include <string_view>
+
 #include "store/statement.h"
 #include "util/text.h"
 
@@ -9,14 +11,30 @@ namespace {
 
 using store::status_of;
 
-std::optional<std::int64_t> time_or_none(const store::Rows& rows, std::size_t r, std::size_t c) {
-  if (rows.is_null(r, c)) return std::nullopt;
-  return rows.integer(r, c);
+// The first row's column `name` (found by name, so the SELECT's order does not matter);
+// nullopt for NULL.
+std::optional<std::int64_t> time_or_none(const store::Rows& rows, std::string_view name) {
+  const std::size_t c = rows.column(name);
+  if (rows.is_null(0, c)) return std::nullopt;
+  return rows.integer(0, c);
 }
 
-std::optional<std::string> text_or_none(const store::Rows& rows, std::size_t r, std::size_t c) {
-  if (rows.is_null(r, c)) return std::nullopt;
-  return rows.text(r, c);
+std::optional<std::string> text_or_none(const store::Rows& rows, std::string_view name) {
+  const std::size_t c = rows.column(name);
+  if (rows.is_null(0, c)) return std::nullopt;
+  return rows.text(0, c);
+}
+
+// The first row's column `name` as text ("" for NULL), as an integer (0 for NULL), or whether
+// it is NULL.
+const std::string& text(const store::Rows& rows, std::string_view name) {
+  return rows.text(0, rows.column(name));
+}
+std::int64_t integer(const store::Rows& rows, std::string_view name) {
+  return rows.integer(0, rows.column(name));
+}
+bool is_null(const store::Rows& rows, std::string_view name) {
+  return rows.is_null(0, rows.column(name));
 }
 
 }  // namespace
@@ -24,18 +42,23 @@ std::optional<std::string> text_or_none(const store::Rows& rows, std::size_t r, 
 Result<std::optional<Account>> find(store::Database& db, const std::string& id) {
   auto rows = db.query(
       "SELECT id, email, email_confirmed_at, created_at, updated_at, last_sign_in_at, "
-      "CASE WHEN password_hash IS NULL THEN 0 ELSE 1 END FROM users WHERE id = ?",
+      "CASE WHEN password_hash IS NULL THEN 0 ELSE 1 END AS has_password FROM users WHERE id = ?",
       {id});
   if (!rows) return rows.error();
   if (rows->empty()) return std::optional<Account>();
-  Account a{rows->text(0, 0),          rows->text(0, 1),
-            time_or_none(*rows, 0, 2), rows->integer(0, 3),
-            rows->integer(0, 4),       time_or_none(*rows, 0, 5),
-            rows->integer(0, 6) != 0,  {}};
+  Account a{.id = text(*rows, "id"),
+            .email = text(*rows, "email"),
+            .email_confirmed_at = time_or_none(*rows, "email_confirmed_at"),
+            .created_at = integer(*rows, "created_at"),
+            .updated_at = integer(*rows, "updated_at"),
+            .last_sign_in_at = time_or_none(*rows, "last_sign_in_at"),
+            .has_password = integer(*rows, "has_password") != 0,
+            .identity_providers = {}};
   auto ids = db.query("SELECT provider FROM identities WHERE user_id = ? ORDER BY provider", {id});
   if (!ids) return ids.error();
+  const std::size_t provider = ids->column("provider");
   for (const auto& row : ids->rows) {
-    if (row[0]) a.identity_providers.push_back(*row[0]);
+    if (row[provider]) a.identity_providers.push_back(*row[provider]);
   }
   return std::optional<Account>(std::move(a));
 }
@@ -44,20 +67,25 @@ Result<std::optional<Registered>> by_email(store::Connection& c, const std::stri
   auto rows = c.query("SELECT id, email_confirmed_at FROM users WHERE email = ?", {email});
   if (!rows) return rows.error();
   if (rows->empty()) return std::optional<Registered>();
-  return std::optional<Registered>(Registered{rows->text(0, 0), !rows->is_null(0, 1)});
+  return std::optional<Registered>(
+      Registered{.id = text(*rows, "id"), .confirmed = !is_null(*rows, "email_confirmed_at")});
 }
 
 Result<std::optional<Credentials>> credentials(store::Database& db, const std::string& email) {
   auto rows = db.query(
-      "SELECT u.id, u.password_hash, u.email_confirmed_at, "
+      "SELECT u.id AS id, u.password_hash AS password_hash, "
+      "u.email_confirmed_at AS email_confirmed_at, "
       "(SELECT c.password_hash FROM confirmations c WHERE c.user_id = u.id "
-      " AND c.used_at IS NULL ORDER BY c.expires_at DESC LIMIT 1) "
+      " AND c.used_at IS NULL ORDER BY c.expires_at DESC LIMIT 1) AS pending_password_hash "
       "FROM users u WHERE u.email = ?",
       {email});
   if (!rows) return rows.error();
   if (rows->empty()) return std::optional<Credentials>();
-  return std::optional<Credentials>(Credentials{rows->text(0, 0), text_or_none(*rows, 0, 1),
-                                                !rows->is_null(0, 2), text_or_none(*rows, 0, 3)});
+  return std::optional<Credentials>(
+      Credentials{.id = text(*rows, "id"),
+                  .password_hash = text_or_none(*rows, "password_hash"),
+                  .confirmed = !is_null(*rows, "email_confirmed_at"),
+                  .pending_password_hash = text_or_none(*rows, "pending_password_hash")});
 }
 
 Status create(store::Connection& c, const std::string& id, const std::string& email,
@@ -93,7 +121,7 @@ Result<std::optional<std::string>> linked(store::Connection& c, const std::strin
                       {provider, subject});
   if (!rows) return rows.error();
   if (rows->empty()) return std::optional<std::string>();
-  return std::optional<std::string>(rows->text(0, 0));
+  return std::optional<std::string>(text(*rows, "user_id"));
 }
 
 Status link(store::Connection& c, const std::string& provider, const std::string& subject,
@@ -127,9 +155,13 @@ Result<std::optional<Confirmation>> pending_confirmation(store::Connection& c,
       {token_hash});
   if (!rows) return rows.error();
   if (rows->empty()) return std::optional<Confirmation>();
-  return std::optional<Confirmation>(Confirmation{token_hash, rows->text(0, 0),
-                                                  text_or_none(*rows, 0, 1), rows->text(0, 2),
-                                                  rows->text(0, 3), rows->integer(0, 4)});
+  return std::optional<Confirmation>(
+      Confirmation{.token_hash = token_hash,
+                   .user_id = text(*rows, "user_id"),
+                   .code_challenge = text_or_none(*rows, "code_challenge"),
+                   .password_hash = text(*rows, "password_hash"),
+                   .redirect_to = text(*rows, "redirect_to"),
+                   .expires_at = integer(*rows, "expires_at")});
 }
 
 Result<bool> confirm(store::Connection& c, const Confirmation& confirmation, std::int64_t now) {
@@ -152,9 +184,14 @@ Result<std::optional<Profile>> profile(store::Database& db, const std::string& i
       {id});
   if (!rows) return rows.error();
   if (rows->empty()) return std::optional<Profile>();
-  Profile p{rows->text(0, 0), rows->text(0, 1), rows->text(0, 2), rows->text(0, 3),
-            rows->text(0, 4)};
-  for (std::size_t i = 0; i < 4; ++i) p.notify[i] = rows->integer(0, 5 + i) != 0;
+  Profile p{.id = text(*rows, "id"),
+            .email = text(*rows, "email"),
+            .name = text(*rows, "name"),
+            .locale = text(*rows, "locale"),
+            .timezone = text(*rows, "timezone")};
+  for (std::size_t i = 0; i < 4; ++i) {
+    p.notify[i] = integer(*rows, std::string("notify_") + kPrefKeys[i]) != 0;
+  }
   return std::optional<Profile>(std::move(p));
 }
 
