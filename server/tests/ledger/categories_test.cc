@@ -150,7 +150,7 @@ TEST_P(Categories, ABudgetOfZeroIsKeptAndNullClearsIt) {
   }
 }
 
-BILVARO_LEDGER_ENGINES(Categories);
+BILVARO_ON_BOTH_ENGINES(Categories);
 
 }  // namespace
 }  // namespace bilvaro::ledger

@@ -213,7 +213,7 @@ TEST_P(Entries, ListsPageByDateThenCreationAndFilter) {
   EXPECT_EQ(page->front().id, waiting);
 }
 
-BILVARO_LEDGER_ENGINES(Entries);
+BILVARO_ON_BOTH_ENGINES(Entries);
 
 }  // namespace
 }  // namespace bilvaro::ledger

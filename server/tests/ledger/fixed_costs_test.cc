@@ -121,7 +121,7 @@ TEST_P(FixedCosts, ACostOfAnotherHouseholdIsNone) {
   EXPECT_EQ(read(id).name, "월세");
 }
 
-BILVARO_LEDGER_ENGINES(FixedCosts);
+BILVARO_ON_BOTH_ENGINES(FixedCosts);
 
 }  // namespace
 }  // namespace bilvaro::ledger

@@ -120,7 +120,7 @@ TEST_P(Households, LeavingTakesTheMembersOwnEntriesAndTheLastTakesTheHousehold) 
   EXPECT_EQ(gone.error().fault, Fault::not_found);
 }
 
-BILVARO_LEDGER_ENGINES(Households);
+BILVARO_ON_BOTH_ENGINES(Households);
 
 }  // namespace
 }  // namespace bilvaro::ledger
