@@ -1,3 +1,4 @@
+import { createStore } from "zustand/vanilla";
 import { fillPlaceholders, type TextParams } from "./fillPlaceholders";
 
 /**
@@ -48,11 +49,11 @@ function isDictionary(value: unknown): value is Dictionary {
 }
 
 export function createLocaleStore(env: LocaleStoreEnvironment): LocaleStore {
-  let current: Locale = "ko";
-  let version = 0;
+  // The language chosen, and a version bumped once its dictionary is ready: views follow
+  // the version, so a switch re-renders them once, with the texts in place.
+  const state = createStore(() => ({ locale: "ko" as Locale, version: 0 }));
   // Bumped by every switch; a load that finishes after a later switch stays silent.
   let switchSerial = 0;
-  const listeners = new Set<() => void>();
   const dictionaries = new Map<Locale, Dictionary>();
   const loading = new Map<Locale, Promise<boolean>>();
 
@@ -95,8 +96,8 @@ export function createLocaleStore(env: LocaleStoreEnvironment): LocaleStore {
   }
 
   function setLocale(locale: Locale): void {
-    if (!isLocale(locale) || locale === current) return;
-    current = locale;
+    if (!isLocale(locale) || locale === state.getState().locale) return;
+    state.setState({ locale });
     const serial = ++switchSerial;
     try {
       storage()?.setItem(LOCALE_STORAGE_KEY, locale);
@@ -106,8 +107,7 @@ export function createLocaleStore(env: LocaleStoreEnvironment): LocaleStore {
     env.setDocumentLanguage(locale);
     void loadDictionary(locale).then(() => {
       if (serial !== switchSerial) return;
-      version += 1;
-      for (const listener of [...listeners]) listener();
+      state.setState(({ version }) => ({ version: version + 1 }));
     });
   }
 
@@ -122,19 +122,17 @@ export function createLocaleStore(env: LocaleStoreEnvironment): LocaleStore {
   }
 
   return {
-    currentLocale: () => current,
-    localeVersion: () => version,
-    subscribeLocale(listener) {
-      listeners.add(listener);
-      return () => {
-        listeners.delete(listener);
-      };
-    },
+    currentLocale: () => state.getState().locale,
+    localeVersion: () => state.getState().version,
+    subscribeLocale: (listener) =>
+      state.subscribe(({ version }, previous) => {
+        if (version !== previous.version) listener();
+      }),
     setLocale,
     detectLocale,
     loadDictionary,
     translate,
-    t: (key, params) => translate(key, current, params),
+    t: (key, params) => translate(key, state.getState().locale, params),
   };
 }
 
