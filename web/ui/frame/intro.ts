@@ -1,6 +1,7 @@
 "use client";
 
 import { useSyncExternalStore } from "react";
+import { createStore, type StoreApi } from "zustand/vanilla";
 
 /** The document attribute that carries the start-up animation's phase. */
 export const INTRO_ATTRIBUTE = "data-intro";
@@ -14,13 +15,8 @@ export type IntroPhase = "playing" | "revealing";
  */
 export const INTRO_SCRIPT = `try{if(!sessionStorage.getItem("${INTRO_STORAGE_KEY}")&&!matchMedia("(prefers-reduced-motion: reduce)").matches){sessionStorage.setItem("${INTRO_STORAGE_KEY}","1");document.documentElement.setAttribute("${INTRO_ATTRIBUTE}","playing")}}catch(e){}`;
 
-const listeners = new Set<() => void>();
 let contentReady = false;
 const readyWaiters = new Set<() => void>();
-
-function notify(): void {
-  for (const listener of [...listeners]) listener();
-}
 
 export function introPhase(): IntroPhase | null {
   if (typeof document === "undefined") return null;
@@ -28,11 +24,22 @@ export function introPhase(): IntroPhase | null {
   return value === "playing" || value === "revealing" ? value : null;
 }
 
+/**
+ * The phase as views follow it. Made on first use, from the attribute the start-up
+ * script set before any module ran; the attribute stays, since the style sheets key
+ * the animation on it.
+ */
+let phaseStore: StoreApi<{ phase: IntroPhase | null }> | null = null;
+function phases(): StoreApi<{ phase: IntroPhase | null }> {
+  phaseStore ??= createStore(() => ({ phase: introPhase() }));
+  return phaseStore;
+}
+
 /** Sets (or with null removes) the phase and tells `useIntroDone` readers. */
 export function setIntroPhase(phase: IntroPhase | null): void {
   if (phase === null) document.documentElement.removeAttribute(INTRO_ATTRIBUTE);
   else document.documentElement.setAttribute(INTRO_ATTRIBUTE, phase);
-  notify();
+  phases().setState({ phase });
 }
 
 /** The home screen calls this when its data or its error is there; only the first call counts. */
@@ -49,24 +56,23 @@ export function whenIntroContentReady(): Promise<void> {
   return new Promise((resolve) => readyWaiters.add(resolve));
 }
 
-function subscribe(listener: () => void): () => void {
-  listeners.add(listener);
-  return () => {
-    listeners.delete(listener);
-  };
-}
+const subscribe = (listener: () => void) => phases().subscribe(listener);
 
-/** True unless the start-up animation is playing; screens hold their own entrances until then. */
+/**
+ * True unless the start-up animation is playing; screens hold their own entrances until
+ * then. Pre-rendered pages have no intro, and hydration starts from that.
+ */
 export function useIntroDone(): boolean {
   return useSyncExternalStore(
     subscribe,
-    () => introPhase() === null,
+    () => phases().getState().phase === null,
     () => true,
   );
 }
 
-/** For tests: forget that the content was ready. */
+/** For tests: forget that the content was ready, and read the phase afresh. */
 export function resetIntroForTests(): void {
   contentReady = false;
   readyWaiters.clear();
+  phaseStore = null;
 }
