@@ -15,7 +15,12 @@ import { AuthContext, type AuthHousehold, type AuthState, SIGNED_OUT } from "./a
 import { type InterfaceLanguage, syncLocaleAndTimeZone } from "./localeSync";
 import { type RefusalOutcome, type RefusalSteps, settleRefusal } from "./refusedSession";
 import { announceSessionLost } from "./sessionLoss";
-import { dropStoredSessionIf, readStoredSession, storedSessionOf } from "./storedSession";
+import {
+  AUTH_STORAGE_KEY,
+  dropStoredSessionIf,
+  readStoredSession,
+  storedSessionOf,
+} from "./storedSession";
 
 type PublishedState = Omit<AuthState, "setHousehold" | "retry">;
 
@@ -44,6 +49,12 @@ function signedInState(session: Session, payload: WireAccountPayload): Published
 
 const hasFailed = (query: { state: { status: string } }) => query.state.status === "error";
 
+/**
+ * How long a page that is about to end its session waits for another tab's write to
+ * the stored session (a storage event) before reading it a last time.
+ */
+const OTHER_TABS_GRACE_MS = 300;
+
 /** Settling a refused token against the shared stored session and the authentication service. */
 const REFUSAL_STEPS: RefusalSteps = {
   async readStored() {
@@ -61,6 +72,19 @@ const REFUSAL_STEPS: RefusalSteps = {
     if (isAuthRetryableFetchError(error)) throw error;
     return error ? null : data.session;
   },
+  waitForOtherTabs: () =>
+    new Promise<void>((resolve) => {
+      const done = () => {
+        clearTimeout(timer);
+        window.removeEventListener("storage", onStorage);
+        resolve();
+      };
+      const onStorage = (event: StorageEvent) => {
+        if (event.key === AUTH_STORAGE_KEY) done();
+      };
+      const timer = setTimeout(done, OTHER_TABS_GRACE_MS);
+      window.addEventListener("storage", onStorage);
+    }),
   dropStoredIf: dropStoredSessionIf,
 };
 

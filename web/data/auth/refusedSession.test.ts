@@ -42,6 +42,15 @@ describe("settling a token the backend refused", () => {
       storedAfter: "tok-3",
     },
     {
+      case: "another tab's new session arrives only after the refresh was refused",
+      stored: "tok-1",
+      refresh: { gives: null },
+      arrives: "tok-5",
+      mayRefresh: true,
+      kept: "tok-5",
+      storedAfter: "tok-5",
+    },
+    {
       case: "another tab refreshed while this tab's refresh was refused",
       stored: "tok-1",
       refresh: { gives: null, stores: "tok-4" },
@@ -73,7 +82,7 @@ describe("settling a token the backend refused", () => {
       kept: "ended",
       storedAfter: null,
     },
-  ])("$case", async ({ stored, refresh, mayRefresh, kept, storedAfter }) => {
+  ])("$case", async ({ stored, refresh, arrives, mayRefresh, kept, storedAfter }) => {
     store(stored);
     const refreshes: string[] = [];
     const result = await settleRefusal("tok-1", mayRefresh, {
@@ -84,6 +93,10 @@ describe("settling a token the backend refused", () => {
         if (refresh.gives === "unreachable") throw new Error("offline");
         if ("stores" in refresh && refresh.stores) store(refresh.stores);
         return refresh.gives === null ? null : session(refresh.gives);
+      },
+      // Another tab's write reaches this page late, when it reaches it at all.
+      waitForOtherTabs: async () => {
+        if (arrives) store(arrives);
       },
       dropStoredIf: dropStoredSessionIf,
     });

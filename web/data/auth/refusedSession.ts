@@ -13,6 +13,12 @@ export interface RefusalSteps {
    * when the service refuses. Throws when the service cannot be reached.
    */
   refresh(): Promise<Session | null>;
+  /**
+   * Resolves once writes other tabs made to the shared storage have had a moment to
+   * arrive: they reach this page a little after they are made, so a read right after
+   * a refused refresh may not show a session another tab just stored.
+   */
+  waitForOtherTabs(): Promise<void>;
   /** Removes the stored session, but only while it still holds `token`. */
   dropStoredIf(token: string): void;
 }
@@ -28,8 +34,8 @@ export type RefusalOutcome = Session | "ended" | "unsettled";
  * The backend refused `refused`. A stored session that holds another token
  * (another tab refreshed it or signed in again) is kept and taken over; else
  * the refused one is refreshed once when `mayRefresh`. The stored session is
- * removed only when, read again after the refresh was refused, it still holds
- * the refused token.
+ * removed only when, read again after the refresh was refused and other tabs'
+ * writes had a moment to arrive, it still holds the refused token.
  */
 export async function settleRefusal(
   refused: string,
@@ -52,6 +58,9 @@ export async function settleRefusal(
   const now = await steps.readStored();
   if (newer(now)) return now as Session;
   if (unreachable) return "unsettled";
+  await steps.waitForOtherTabs();
+  const settled = await steps.readStored();
+  if (newer(settled)) return settled as Session;
   steps.dropStoredIf(refused);
   return "ended";
 }
