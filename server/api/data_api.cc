@@ -13,9 +13,7 @@ namespace bilvaro::api {
 namespace json = boost::json;
 using http::Response;
 
-std::int64_t Call::micros() const {
-  return std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
-}
+std::int64_t Call::micros() const { return unix_micros(now); }
 
 LocalTime Call::local() const {
   if (household) return local_time(household->timezone, now);

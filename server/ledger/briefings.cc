@@ -11,6 +11,7 @@
 #include "ledger/notices.h"
 #include "ledger/schedule.h"
 #include "util/calendar.h"
+#include "util/iso_time.h"
 
 namespace bilvaro::ledger::briefings {
 
@@ -183,8 +184,7 @@ Result<notices::NewBriefing> stored(const text::Written& ko, const text::Written
 // transaction, which reads the household's zone too; how many were written.
 Result<int> write_period(store::Database& db, const std::string& hid, std::size_t which,
                          std::chrono::system_clock::time_point now, When when) {
-  auto now_micros =
-      std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+  auto now_micros = unix_micros(now);
   int written = 0;
   Status s = db.transaction([&](store::Connection& c) -> Status {
     written = 0;

@@ -8,6 +8,7 @@
 #include "ledger/statements.h"
 #include "util/calendar.h"
 #include "util/crypto.h"
+#include "util/iso_time.h"
 #include "util/text.h"
 
 namespace bilvaro::ledger::entries {
@@ -170,8 +171,7 @@ Result<Entry> create(store::BatchWriter& writes, store::Database& db, const std:
     if (!amount) return amount.error();
     std::string memo = f.memo && *f.memo ? **f.memo : "";
     std::string hhmm = h->timezone == e.zone ? e.hhmm : local_time(h->timezone, e.now).hhmm;
-    auto micros =
-        std::chrono::duration_cast<std::chrono::microseconds>(e.now.time_since_epoch()).count();
+    auto micros = unix_micros(e.now);
     store::Value category = f.category ? *f.category : store::Value();
     store::Value owner = f.owner ? *f.owner : store::Value();
     store::Value memo_value = f.memo ? *f.memo : store::Value();

@@ -6,6 +6,7 @@
 #include "ledger/reconversion.h"
 #include "ledger/statements.h"
 #include "util/crypto.h"
+#include "util/iso_time.h"
 
 namespace bilvaro::ledger::fixed_costs {
 
@@ -14,10 +15,6 @@ namespace {
 constexpr const char* kColumns =
     "id, name, amount, input_amount, input_currency, frequency, day, anchor, recorded_through, "
     "owner_id, category_id, auto_record";
-
-std::int64_t micros_of(std::chrono::system_clock::time_point t) {
-  return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
-}
 
 // The costs of a SELECT of kColumns, their texts moved out of `rows`.
 std::vector<FixedCost> costs_of(store::Rows& rows) {
@@ -110,7 +107,7 @@ Result<std::string> create(store::Database& db, const std::string& hid, const Fi
          amount->input_currency, std::string(frequency_name(frequency)), std::to_string(day),
          day_key(anchor), f.owner ? *f.owner : store::Value(),
          f.category ? *f.category : store::Value(), f.automatic.value_or(false) ? "1" : "0",
-         std::to_string(micros_of(now))}));
+         std::to_string(unix_micros(now))}));
   });
   if (!s) return s.error();
   return id;
@@ -240,7 +237,7 @@ Result<int> record_due(store::Database& db, const std::string& hid, const std::s
     o.input_currency = cost->input_currency;
     o.owner = cost->owner_id;
     o.category = cost->category_id;
-    o.created_micros = micros_of(now);
+    o.created_micros = unix_micros(now);
     o.recorded_by = o.owner ? *o.owner : h->created_by;
     for (const auto& day : due) {
       o.day = day_key(day);

@@ -11,6 +11,7 @@
 #include "ledger/notices.h"
 #include "ledger/schedule.h"
 #include "util/calendar.h"
+#include "util/iso_time.h"
 
 namespace bilvaro::ledger::notify {
 
@@ -19,10 +20,6 @@ namespace {
 // A burst of a partner's entries gathers into one notice while it is unread and was
 // updated less than this long ago.
 constexpr std::int64_t kBatchWindowMicros = 30LL * 60 * 1'000'000;
-
-std::int64_t micros_of(Time t) {
-  return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
-}
 
 int hour_of(const LocalTime& t) { return std::stoi(t.hhmm.substr(0, 2)); }
 
@@ -95,7 +92,7 @@ Status budget_notices(store::Connection& c, const Household& h,
     spent += line.amount;
     if (line.category_id) by_category[*line.category_id] += line.amount;
   }
-  std::int64_t micros = micros_of(now);
+  std::int64_t micros = unix_micros(now);
   // The highest threshold reached; a lower one reached with it is not told on its own.
   int reached = 0;
   if (h.monthly_budget && *h.monthly_budget > 0) {
@@ -216,7 +213,7 @@ Status entry_recorded(store::Connection& c, const Household& h, const std::strin
                       Time now) {
   auto people = recipients(c, h.id);
   if (!people) return people.error();
-  if (auto s = partner_notice(c, h.id, *people, writer_id, micros_of(now)); !s) return s;
+  if (auto s = partner_notice(c, h.id, *people, writer_id, unix_micros(now)); !s) return s;
   return budget_notices(c, h, *people, now);
 }
 
@@ -243,7 +240,7 @@ Status joined(store::Database& db, const std::string& hid, const std::string& jo
                                  std::string("settings"),
                                  "join:" + joiner_id,
                                  std::nullopt},
-                                micros_of(now));
+                                unix_micros(now));
       if (!added) return Status(added.error());
     }
     return Status();
@@ -253,7 +250,7 @@ Status joined(store::Database& db, const std::string& hid, const std::string& jo
 Status daily(store::Database& db, const std::string& hid, Time now) {
   return with_household(db, hid, [&](store::Connection& c, const Household& h, const auto& people) {
     LocalTime local = local_time(h.timezone, now);
-    std::int64_t micros = micros_of(now);
+    std::int64_t micros = unix_micros(now);
     if (hour_of(local) >= 9) {
       if (auto s = fixed_notices(c, h, people, local.day, micros); !s) return s;
     }

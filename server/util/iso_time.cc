@@ -32,6 +32,10 @@ std::chrono::system_clock::time_point from_unix_micros(std::int64_t micros) {
   return std::chrono::system_clock::time_point{std::chrono::microseconds{micros}};
 }
 
+std::int64_t unix_micros(std::chrono::system_clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+}
+
 std::string mail_date(std::chrono::system_clock::time_point t) {
   // The day and month names are RFC 5322's English ones whatever the process's locale.
   std::ostringstream out;

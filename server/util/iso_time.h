@@ -18,6 +18,8 @@ std::string utc_iso_millis(std::chrono::system_clock::time_point t);
 // `seconds` and `micros` since the epoch, as the store keeps instants.
 std::chrono::system_clock::time_point from_unix_seconds(std::int64_t seconds);
 std::chrono::system_clock::time_point from_unix_micros(std::int64_t micros);
+// The instant as microseconds since the epoch, as the store keeps it (from_unix_micros undone).
+std::int64_t unix_micros(std::chrono::system_clock::time_point t);
 
 // The Date header of a mail: "Sun, 05 Apr 2026 08:30:00 +0000".
 std::string mail_date(std::chrono::system_clock::time_point t);
