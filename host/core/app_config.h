@@ -1,5 +1,6 @@
-// The compiled-in configuration of bilvaro-desktop. Nothing is read from disk at
-// run time; every value the running host needs is here or in the embedded site.
+// The compiled-in configuration of bilvaro-desktop. Every value the running host
+// needs is here or in the embedded site, except the server the person may name
+// in their own settings file (host/core/server_setting.h).
 #pragma once
 
 #include <string_view>

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "host/core/edit_menu.h"
 #include "host/core/navigation.h"
 #include "host/core/opener_scope.h"
+#include "host/core/server_setting.h"
 #include "host/core/tray_title.h"
 #include "host/gtk/embedded_icons.h"
 #include "host/gtk/launcher.h"
@@ -40,7 +42,8 @@ struct App {
   std::string token;
   std::string data_dir;
   std::string cache_dir;
-  std::string page_language;  // <html lang> of the page, as it last reported it
+  std::string page_language;            // <html lang> of the page, as it last reported it
+  std::optional<ServerSetting> server;  // from desktop.ini; none: the one the site was built for
 };
 
 std::string UserDir(const char* base) {
@@ -50,10 +53,50 @@ std::string UserDir(const char* base) {
   return result;
 }
 
+// The server the person named in $XDG_CONFIG_HOME/bilvaro/desktop.ini
+// (host/core/server_setting.h). No file is the usual case and says nothing; a
+// file that cannot be read as a key file, or a wrong value in it, is reported
+// on standard error and leaves the page on the server it was built for.
+std::optional<ServerSetting> ReadServerSetting() {
+  gchar* path = g_build_filename(g_get_user_config_dir(), "bilvaro", "desktop.ini", nullptr);
+  const std::string file = path;
+  g_free(path);
+  GKeyFile* keys = g_key_file_new();
+  GError* error = nullptr;
+  std::optional<ServerSetting> result;
+  if (!g_key_file_load_from_file(keys, file.c_str(), G_KEY_FILE_NONE, &error)) {
+    if (!g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT)) {
+      std::fprintf(stderr, "bilvaro-desktop: %s\n",
+                   UnreadableSettingMessage(file, error->message).c_str());
+    }
+    g_error_free(error);
+  } else {
+    const std::string group(kServerGroup);
+    auto value = [&](std::string_view key) -> std::optional<std::string> {
+      gchar* text = g_key_file_get_string(keys, group.c_str(), std::string(key).c_str(), nullptr);
+      if (text == nullptr) return std::nullopt;
+      std::string found = text;
+      g_free(text);
+      return found;
+    };
+    ServerSetting setting;
+    if (Status s =
+            ServerSettingFromValues(file, value(kServerUrlKey), value(kServerSiteKey), &setting);
+        s.ok()) {
+      result = std::move(setting);
+    } else {
+      std::fprintf(stderr, "bilvaro-desktop: %s\n", s.message().c_str());
+    }
+  }
+  g_key_file_unref(keys);
+  return result;
+}
+
 // The application context: what must exist before the window can: the bridge
 // token and the folders that keep web storage across restarts.
 Status CreateContext(App* app) {
   if (Status s = bridge::NewToken(&app->token); !s.ok()) return s;
+  app->server = ReadServerSetting();
   app->data_dir = UserDir(g_get_user_data_dir());
   app->cache_dir = UserDir(g_get_user_cache_dir());
   for (const std::string& dir : {app->data_dir, app->cache_dir}) {
@@ -316,6 +359,15 @@ WebKitWebView* CreateWebView(App* app) {
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
   webkit_user_content_manager_add_script(content, bridge_script);
   webkit_user_script_unref(bridge_script);
+  if (app->server) {
+    // Before any page script, so the page's settings are read with it in place.
+    const std::string server_source = ServerSettingScript(*app->server);
+    WebKitUserScript* server_script =
+        webkit_user_script_new(server_source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+    webkit_user_content_manager_add_script(content, server_script);
+    webkit_user_script_unref(server_script);
+  }
   const std::string opener_source(bridge::OpenerClickScript());
   WebKitUserScript* opener_script =
       webkit_user_script_new(opener_source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
