@@ -731,6 +731,38 @@ TEST_F(DesktopTest, PageBridgeAnswersWhatThePageNeedsAndRefusesTheRest) {
   EXPECT_EQ(ItemString(item, "Title"), "콩지 · " + *label);
 }
 
+// The server named in desktop.ini is on the page before its scripts run, and
+// the page's own scripts cannot change it.
+TEST_F(DesktopTest, ServerFromTheSettingsFileIsFixedForThePage) {
+  fs::create_directories(home_ / "config/bilvaro");
+  std::ofstream(home_ / "config/bilvaro/desktop.ini")
+      << "[server]\nurl = HTTP://127.0.0.1:18080/\nsite = https://www.example.com\n";
+  Start();
+  const json::object report = ReadyReport();
+  const json::value expected = {{"url", "http://127.0.0.1:18080"},
+                                {"site", "https://www.example.com"}};
+  EXPECT_EQ(report.at("server"), expected);
+  EXPECT_EQ(report.at("serverAfterPage"), expected);
+  EXPECT_EQ(ReadFile(home_ / "stderr").find("desktop.ini"), std::string::npos)
+      << ReadFile(home_ / "stderr");
+}
+
+// A settings file that is no key file is reported, and the page gets no server
+// (it keeps the one it was built for).
+TEST_F(DesktopTest, AnUnreadableSettingsFileIsReportedAndThePageGetsNoServer) {
+  fs::create_directories(home_ / "config/bilvaro");
+  const fs::path file = home_ / "config/bilvaro/desktop.ini";
+  std::ofstream(file) << "[server\nurl = http://127.0.0.1:18080\n";
+  Start();
+  const json::object report = ReadyReport();
+  EXPECT_TRUE(report.at("server").is_null());
+  const std::string stderr_text = ReadFile(home_ / "stderr");
+  EXPECT_NE(stderr_text.find(file.string() + ": not a settings file"), std::string::npos)
+      << stderr_text;
+  EXPECT_NE(stderr_text.find("[server] with url = an http or https origin"), std::string::npos)
+      << stderr_text;
+}
+
 // A click on a target="_blank" link to an http: address: the host's link
 // handler takes it from the webview and asks the opener, which refuses it
 // (outside the scope), so the window stays on its page and nothing opens.
