@@ -15,7 +15,6 @@ household. Every figure read from the window (over AT-SPI, as a screen reader re
 it) and the tray's label is recomputed here from the API's entries and fixed costs.
 """
 
-import argparse
 import codecs
 import csv
 import io
@@ -45,6 +44,7 @@ from desktop_e2e import (
     server_call,
     sign_in,
     start_server,
+    suite_arguments,
     type_into,
     wait_for,
     xdotool,
@@ -305,12 +305,7 @@ def descendants(node, roles):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--server", required=True)
-    parser.add_argument("--work", required=True)
-    parser.add_argument("--artifacts", required=True)
-    args = parser.parse_args()
+    args = suite_arguments()
     if port_in_use(8080):
         print("desktop acceptance: 127.0.0.1:8080 is in use; the packed site calls its server "
               "there", file=sys.stderr)

@@ -456,12 +456,12 @@ def access_lines(log, request):
     return [line for line in read(log).splitlines() if f'"{request}"' in line]
 
 
-def server_call(method, path, body=None, token=None):
+def server_call(method, path, body=None, token=None, port=SERVER_PORT):
     """The test's own request to the server (sign-up, household set-up); answers the JSON."""
     headers = {"Content-Type": "application/json"}
     if token:
         headers["Authorization"] = f"Bearer {token}"
-    request = urllib.request.Request(f"http://127.0.0.1:{SERVER_PORT}{path}", method=method,
+    request = urllib.request.Request(f"http://127.0.0.1:{port}{path}", method=method,
                                      headers=headers,
                                      data=None if body is None else json.dumps(body).encode())
     with urllib.request.urlopen(request, timeout=10) as answer:
@@ -486,11 +486,12 @@ def program_env(work):
     return env, os.path.join(home, "Downloads-e2e")
 
 
-def start_server(program, work, log, *extra):
-    """bilvaro-server on the packed site's address, data under `work`, once it listens."""
+def start_server(program, work, log, *extra, port=SERVER_PORT):
+    """bilvaro-server on the packed site's address (or `port`), data under `work`, once it
+    listens."""
     with open(log, "wb") as out:
         server = subprocess.Popen(
-            [program, "--listen", f"127.0.0.1:{SERVER_PORT}",
+            [program, "--listen", f"127.0.0.1:{port}",
              "--data", os.path.join(work, "server-data"), *extra],
             stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
     if not wait_for(lambda: "listening on" in read(log) or server.poll() is not None,
@@ -554,24 +555,37 @@ def sign_in(window, pid, email, password):
                       f"alerts: {window.alerts()}")
 
 
-def main():
+def suite_arguments():
+    """What e2e/desktop/run hands each suite: the program, the server, a work folder and
+    the artifacts folder."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--server", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--artifacts", required=True)
-    args = parser.parse_args()
+    return parser.parse_args()
 
+
+def unfit_session(suite):
+    """The exit status for a session the suite cannot run in (no display or session bus,
+    or the packed site's server address taken), after saying why; 0 when it can run."""
     if not os.environ.get("DISPLAY") or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-        print("desktop e2e: needs an X display and a private session bus (use e2e/desktop/run)",
+        print(f"{suite}: needs an X display and a private session bus (use e2e/desktop/run)",
               file=sys.stderr)
         return 2
     if port_in_use(SERVER_PORT):
-        print(f"desktop e2e: 127.0.0.1:{SERVER_PORT} is in use. The site packed into the "
+        print(f"{suite}: 127.0.0.1:{SERVER_PORT} is in use. The site packed into the "
               f"program calls http://127.0.0.1:{SERVER_PORT} (fixed when out/ was built), so "
               "the test needs that port for its own bilvaro-server: stop what listens there.",
               file=sys.stderr)
         return 1
+    return 0
+
+
+def main():
+    args = suite_arguments()
+    if status := unfit_session("desktop e2e"):
+        return status
     Gdk.init([])
     panel = Panel()
 
