@@ -99,9 +99,9 @@ Result<std::vector<Table>> parents_first(std::vector<Table> tables) {
   return ordered;
 }
 
-// The SELECT list of `t`'s columns. SQLite turns a REAL into text with 15 digits, which can
-// change the number; 17 significant digits bring it back exactly. PostgreSQL writes the
-// shortest text that reads back exactly.
+// The SELECT list of `t`'s columns. Some SQLite versions write a REAL as text with 15
+// significant digits, which can change the number; 17 always bring it back exactly.
+// PostgreSQL writes the shortest text that reads back exactly.
 std::string select_list(const Table& t, Engine engine) {
   std::string list;
   for (const auto& c : t.columns) {
