@@ -14,7 +14,7 @@ CPP_SOURCES = $(shell git ls-files --cached --others --exclude-standard -- '*.cc
 
 .PHONY: run test bootstrap build build-web build-cpp lint format typecheck test-web test-bundles test-cpp \
 	test-service test-contract test-e2e test-desktop test-desktop-e2e run-desktop install bench-server bench-data \
-	bench-desktop bench-ledger bench-soak bench clean fuzz test-fuzz
+	bench-desktop bench-ledger bench-soak bench-migrate bench clean fuzz test-fuzz
 
 ## run: install what is missing, build, and start the server with the site on 127.0.0.1:8080
 run: bootstrap
@@ -92,7 +92,7 @@ test-e2e: build-cpp
 
 ## bench: every benchmark, each beside its anchor, then one table of them all (bench/summary;
 ## figures recorded in bench/README.md)
-bench: bench-server bench-data bench-desktop bench-ledger
+bench: bench-server bench-data bench-desktop bench-ledger bench-migrate
 	bench/summary $(BUILD_DIR)/bench
 
 ## bench-server: wrk against the server beside a bare Beast handler (figures in bench/README.md)
@@ -115,6 +115,10 @@ bench-soak: build-cpp
 bench-data: build-cpp
 	scripts/with-postgres bench/data/run
 
+## bench-migrate: a data folder moved to PostgreSQL at 10,000 and 100,000 entries, beside
+## PostgreSQL's bulk load of the same rows (figures in bench/README.md)
+bench-migrate: build-cpp
+	bench/migrate/run
 
 ## test-desktop: bilvaro-desktop (with a test site packed in) under Xvfb and a private D-Bus
 ## session; a screenshot lands in build/host/artifacts/

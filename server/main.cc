@@ -1,7 +1,8 @@
 // bilvaro-server: the authentication service (/auth/v1), the household API (/api/v2) and,
 // optionally, the web interface's static files, on one port. This file only reads the command
 // line (cli/options.h) and runs the command it names (cli/commands.h): a one-shot command when
-// its flag is given (--backup, then --write-briefings, then --import-rates), else serving.
+// its flag is given (--backup, then --write-briefings, then --import-rates) or the subcommand
+// named, else serving.
 #include <curl/curl.h>
 #include <sys/stat.h>
 
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
   cli::Settings s;
   CLI::App app;
   cli::define_options(app, s, cli::version_text());
+  cli::MigrateSettings migrate;
+  auto* migrate_command = cli::add_migrate_command(app, migrate);
   CLI11_PARSE(app, argc, argv);
 
   log::set_format(s.log_format == "json" ? log::Format::kJson : log::Format::kText);
@@ -30,6 +33,7 @@ int main(int argc, char** argv) {
   if (!auth::init_password_hashing()) return cli::fail("libsodium failed to start");
   curl_global_init(CURL_GLOBAL_DEFAULT);
 
+  if (*migrate_command) return cli::migrate(migrate);
   if (!s.backup.empty()) return cli::backup(s);
   auto db = cli::open_store(s);
   if (!db) return cli::fail(db.error().message);
