@@ -1,7 +1,8 @@
 // bilvaro-server: the authentication service (/auth/v1), the household API (/api/v2) and,
 // optionally, the web interface's static files, on one port. This file only reads the command
-// line (cli/options.h) and runs the command it names (cli/commands.h): a one-shot command when
-// its flag is given (--backup, then --write-briefings, then --import-rates), else serving.
+// line (cli/options.h) and runs the command it names (cli/commands.h): an operator's subcommand
+// (accounts, migrations), a one-shot command when its flag is given (--backup, then
+// --write-briefings, then --import-rates), else serving.
 #include <curl/curl.h>
 #include <sys/stat.h>
 
@@ -31,10 +32,20 @@ int main(int argc, char** argv) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
 
   if (!s.backup.empty()) return cli::backup(s);
+  const cli::Command& command = s.command;
+  if (command.name == "migrations status") return cli::migrations_status(s);
   auto db = cli::open_store(s);
   if (!db) return cli::fail(db.error().message);
   auto clock = cli::clock_from(s.now);
   if (!clock) return cli::fail(clock.error().message);
+  if (command.name == "accounts list") return cli::accounts_list(**db, command.json);
+  if (command.name == "accounts disable" || command.name == "accounts enable") {
+    return cli::accounts_set_disabled(**db, command.account, command.name == "accounts disable",
+                                      *clock);
+  }
+  if (command.name == "accounts delete") {
+    return cli::accounts_delete(**db, command.account, command.yes);
+  }
   if (!s.write_briefings.empty()) return cli::write_briefings(**db, s.write_briefings, *clock);
   if (!s.import_rates.empty()) return cli::import_rates(**db, s.import_rates);
   return cli::serve(s, *addresses, **db, *clock);

@@ -1,6 +1,6 @@
-// The commands of bilvaro-server, one file each: serving (the default) and the one-shot
-// commands chosen by their flag. Each returns the process's exit code: 0 done, 1 failed (the
-// reason logged).
+// The commands of bilvaro-server, one file each: serving (the default), the one-shot
+// commands chosen by their flag and the operator's subcommands (accounts, migrations). Each returns
+// the process's exit code: 0 done, 1 failed (the reason logged).
 #pragma once
 
 #include <string>
@@ -20,6 +20,21 @@ int import_rates(store::Database& db, const std::string& file);
 
 // --write-briefings HOUSEHOLD|all: writes now the briefings of the latest ended week and month.
 int write_briefings(store::Database& db, const std::string& household, const Clock& clock);
+
+// accounts list [--json]: every account, as an aligned table or a JSON array.
+int accounts_list(store::Database& db, bool as_json);
+
+// accounts disable|enable ID|EMAIL: a disabled account cannot sign in or refresh, and its
+// sessions end at once; enabling lets it sign in again. Repeating either changes nothing.
+int accounts_set_disabled(store::Database& db, const std::string& id_or_email, bool disable,
+                          const Clock& clock);
+
+// accounts delete ID|EMAIL [--yes]: deletes the account as it can delete itself; without
+// `yes` tells what would go and fails, changing nothing.
+int accounts_delete(store::Database& db, const std::string& id_or_email, bool yes);
+
+// migrations status: each migration, applied (when) or pending, without applying any.
+int migrations_status(const Settings& s);
 
 // Serves until stopped by a signal: binds the port(s), then starts authentication, the API, the
 // site, the background jobs and the metrics server the settings ask for.
