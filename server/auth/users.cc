@@ -247,13 +247,20 @@ Status update(store::Database& db, const std::string& id, const Change& change, 
   return status_of(db.query("UPDATE users SET " + set.sql + " WHERE id = ?", set.params));
 }
 
-Status ensure(store::Database& db, const std::string& id, const std::string& email,
-              std::int64_t now) {
+Result<bool> ensure(store::Database& db, const std::string& id, const std::string& email,
+                    std::int64_t now) {
+  // Read first: every request of an external account comes here, and only its first one
+  // needs a write.
+  auto found = db.query("SELECT disabled_at FROM users WHERE id = ?", {id});
+  if (!found) return found.error();
+  if (!found->empty()) return is_null(*found, "disabled_at");
   std::string t = std::to_string(now);
-  return status_of(
-      db.query("INSERT INTO users (id, email, name, email_confirmed_at, created_at, updated_at) "
-               "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
-               {id, email, default_display_name(email), t, t, t}));
+  auto created = db.query(
+      "INSERT INTO users (id, email, name, email_confirmed_at, created_at, updated_at) "
+      "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
+      {id, email, default_display_name(email), t, t, t});
+  if (!created) return created.error();
+  return true;
 }
 
 Status remove(store::Connection& c, const std::string& id) {

@@ -122,9 +122,10 @@ struct Change {
 // Writes only the columns given.
 Status update(store::Database& db, const std::string& id, const Change& change, std::int64_t now);
 
-// Makes sure an account of an external authentication service exists here.
-Status ensure(store::Database& db, const std::string& id, const std::string& email,
-              std::int64_t now);
+// Makes sure an account of an external authentication service exists here. False when it
+// exists and is disabled: its tokens then count for nothing here.
+Result<bool> ensure(store::Database& db, const std::string& id, const std::string& email,
+                    std::int64_t now);
 
 // Deletes the account row; its sessions, refresh tokens, identities, codes and
 // confirmations go with it by the database's cascades.

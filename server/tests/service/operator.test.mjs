@@ -3,7 +3,7 @@
 // folder or PostgreSQL database, on both engines.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { randomUUID } from "node:crypto";
+import { createHmac, randomUUID } from "node:crypto";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -55,6 +55,7 @@ for (const engine of engines) {
   describe(`operator commands on ${engine.name}`, { skip }, () => {
     let server;
     let google;
+    let database; // --database URL on PostgreSQL (a database of this suite's own), else nothing
     let where; // the settings that name this server's data: --data, and --database on PostgreSQL
 
     /** Runs `bilvaro-server ARGS` on this server's data, the settings after the command. */
@@ -68,11 +69,17 @@ for (const engine of engines) {
     before(async () => {
       assert.ok(engine.args, "BILVARO_TEST_DATABASE_URL must be set for PostgreSQL");
       google = await startGoogle(googleClientId);
-      const args = ownDatabase(engine.args, "operator");
+      database = ownDatabase(engine.args, "operator");
       server = await startServer({
-        args: [...args, "--google-client-id", googleClientId, "--google-jwks-url", google.jwksUrl],
+        args: [
+          ...database,
+          "--google-client-id",
+          googleClientId,
+          "--google-jwks-url",
+          google.jwksUrl,
+        ],
       });
-      where = ["--data", server.data, ...args];
+      where = ["--data", server.data, ...database];
     });
 
     after(async () => {
@@ -197,6 +204,41 @@ for (const engine of engines) {
         "refresh_token_not_found",
       );
       assert.equal((await listed()).find((x) => x.id === a.id).disabled_at, null);
+    });
+
+    test("with an external authentication service, a disabled account's tokens count for nothing", async () => {
+      const secret = `ext-${randomUUID()}-${randomUUID()}`;
+      const issuer = "https://auth.external.test/auth/v1";
+      const external = await startServer({
+        args: [...database, "--external-auth", "--jwt-issuer", issuer],
+        env: { BILVARO_JWT_SECRET: secret },
+      });
+      try {
+        const b64 = (v) => Buffer.from(JSON.stringify(v)).toString("base64url");
+        const now = Math.floor(Date.now() / 1000);
+        const sub = randomUUID();
+        const input = `${b64({ alg: "HS256", typ: "JWT" })}.${b64({
+          iss: issuer,
+          sub,
+          aud: "authenticated",
+          email: uniqueEmail("external"),
+          role: "authenticated",
+          session_id: randomUUID(),
+          iat: now,
+          exp: now + 3600,
+        })}`;
+        const token = `${input}.${createHmac("sha256", secret).update(input).digest("base64url")}`;
+        const me = async () => (await bearerApi(external, token)("GET", "/me")).status;
+        const on = (...args) => runCommand([...args, "--data", external.data, ...database]);
+        assert.equal(await me(), 200, "the first call makes the account");
+        assert.equal((await on("accounts", "disable", sub)).code, 0);
+        assert.equal(await me(), 401);
+        assert.equal((await on("accounts", "enable", sub)).code, 0);
+        assert.equal(await me(), 200);
+      } finally {
+        await external.stop();
+        external.cleanup();
+      }
     });
 
     test("accounts delete tells what would go without --yes, and deletes as self-deletion does", async () => {
