@@ -61,6 +61,7 @@ Result<Authorised> Verifier::verify(const Request& request) const {
     auto created = ledger::accounts::ensure(db_, claims->user_id, claims->email,
                                             static_cast<std::int64_t>(std::time(nullptr)));
     if (!created) return created.error();
+    if (!*created) return unauthorized("The account has been disabled");
     auto household = ledger::household_of(db_, claims->user_id);
     if (!household) return household.error();
     out.household = std::move(*household);

@@ -37,8 +37,8 @@ enum class Sessions {
   // (not signed out, not revoked by refresh-token reuse), checked on every request.
   kOwn,
   // An external authentication service that shares the HS256 secret: its sessions live
-  // there, so a token counts until it expires, and the account is created here on the
-  // first call that names a new `sub`.
+  // there, so a token counts until it expires (unless the account is disabled here), and the
+  // account is created here on the first call that names a new `sub`.
   kExternal,
 };
 

@@ -11,6 +11,17 @@ Error not_found() {
 }
 }  // namespace
 
+Error account_disabled() {
+  return Error::bad_request("user_banned", "This account has been disabled");
+}
+
+Status revoke_all_sessions(store::Connection& c, const std::string& user_id, std::int64_t now) {
+  auto r = c.query("UPDATE sessions SET revoked_at = ? WHERE user_id = ? AND revoked_at IS NULL",
+                   {std::to_string(now), user_id});
+  if (!r) return r.error();
+  return {};
+}
+
 Result<SessionGrant> SessionStore::create(store::Connection& c, const std::string& user_id,
                                           const std::string& provider, std::int64_t now) {
   SessionGrant grant{random_uuid(), user_id, provider, random_token(32)};
@@ -67,11 +78,17 @@ Result<SessionGrant> SessionStore::rotate(const std::string& refresh_token, std:
     refused.reset();
     auto found = c.query(
         "SELECT rt.session_id AS session_id, rt.used_at AS used_at, s.user_id AS user_id, "
-        "s.provider AS provider, s.revoked_at AS revoked_at "
+        "s.provider AS provider, s.revoked_at AS revoked_at, u.disabled_at AS disabled_at "
         "FROM refresh_tokens rt JOIN sessions s ON s.id = rt.session_id "
-        "WHERE rt.token_hash = ?",
+        "JOIN users u ON u.id = s.user_id WHERE rt.token_hash = ?",
         {hash});
     if (!found) return found.error();
+    // Disabling revoked the account's sessions too; its own answer comes first so the
+    // client learns why.
+    if (!found->empty() && !found->is_null(0, found->column("disabled_at"))) {
+      refused = account_disabled();
+      return store::Rows{};
+    }
     if (found->empty() || !found->is_null(0, found->column("revoked_at"))) {
       refused = not_found();
       return store::Rows{};

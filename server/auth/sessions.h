@@ -32,6 +32,13 @@ struct SessionGrant {
 
 enum class LogoutScope { kLocal, kGlobal, kOthers };
 
+// The refusal of a sign-in or a refresh for an account an operator has disabled.
+Error account_disabled();
+
+// Inside the caller's transaction: revokes every session of the account that is still
+// active (what disabling an account does to the sessions it had).
+Status revoke_all_sessions(store::Connection& c, const std::string& user_id, std::int64_t now);
+
 class SessionStore {
  public:
   explicit SessionStore(store::Database& db) : db_(db), rotations_(db) {}
@@ -53,6 +60,7 @@ class SessionStore {
   // when there is no such code or it was used before (also by a concurrent claim).
   Result<std::optional<Code>> claim_code(store::Connection& c, const std::string& code_hash,
                                          std::int64_t now);
+  // Refused with account_disabled() while the session's account is disabled.
   Result<SessionGrant> rotate(const std::string& refresh_token, std::int64_t now);
   // True when the session exists, belongs to `user_id` and has not been revoked: a token
   // counts only together with a session of its own subject.

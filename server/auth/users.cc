@@ -42,7 +42,8 @@ bool is_null(const store::Rows& rows, std::string_view name) {
 Result<std::optional<Account>> find(store::Database& db, const std::string& id) {
   auto rows = db.query(
       "SELECT id, email, email_confirmed_at, created_at, updated_at, last_sign_in_at, "
-      "CASE WHEN password_hash IS NULL THEN 0 ELSE 1 END AS has_password FROM users WHERE id = ?",
+      "disabled_at, CASE WHEN password_hash IS NULL THEN 0 ELSE 1 END AS has_password FROM users "
+      "WHERE id = ?",
       {id});
   if (!rows) return rows.error();
   if (rows->empty()) return std::optional<Account>();
@@ -52,6 +53,7 @@ Result<std::optional<Account>> find(store::Database& db, const std::string& id) 
             .created_at = integer(*rows, "created_at"),
             .updated_at = integer(*rows, "updated_at"),
             .last_sign_in_at = time_or_none(*rows, "last_sign_in_at"),
+            .disabled_at = time_or_none(*rows, "disabled_at"),
             .has_password = integer(*rows, "has_password") != 0,
             .identity_providers = {}};
   auto ids = db.query("SELECT provider FROM identities WHERE user_id = ? ORDER BY provider", {id});
@@ -110,9 +112,43 @@ Status confirm_unproven(store::Connection& c, const std::string& id,
   return status_of(c.query("DELETE FROM confirmations WHERE user_id = ?", {id}));
 }
 
-Status record_sign_in(store::Connection& c, const std::string& id, std::int64_t now) {
-  return status_of(
-      c.query("UPDATE users SET last_sign_in_at = ? WHERE id = ?", {std::to_string(now), id}));
+Result<bool> record_sign_in(store::Connection& c, const std::string& id, std::int64_t now) {
+  auto r = c.query("UPDATE users SET last_sign_in_at = ? WHERE id = ? AND disabled_at IS NULL",
+                   {std::to_string(now), id});
+  if (!r) return r.error();
+  return r->affected == 1;
+}
+
+Result<std::vector<Listed>> list(store::Database& db) {
+  auto rows = db.query(
+      "SELECT id, email, created_at, last_sign_in_at, disabled_at FROM users "
+      "ORDER BY created_at, id");
+  if (!rows) return rows.error();
+  const std::size_t id = rows->column("id"), email = rows->column("email"),
+                    created = rows->column("created_at"), last = rows->column("last_sign_in_at"),
+                    disabled = rows->column("disabled_at");
+  auto time_at = [&](std::size_t r, std::size_t c) -> std::optional<std::int64_t> {
+    if (rows->is_null(r, c)) return std::nullopt;
+    return rows->integer(r, c);
+  };
+  std::vector<Listed> out;
+  for (std::size_t r = 0; r < rows->rows.size(); ++r) {
+    out.push_back({rows->take_text(r, id), rows->take_text(r, email), rows->integer(r, created),
+                   time_at(r, last), time_at(r, disabled)});
+  }
+  return out;
+}
+
+Result<bool> set_disabled(store::Connection& c, const std::string& id,
+                          std::optional<std::int64_t> at) {
+  auto r = at ? c.query("UPDATE users SET disabled_at = ? WHERE id = ? AND disabled_at IS NULL",
+                        {std::to_string(*at), id})
+              : c.query(
+                    "UPDATE users SET disabled_at = NULL WHERE id = ? AND "
+                    "disabled_at IS NOT NULL",
+                    {id});
+  if (!r) return r.error();
+  return r->affected == 1;
 }
 
 Result<std::optional<std::string>> linked(store::Connection& c, const std::string& provider,
@@ -211,13 +247,20 @@ Status update(store::Database& db, const std::string& id, const Change& change, 
   return status_of(db.query("UPDATE users SET " + set.sql + " WHERE id = ?", set.params));
 }
 
-Status ensure(store::Database& db, const std::string& id, const std::string& email,
-              std::int64_t now) {
+Result<bool> ensure(store::Database& db, const std::string& id, const std::string& email,
+                    std::int64_t now) {
+  // Read first: every request of an external account comes here, and only its first one
+  // needs a write.
+  auto found = db.query("SELECT disabled_at FROM users WHERE id = ?", {id});
+  if (!found) return found.error();
+  if (!found->empty()) return is_null(*found, "disabled_at");
   std::string t = std::to_string(now);
-  return status_of(
-      db.query("INSERT INTO users (id, email, name, email_confirmed_at, created_at, updated_at) "
-               "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
-               {id, email, default_display_name(email), t, t, t}));
+  auto created = db.query(
+      "INSERT INTO users (id, email, name, email_confirmed_at, created_at, updated_at) "
+      "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
+      {id, email, default_display_name(email), t, t, t});
+  if (!created) return created.error();
+  return true;
 }
 
 Status remove(store::Connection& c, const std::string& id) {

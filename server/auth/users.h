@@ -21,6 +21,7 @@ struct Account {
   std::optional<std::int64_t> email_confirmed_at;
   std::int64_t created_at = 0, updated_at = 0;
   std::optional<std::int64_t> last_sign_in_at;
+  std::optional<std::int64_t> disabled_at;  // set while an operator has disabled it
   bool has_password = false;
   std::vector<std::string> identity_providers;  // in name order
 };
@@ -56,7 +57,25 @@ Status create(store::Connection& c, const std::string& id, const std::string& em
 Status confirm_unproven(store::Connection& c, const std::string& id,
                         const std::optional<std::string>& password_hash, std::int64_t now);
 
-Status record_sign_in(store::Connection& c, const std::string& id, std::int64_t now);
+// Records a sign-in; false, recording nothing, when the account is disabled. The check and
+// the write are one statement, so a sign-in that meets a disable being committed waits for
+// it and is refused.
+Result<bool> record_sign_in(store::Connection& c, const std::string& id, std::int64_t now);
+
+// --- Operators' view and switches ---
+
+// Every account, oldest first, with what an operator needs to tell them apart.
+struct Listed {
+  std::string id, email;
+  std::int64_t created_at = 0;
+  std::optional<std::int64_t> last_sign_in_at, disabled_at;
+};
+Result<std::vector<Listed>> list(store::Database& db);
+
+// Disables the account (`at`: when) or enables it again (nullopt). False when it already
+// was in that state, changing nothing (a repeated disable keeps its first time).
+Result<bool> set_disabled(store::Connection& c, const std::string& id,
+                          std::optional<std::int64_t> at);
 
 // --- External identities ---
 
@@ -103,9 +122,10 @@ struct Change {
 // Writes only the columns given.
 Status update(store::Database& db, const std::string& id, const Change& change, std::int64_t now);
 
-// Makes sure an account of an external authentication service exists here.
-Status ensure(store::Database& db, const std::string& id, const std::string& email,
-              std::int64_t now);
+// Makes sure an account of an external authentication service exists here. False when it
+// exists and is disabled: its tokens then count for nothing here.
+Result<bool> ensure(store::Database& db, const std::string& id, const std::string& email,
+                    std::int64_t now);
 
 // Deletes the account row; its sessions, refresh tokens, identities, codes and
 // confirmations go with it by the database's cascades.

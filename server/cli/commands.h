@@ -1,6 +1,6 @@
-// The commands of bilvaro-server, one file each: serving (the default) and the one-shot
-// commands chosen by their flag. Each returns the process's exit code: 0 done, 1 failed (the
-// reason logged).
+// The commands of bilvaro-server, one file each: serving (the default), the one-shot
+// commands chosen by their flag and the operator's subcommands (migrate, accounts, migrations).
+// Each returns the process's exit code: 0 done, 1 failed (the reason logged).
 #pragma once
 
 #include <string>
@@ -8,10 +8,6 @@
 #include "cli/options.h"
 #include "cli/startup.h"
 #include "store/database.h"
-
-namespace CLI {
-class App;
-}
 
 namespace bilvaro::cli {
 
@@ -27,12 +23,22 @@ int write_briefings(store::Database& db, const std::string& household, const Clo
 
 // migrate --from SQLITE_DATA_DIR --to URL: copies the data folder's SQLite database into an
 // empty PostgreSQL database (store/copy.h) and prints a summary. Opens no other database.
-struct MigrateSettings {
-  std::string from;
-  std::string to;
-};
-CLI::App* add_migrate_command(CLI::App& app, MigrateSettings& m);
-int migrate(const MigrateSettings& m);
+int migrate(const Command& m);
+
+// accounts list [--json]: every account, as an aligned table or a JSON array.
+int accounts_list(store::Database& db, bool as_json);
+
+// accounts disable|enable ID|EMAIL: a disabled account cannot sign in or refresh, and its
+// sessions end at once; enabling lets it sign in again. Repeating either changes nothing.
+int accounts_set_disabled(store::Database& db, const std::string& id_or_email, bool disable,
+                          const Clock& clock);
+
+// accounts delete ID|EMAIL [--yes]: deletes the account as it can delete itself; without
+// `yes` tells what would go and fails, changing nothing.
+int accounts_delete(store::Database& db, const std::string& id_or_email, bool yes);
+
+// migrations status: each migration, applied (when) or pending, without applying any.
+int migrations_status(const Settings& s);
 
 // Serves until stopped by a signal: binds the port(s), then starts authentication, the API, the
 // site, the background jobs and the metrics server the settings ask for.

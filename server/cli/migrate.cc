@@ -1,6 +1,5 @@
 // The migrate command (declared in commands.h): copies a data folder's SQLite database into
 // an empty PostgreSQL database, for moving a service to PostgreSQL and several servers.
-#include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,26 +11,7 @@ namespace fs = std::filesystem;
 
 namespace bilvaro::cli {
 
-CLI::App* add_migrate_command(CLI::App& app, MigrateSettings& m) {
-  auto* command = app.add_subcommand(
-      "migrate",
-      "Copy the SQLite database of a data folder into an empty PostgreSQL database, in one "
-      "transaction, and check the copy (rows of every table; per household the counts of "
-      "entries, categories, fixed costs, notifications and briefings, and the sums of the "
-      "amounts). Stop the server first. Run again after a failure; a run after a success "
-      "changes nothing. The data folder is kept: serve with --database URL and --data FOLDER "
-      "so the access-token key (jwt-es256.pem) stays the same");
-  command->fallthrough();
-  command->add_option("--from", m.from, "The SQLite data folder (holding bilvaro.db)")
-      ->required()
-      ->type_name("SQLITE_DATA_DIR");
-  command->add_option("--to", m.to, "The PostgreSQL database to copy into (postgresql://…)")
-      ->required()
-      ->type_name("URL");
-  return command;
-}
-
-int migrate(const MigrateSettings& m) {
+int migrate(const Command& m) {
   if (m.to.rfind("postgresql://", 0) != 0 && m.to.rfind("postgres://", 0) != 0) {
     return fail("migrate: --to must be a postgresql:// URL");
   }

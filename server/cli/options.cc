@@ -4,6 +4,73 @@
 
 namespace bilvaro::cli {
 
+namespace {
+
+// A subcommand: it takes the main program's settings before or after its name (so the
+// environment of the packaged service serves it too) and answers --version.
+CLI::App* subcommand(CLI::App& parent, const std::string& name, const std::string& description,
+                     const std::string& version) {
+  CLI::App* sub = parent.add_subcommand(name, description);
+  sub->fallthrough();
+  sub->set_version_flag("--version", version, "Print the version and the build's commit and exit");
+  return sub;
+}
+
+// The operator's commands; each records its name in `command` when given.
+void define_commands(CLI::App& app, Command& command, const std::string& version) {
+  auto leaf = [&](CLI::App& parent, const std::string& name, const std::string& description) {
+    CLI::App* sub = subcommand(parent, name, description, version);
+    sub->callback([&command, &parent, name] { command.name = parent.get_name() + " " + name; });
+    return sub;
+  };
+  auto add_account = [&](CLI::App* sub) {
+    sub->add_option("account", command.account, "The account's id or e-mail address")
+        ->required()
+        ->type_name("ID|EMAIL");
+  };
+
+  CLI::App* accounts = subcommand(app, "accounts", "Look at and manage accounts", version);
+  accounts->require_subcommand(1);
+  leaf(*accounts, "list",
+       "List every account: id, e-mail, household, when it was created, its last sign-in and "
+       "whether it is disabled")
+      ->add_flag("--json", command.json, "Print a JSON array instead of a table");
+  add_account(leaf(*accounts, "disable",
+                   "Disable an account: it can no longer sign in or refresh, and its sessions "
+                   "end at once; its data stays"));
+  add_account(leaf(*accounts, "enable", "Let a disabled account sign in again"));
+  CLI::App* remove = leaf(*accounts, "delete",
+                          "Delete an account as it can delete itself from the app: a household "
+                          "it is alone in goes with it; a shared one keeps the other members");
+  add_account(remove);
+  remove->add_flag("--yes", command.yes,
+                   "Really delete; without it, print what would be deleted and change nothing");
+
+  CLI::App* migrate = subcommand(
+      app, "migrate",
+      "Copy the SQLite database of a data folder into an empty PostgreSQL database, in one "
+      "transaction, and check the copy (rows of every table; per household the counts of "
+      "entries, categories, fixed costs, notifications and briefings, and the sums of the "
+      "amounts). Stop the server first. Run again after a failure; a run after a success "
+      "changes nothing. The data folder is kept: serve with --database URL and --data FOLDER "
+      "so the access-token key (jwt-es256.pem) stays the same",
+      version);
+  migrate->callback([&command] { command.name = "migrate"; });
+  migrate->add_option("--from", command.from, "The SQLite data folder (holding bilvaro.db)")
+      ->required()
+      ->type_name("SQLITE_DATA_DIR");
+  migrate->add_option("--to", command.to, "The PostgreSQL database to copy into (postgresql://…)")
+      ->required()
+      ->type_name("URL");
+
+  CLI::App* migrations = subcommand(app, "migrations", "The database schema's migrations", version);
+  migrations->require_subcommand(1);
+  leaf(*migrations, "status",
+       "Show each schema migration, applied (and when) or pending, without applying any");
+}
+
+}  // namespace
+
 void define_options(CLI::App& app, Settings& s, const std::string& version) {
   app.description(
       "bilvaro-server: the BilVaro authentication service (/auth/v1), household API (/api/v2)\n"
@@ -170,6 +237,7 @@ void define_options(CLI::App& app, Settings& s, const std::string& version) {
       ->type_name("FILE");
   // For tests of date-driven behaviour only: the clock starts at this UTC time and runs on.
   app.add_option("--now", s.now, "")->group("");
+  define_commands(app, s.command, version);
 }
 
 Result<Addresses> check_settings(Settings& s) {

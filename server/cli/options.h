@@ -18,6 +18,16 @@ class App;
 
 namespace bilvaro::cli {
 
+// The operator's subcommand named on the command line, if any, and its own arguments.
+struct Command {
+  std::string name;     // "accounts list", "migrate", ...; empty: none (serve)
+  std::string account;  // the ID|EMAIL the accounts commands act on
+  bool json = false;    // accounts list --json
+  bool yes = false;     // accounts delete --yes
+  std::string from;     // migrate --from: the SQLite data folder
+  std::string to;       // migrate --to: the PostgreSQL URL
+};
+
 // Every setting, with its default. The one-shot commands (backup, rate import, briefings) are
 // chosen by their own setting being non-empty.
 struct Settings {
@@ -58,10 +68,12 @@ struct Settings {
   std::string backup;
   std::string metrics_listen;
   std::string log_format = "text";
+  Command command;
 };
 
 // Declares every flag of bilvaro-server on `app`, bound to `s`, with its environment variable,
-// its default and its allowed range; `--version` prints `version` and exits 0.
+// its default and its allowed range, and the subcommands; `--version` prints `version` and
+// exits 0, also after a subcommand's name.
 void define_options(CLI::App& app, Settings& s, const std::string& version);
 
 // The listen addresses, read strictly.

@@ -34,7 +34,8 @@ void bound_malloc_arenas() {
 #endif
 }
 
-Result<std::unique_ptr<store::Database>> open_store(const Settings& s) {
+Result<std::unique_ptr<store::Database>> open_store(const Settings& s,
+                                                    store::Migrations migrations) {
   std::error_code ec;
   fs::create_directories(s.data, ec);
   if (ec) return Error::internal("cannot create the data folder " + s.data + ": " + ec.message());
@@ -43,7 +44,7 @@ Result<std::unique_ptr<store::Database>> open_store(const Settings& s) {
   bool postgres = !s.database.empty();
   std::string location = postgres ? s.database : (fs::path(s.data) / "bilvaro.db").string();
   int pool = s.db_pool > 0 ? s.db_pool : (postgres ? 8 : 4);
-  return store::open_database(location, pool);
+  return store::open_database(location, pool, migrations);
 }
 
 Result<Clock> clock_from(const std::string& now) {

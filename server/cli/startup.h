@@ -23,7 +23,8 @@ void bound_malloc_arenas();
 
 // The database the settings name: PostgreSQL with --database, else bilvaro.db in the data
 // folder. Creates the data folder (mode 0700) first, as serving keeps its key there too.
-Result<std::unique_ptr<store::Database>> open_store(const Settings& s);
+Result<std::unique_ptr<store::Database>> open_store(
+    const Settings& s, store::Migrations migrations = store::Migrations::kApply);
 
 // The system clock, or with `now` (YYYY-MM-DDTHH:MM:SSZ, for tests of date-driven behaviour)
 // a clock that starts at that UTC time and runs on.

@@ -95,6 +95,20 @@ Result<SessionHousehold> household_of_session(store::Database& db, const std::st
   return out;
 }
 
+Result<std::vector<Membership>> memberships(store::Database& db) {
+  auto rows = db.query(
+      "SELECT m.user_id AS user_id, h.id AS id, h.name AS name FROM household_members m "
+      "JOIN households h ON h.id = m.household_id");
+  if (!rows) return rows.error();
+  const std::size_t user = rows->column("user_id"), id = rows->column("id"),
+                    name = rows->column("name");
+  std::vector<Membership> out;
+  for (std::size_t r = 0; r < rows->rows.size(); ++r) {
+    out.push_back({rows->take_text(r, user), rows->take_text(r, id), rows->take_text(r, name)});
+  }
+  return out;
+}
+
 Result<std::vector<Member>> members(store::Database& db, const std::string& household_id) {
   auto rows = db.query(
       "SELECT u.id AS id, u.name AS name, m.joined_at AS joined_at FROM household_members m "

@@ -63,6 +63,11 @@ struct Recipient {
 enum Switch { kPartner, kFixed, kBudget, kBriefing };
 // Inside a transaction: the household's members in the order they joined.
 Result<std::vector<Recipient>> recipients(store::Connection& c, const std::string& household_id);
+// Every account's membership: the household (id and name) each member belongs to.
+struct Membership {
+  std::string user_id, household_id, household_name;
+};
+Result<std::vector<Membership>> memberships(store::Database& db);
 // The ids of all households, for the jobs that visit each.
 Result<std::vector<std::string>> all_ids(store::Database& db);
 

@@ -132,7 +132,8 @@ class PooledDatabase : public Database {
 
 }  // namespace
 
-Result<std::unique_ptr<Database>> open_database(const std::string& location, int pool_size) {
+Result<std::unique_ptr<Database>> open_database(const std::string& location, int pool_size,
+                                                Migrations migrations) {
   bool postgres = location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
   std::vector<std::unique_ptr<Connection>> connections;
   for (int i = 0; i < std::max(1, pool_size); ++i) {
@@ -142,6 +143,7 @@ Result<std::unique_ptr<Database>> open_database(const std::string& location, int
   }
   std::unique_ptr<Database> db = std::make_unique<PooledDatabase>(
       postgres ? Engine::kPostgres : Engine::kSqlite, std::move(connections));
+  if (migrations == Migrations::kLeavePending) return db;
   if (auto s = migrate(*db); !s) return s.error();
   return db;
 }

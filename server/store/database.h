@@ -85,9 +85,13 @@ class Database {
   virtual PoolStats pool_stats() { return {}; }
 };
 
+// Whether opening a database brings its schema up to date.
+enum class Migrations { kApply, kLeavePending };
+
 // `location` is a postgresql:// (or postgres://) URL, or a path to the SQLite file.
-// Opens the pool and applies every pending migration.
-Result<std::unique_ptr<Database>> open_database(const std::string& location, int pool_size);
+// Opens the pool and, unless told to leave them, applies every pending migration.
+Result<std::unique_ptr<Database>> open_database(const std::string& location, int pool_size,
+                                                Migrations migrations = Migrations::kApply);
 
 Result<std::unique_ptr<Connection>> open_sqlite_connection(const std::string& path);
 Result<std::unique_ptr<Connection>> open_postgres_connection(const std::string& url);
@@ -95,5 +99,13 @@ Result<std::unique_ptr<Connection>> open_postgres_connection(const std::string& 
 // Applies the migrations not yet recorded in schema_migrations, in order, each in its
 // own transaction. Safe when several servers start at once on one PostgreSQL.
 Status migrate(Database& db);
+
+// Each migration this program knows, in order, and when it was applied (Unix seconds; none
+// while it is pending). Reads only: a database nothing has started on has every one pending.
+struct MigrationState {
+  int version = 0;
+  std::optional<std::int64_t> applied_at;
+};
+Result<std::vector<MigrationState>> migration_status(Database& db);
 
 }  // namespace bilvaro::store

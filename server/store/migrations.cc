@@ -207,11 +207,38 @@ ALTER TABLE briefing_actions ADD COLUMN text_en TEXT;
 ALTER TABLE briefing_actions ADD COLUMN cta_en TEXT;
 ALTER TABLE briefing_actions ADD COLUMN text_template_en TEXT;
 )sql"},
+      // An operator may disable an account: while disabled_at is set (when it was done) the
+      // account cannot sign in or refresh a session; its data stays as it is.
+      {7, R"sql(
+ALTER TABLE users ADD COLUMN disabled_at BIGINT;
+)sql"},
   };
   return kMigrations;
 }
 
 }  // namespace
+
+Result<std::vector<MigrationState>> migration_status(Database& db) {
+  // A database no server has started on yet has no record of migrations at all.
+  auto table = db.query(db.engine() == Engine::kPostgres
+                            ? "SELECT 1 FROM pg_tables WHERE tablename = 'schema_migrations' "
+                              "AND schemaname = current_schema()"
+                            : "SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                              "name = 'schema_migrations'");
+  if (!table) return table.error();
+  std::vector<MigrationState> out;
+  for (const auto& m : migrations()) out.push_back({m.version, std::nullopt});
+  if (table->empty()) return out;
+  auto applied = db.query("SELECT version, applied_at FROM schema_migrations");
+  if (!applied) return applied.error();
+  const std::size_t version = applied->column("version"), at = applied->column("applied_at");
+  for (std::size_t r = 0; r < applied->rows.size(); ++r) {
+    for (auto& state : out) {
+      if (state.version == applied->integer(r, version)) state.applied_at = applied->integer(r, at);
+    }
+  }
+  return out;
+}
 
 Status migrate(Database& db) {
   auto created = db.query(

@@ -78,7 +78,9 @@ Response AuthService::session_response(const SessionGrant& grant, std::int64_t n
 
 Result<SessionGrant> AuthService::sign_in(store::Connection& c, const std::string& user_id,
                                           const std::string& provider, std::int64_t now) {
-  if (auto touched = users::record_sign_in(c, user_id, now); !touched) return touched.error();
+  auto recorded = users::record_sign_in(c, user_id, now);
+  if (!recorded) return recorded.error();
+  if (!*recorded) return account_disabled();
   return sessions_.create(c, user_id, provider, now);
 }
 

@@ -1,6 +1,6 @@
 // Test harness: starts the real bilvaro-server on a free loopback port, and the small
 // stand-ins it talks to (an SMTP sink, a Google key server).
-import { execFileSync, spawn } from "node:child_process";
+import { execFile, execFileSync, spawn } from "node:child_process";
 import { createHash, createSign, generateKeyPairSync, randomUUID } from "node:crypto";
 import { mkdtempSync, rmSync } from "node:fs";
 import { createServer as createHttpServer } from "node:http";
@@ -97,6 +97,15 @@ export async function startServer({ args = [], env = {}, data } = {}) {
       if (!data) rmSync(folder, { recursive: true, force: true });
     },
   };
+}
+
+/** Runs bilvaro-server ARGS to its end: its exit code and output, without throwing on failure. */
+export function runCommand(args, options = {}) {
+  return new Promise((done) => {
+    execFile(serverBin, args, options, (error, stdout, stderr) =>
+      done({ code: error ? error.code : 0, stdout, stderr }),
+    );
+  });
 }
 
 /** Storage the client keeps its session in, as the browser's localStorage would. */

@@ -17,6 +17,7 @@ import {
   outputMatching,
   ownDatabase,
   postgresUrl,
+  runCommand,
   serverBin,
   startServer,
   uniqueEmail,
@@ -32,16 +33,6 @@ async function waitFor(check, what, ms = 15000) {
     if (await check()) return;
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
     await sleep(200);
-  }
-}
-
-/** The command's exit code and output, without throwing on failure. */
-async function runCommand(args, options = {}) {
-  try {
-    const { stdout, stderr } = await run(serverBin, args, options);
-    return { code: 0, stdout, stderr };
-  } catch (e) {
-    return { code: e.code, stdout: e.stdout, stderr: e.stderr };
   }
 }
 
