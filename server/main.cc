@@ -22,6 +22,11 @@ int main(int argc, char** argv) {
   cli::Settings s;
   CLI::App app;
   cli::define_options(app, s, cli::version_text());
+  // Operator commands on accounts; the main options are accepted after their names too.
+  auto* accounts = app.add_subcommand("accounts", "Operator commands on accounts");
+  accounts->fallthrough()->require_subcommand(1);
+  cli::ResetLinkArgs reset_args;
+  auto* reset_link = cli::define_reset_link(*accounts, reset_args);
   CLI11_PARSE(app, argc, argv);
 
   log::set_format(s.log_format == "json" ? log::Format::kJson : log::Format::kText);
@@ -35,6 +40,7 @@ int main(int argc, char** argv) {
   if (!db) return cli::fail(db.error().message);
   auto clock = cli::clock_from(s.now);
   if (!clock) return cli::fail(clock.error().message);
+  if (reset_link->parsed()) return cli::reset_link(s, **db, reset_args, *clock);
   if (!s.write_briefings.empty()) return cli::write_briefings(**db, s.write_briefings, *clock);
   if (!s.import_rates.empty()) return cli::import_rates(**db, s.import_rates);
   return cli::serve(s, *addresses, **db, *clock);

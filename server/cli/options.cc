@@ -142,7 +142,8 @@ void define_options(CLI::App& app, Settings& s, const std::string& version) {
       ->envname("BILVARO_RATE_REFRESH")
       ->check(CLI::Range(1, 1000000000));
   app.add_option("--rate-verify", s.limits.verify_per_address,
-                 "Mail-link verifications per client address per 5 minutes")
+                 "Mail-link verifications per client address per 5 minutes; password resets "
+                 "are limited to as many, counted apart")
       ->envname("BILVARO_RATE_VERIFY")
       ->check(CLI::Range(1, 1000000000));
   app.add_option("--import-rates", s.import_rates,
