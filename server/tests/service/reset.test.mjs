@@ -139,7 +139,7 @@ for (const engine of engines) {
       assert.equal((await signIn(email, "third-password")).status, 400);
     });
 
-    test("redeeming one link uses up the account's other links; an id names the account too", async () => {
+    test("redeeming one link uses up the account's other links and wins a race; an id names the account too", async () => {
       const { email, id } = await accountApi(server);
       const first = await issue(email);
       const second = await issue(id);
@@ -147,6 +147,15 @@ for (const engine of engines) {
       const r = await redeem({ token: first.token, password: "password-one" });
       assert.equal(r.json.error_code, "reset_token_invalid");
       assert.equal((await signIn(email, "password-two")).status, 200);
+
+      // Two redemptions of one link at once: exactly one sets its password.
+      const { token } = await issue(email);
+      const raced = await Promise.all(
+        ["raced-password-a", "raced-password-b"].map((password) => redeem({ token, password })),
+      );
+      assert.deepEqual(raced.map((r) => r.status).sort(), [200, 400]);
+      const winner = raced[0].status === 200 ? "raced-password-a" : "raced-password-b";
+      assert.equal((await signIn(email, winner)).status, 200);
     });
 
     test("refusals: weak password, unknown, expired and malformed, without the key", async () => {
