@@ -1,6 +1,8 @@
 #include "auth/password_resets.h"
 
 #include "auth/password.h"
+#include "auth/sessions.h"
+#include "auth/users.h"
 #include "util/crypto.h"
 
 namespace bilvaro::auth::password_resets {
@@ -43,18 +45,13 @@ Status redeem(store::Database& db, const std::string& token, const std::string& 
     auto owner = c.query("SELECT user_id FROM password_resets WHERE token_hash = ?", {token_hash});
     if (!owner) return owner.error();
     const std::string user_id = owner->text(0, owner->column("user_id"));
-    auto set = c.query("UPDATE users SET password_hash = ?, updated_at = ? WHERE id = ?",
-                       {*hash, t, user_id});
-    if (!set) return set.error();
+    if (auto set = users::set_password(c, user_id, *hash, now); !set) return set;
     // The account's other links would undo this new password; they go with it.
     auto others =
         c.query("UPDATE password_resets SET used_at = ? WHERE user_id = ? AND used_at IS NULL",
                 {t, user_id});
     if (!others) return others.error();
-    auto signed_out =
-        c.query("UPDATE sessions SET revoked_at = ? WHERE user_id = ? AND revoked_at IS NULL",
-                {t, user_id});
-    if (!signed_out) return signed_out.error();
+    if (auto signed_out = SessionStore::revoke_all(c, user_id, now); !signed_out) return signed_out;
     valid = true;
     return {};
   });

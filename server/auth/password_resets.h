@@ -26,8 +26,9 @@ Result<Issued> issue(store::Database& db, const std::string& user_id, std::int64
 // Takes back an issued token whose link never reached its owner.
 Status withdraw(store::Database& db, const std::string& token);
 
-// Sets `password` as the account's password (hashed as sign-up hashes it), uses up every
-// outstanding reset token of the account and revokes all its sessions, in one transaction.
+// Sets `password` as the account's password (hashed as sign-up hashes it; an address not yet
+// confirmed counts as confirmed, see users::set_password), uses up every outstanding reset
+// token of the account and revokes all its sessions, in one transaction.
 // A token that is unknown, used or expired is refused alike, as "reset_token_invalid",
 // and then nothing changes. The password's rules are the caller's.
 Status redeem(store::Database& db, const std::string& token, const std::string& password,

@@ -67,15 +67,16 @@ for (const engine of engines) {
       return { token: link.match(linkPattern)[1], expires: Date.parse(expiry.slice(18)) };
     }
 
-    function countResets() {
-      const query = "SELECT count(*) FROM password_resets;";
+    /** Runs one SQL statement on the server's database; answers what it printed. */
+    function sql(statement) {
       const at = engine.args.indexOf("--database");
       const out =
         at >= 0
-          ? execFileSync("psql", [engine.args[at + 1], "-tA", "-c", query])
-          : execFileSync("sqlite3", [join(server.data, "bilvaro.db"), query]);
-      return Number(String(out).trim());
+          ? execFileSync("psql", [engine.args[at + 1], "-tA", "-c", statement])
+          : execFileSync("sqlite3", [join(server.data, "bilvaro.db"), statement]);
+      return String(out).trim();
     }
+    const countResets = () => Number(sql("SELECT count(*) FROM password_resets"));
 
     const redeem = (body) =>
       call(server, "/auth/v1/reset", {
@@ -156,6 +157,22 @@ for (const engine of engines) {
       assert.deepEqual(raced.map((r) => r.status).sort(), [200, 400]);
       const winner = raced[0].status === 200 ? "raced-password-a" : "raced-password-b";
       assert.equal((await signIn(email, winner)).status, 200);
+    });
+
+    test("an address never confirmed is confirmed by the link, and its pending sign-up goes", async () => {
+      const { email, id } = await accountApi(server);
+      // As a sign-up waiting for its mail link leaves the account: no password, not confirmed.
+      sql(`UPDATE users SET password_hash = NULL, email_confirmed_at = NULL WHERE id = '${id}'`);
+      sql(
+        "INSERT INTO confirmations (token_hash, user_id, password_hash, redirect_to, expires_at) " +
+          `VALUES ('pending-${id}', '${id}', 'x', '${site}', 4102444800)`,
+      );
+      const { token } = await issue(email);
+      assert.equal((await redeem({ token, password: "now-confirmed" })).status, 200);
+      const r = await signIn(email, "now-confirmed");
+      assert.equal(r.status, 200, r.text);
+      assert.ok(r.json.user.email_confirmed_at);
+      assert.equal(sql(`SELECT count(*) FROM confirmations WHERE user_id = '${id}'`), "0");
     });
 
     test("refusals: weak password, unknown, expired and malformed, without the key", async () => {
