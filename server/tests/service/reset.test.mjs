@@ -138,6 +138,7 @@ for (const engine of engines) {
       assert.equal(again.status, 400);
       assert.equal(again.json.error_code, "reset_token_invalid");
       assert.equal((await signIn(email, "third-password")).status, 400);
+      assert.ok(!server.stdout().includes(token), "the access log holds no reset token");
     });
 
     test("redeeming one link uses up the account's other links and wins a race; an id names the account too", async () => {
