@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   if (command.name == "accounts delete") {
     return cli::accounts_delete(**db, command.account, command.yes);
   }
+  if (command.name == "accounts reset-link") return cli::reset_link(s, **db, command, *clock);
   if (!s.write_briefings.empty()) return cli::write_briefings(**db, s.write_briefings, *clock);
   if (!s.import_rates.empty()) return cli::import_rates(**db, s.import_rates);
   return cli::serve(s, *addresses, **db, *clock);

@@ -40,6 +40,26 @@ std::string one_line(std::string s) {
   return s;
 }
 
+// A header value beyond ASCII (a Korean subject) as MIME encoded words, which mail headers
+// require: UTF-8 in base64, cut between characters into words of at most 75 characters, each
+// on its own folded line.
+std::string header_text(const std::string& text) {
+  bool ascii = std::all_of(text.begin(), text.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return text;
+  constexpr std::size_t kChunk = 45;  // bytes: 60 in base64, 72 with the word's frame
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = std::min(at + kChunk, text.size());
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    if (!out.empty()) out += "\r\n ";
+    out += "=?UTF-8?B?" + base64_encode(std::string_view(text).substr(at, end - at)) + "?=";
+    at = end;
+  }
+  return out;
+}
+
 }  // namespace
 
 Status Mailer::send(const std::string& to, const std::string& subject,
@@ -49,7 +69,8 @@ Status Mailer::send(const std::string& to, const std::string& subject,
   Upload upload;
   upload.data = "Date: " + mail_date(std::chrono::system_clock::now()) + "\r\nTo: <" +
                 one_line(to) + ">\r\nFrom: <" + one_line(settings_.from) + ">\r\nMessage-ID: <" +
-                random_uuid() + "@" + one_line(domain) + ">\r\nSubject: " + one_line(subject) +
+                random_uuid() + "@" + one_line(domain) +
+                ">\r\nSubject: " + header_text(one_line(subject)) +
                 "\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n"
                 "Content-Transfer-Encoding: 8bit\r\n\r\n" +
                 text + "\r\n";

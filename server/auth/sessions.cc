@@ -171,4 +171,12 @@ Status SessionStore::revoke(const std::string& session_id, const std::string& us
   return {};
 }
 
+Status SessionStore::revoke_all(store::Connection& c, const std::string& user_id,
+                                std::int64_t now) {
+  auto r = c.query("UPDATE sessions SET revoked_at = ? WHERE user_id = ? AND revoked_at IS NULL",
+                   {std::to_string(now), user_id});
+  if (!r) return r.error();
+  return {};
+}
+
 }  // namespace bilvaro::auth

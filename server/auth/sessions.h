@@ -67,6 +67,8 @@ class SessionStore {
   Result<bool> active(const std::string& session_id, const std::string& user_id);
   Status revoke(const std::string& session_id, const std::string& user_id, LogoutScope scope,
                 std::int64_t now);
+  // Ends every session of the account inside the caller's transaction (a new password).
+  static Status revoke_all(store::Connection& c, const std::string& user_id, std::int64_t now);
 
  private:
   store::Database& db_;

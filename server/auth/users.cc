@@ -112,6 +112,17 @@ Status confirm_unproven(store::Connection& c, const std::string& id,
   return status_of(c.query("DELETE FROM confirmations WHERE user_id = ?", {id}));
 }
 
+Status set_password(store::Connection& c, const std::string& id, const std::string& password_hash,
+                    std::int64_t now) {
+  std::string t = std::to_string(now);
+  auto set = c.query(
+      "UPDATE users SET password_hash = ?, email_confirmed_at = COALESCE(email_confirmed_at, ?), "
+      "updated_at = ? WHERE id = ?",
+      {password_hash, t, t, id});
+  if (!set) return set.error();
+  return status_of(c.query("DELETE FROM confirmations WHERE user_id = ?", {id}));
+}
+
 Result<bool> record_sign_in(store::Connection& c, const std::string& id, std::int64_t now) {
   auto r = c.query("UPDATE users SET last_sign_in_at = ? WHERE id = ? AND disabled_at IS NULL",
                    {std::to_string(now), id});

@@ -57,6 +57,12 @@ Status create(store::Connection& c, const std::string& id, const std::string& em
 Status confirm_unproven(store::Connection& c, const std::string& id,
                         const std::optional<std::string>& password_hash, std::int64_t now);
 
+// Sets the password the account's owner chose through a reset link. An address not confirmed
+// yet counts as confirmed from now on, since the link came from the operator or through the
+// mailbox; the account's pending confirmations go, so none brings back another password.
+Status set_password(store::Connection& c, const std::string& id, const std::string& password_hash,
+                    std::int64_t now);
+
 // Records a sign-in; false, recording nothing, when the account is disabled. The check and
 // the write are one statement, so a sign-in that meets a disable being committed waits for
 // it and is refused.

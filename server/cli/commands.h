@@ -5,6 +5,10 @@
 
 #include <string>
 
+namespace CLI {
+class App;
+}
+
 #include "cli/options.h"
 #include "cli/startup.h"
 #include "store/database.h"
@@ -39,6 +43,10 @@ int accounts_delete(store::Database& db, const std::string& id_or_email, bool ye
 
 // migrations status: each migration, applied (when) or pending, without applying any.
 int migrations_status(const Settings& s);
+
+// accounts reset-link ID|EMAIL [--send]: issues a password-reset link and prints it with its
+// expiry, or mails it to the account (refused without SMTP, before anything is issued).
+int reset_link(const Settings& s, store::Database& db, const Command& command, const Clock& clock);
 
 // Serves until stopped by a signal: binds the port(s), then starts authentication, the API, the
 // site, the background jobs and the metrics server the settings ask for.

@@ -46,6 +46,17 @@ void define_commands(CLI::App& app, Command& command, const std::string& version
   remove->add_flag("--yes", command.yes,
                    "Really delete; without it, print what would be deleted and change nothing");
 
+  CLI::App* reset_link =
+      leaf(*accounts, "reset-link",
+           "Issue a password-reset link for an account (good once, for 24 hours) and print it "
+           "with its expiry; with --send, mail it to the account's address instead, in the "
+           "account's language. The link leads to the site URL (--site-url, else --public-url). "
+           "Setting the new password signs the account out on every device");
+  add_account(reset_link);
+  reset_link->add_flag(
+      "--send", command.send,
+      "Mail the link through the SMTP server of --smtp-url instead of printing it");
+
   CLI::App* migrate = subcommand(
       app, "migrate",
       "Copy the SQLite database of a data folder into an empty PostgreSQL database, in one "
@@ -209,7 +220,8 @@ void define_options(CLI::App& app, Settings& s, const std::string& version) {
       ->envname("BILVARO_RATE_REFRESH")
       ->check(CLI::Range(1, 1000000000));
   app.add_option("--rate-verify", s.limits.verify_per_address,
-                 "Mail-link verifications per client address per 5 minutes")
+                 "Mail-link verifications per client address per 5 minutes; password resets "
+                 "are limited to as many, counted apart")
       ->envname("BILVARO_RATE_VERIFY")
       ->check(CLI::Range(1, 1000000000));
   app.add_option("--import-rates", s.import_rates,

@@ -24,6 +24,7 @@ struct Command {
   std::string account;  // the ID|EMAIL the accounts commands act on
   bool json = false;    // accounts list --json
   bool yes = false;     // accounts delete --yes
+  bool send = false;    // accounts reset-link --send
   std::string from;     // migrate --from: the SQLite data folder
   std::string to;       // migrate --to: the PostgreSQL URL
 };

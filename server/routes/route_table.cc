@@ -74,6 +74,7 @@ const Route kTable[] = {
     {"GET",    "/auth/v1/user",                  auth_row(&S::user)},
     {"POST",   "/auth/v1/logout",                auth_row(&S::logout)},
     {"GET",    "/auth/v1/verify",                open_row(&S::verify)},
+    {"POST",   "/auth/v1/reset",                 auth_row(&S::reset)},
     {"GET",    "/auth/v1/health",                auth_row(&S::health)},
     {"GET",    "/auth/v1/.well-known/jwks.json", open_row(&S::jwks)},
 

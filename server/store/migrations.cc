@@ -212,6 +212,18 @@ ALTER TABLE briefing_actions ADD COLUMN text_template_en TEXT;
       {7, R"sql(
 ALTER TABLE users ADD COLUMN disabled_at BIGINT;
 )sql"},
+      // Password-reset links an operator issues: only the token's hash is kept, like the
+      // other tokens; a link is used once (used_at) and goes with its account.
+      {8, R"sql(
+CREATE TABLE password_resets (
+  token_hash TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  created_at BIGINT NOT NULL,
+  expires_at BIGINT NOT NULL,
+  used_at BIGINT
+);
+CREATE INDEX password_resets_user ON password_resets(user_id);
+)sql"},
   };
   return kMigrations;
 }

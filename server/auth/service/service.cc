@@ -27,7 +27,8 @@ AuthService::AuthService(AuthSettings settings, store::Database& db, const Token
       signup_limit_(settings_.limits.signup_per_address, std::chrono::hours(1), db, "signup"),
       email_limit_(settings_.limits.per_email, std::chrono::minutes(5), db, "email"),
       refresh_limit_(settings_.limits.refresh_per_address, std::chrono::minutes(5), db, "refresh"),
-      verify_limit_(settings_.limits.verify_per_address, std::chrono::minutes(5), db, "verify") {}
+      verify_limit_(settings_.limits.verify_per_address, std::chrono::minutes(5), db, "verify"),
+      reset_limit_(settings_.limits.verify_per_address, std::chrono::minutes(5), db, "reset") {}
 
 Response AuthService::handle(const Request& request, const AuthEndpoint& endpoint) {
   if (endpoint.answer && endpoint.open) return (this->*endpoint.answer)(request);

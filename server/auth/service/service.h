@@ -6,8 +6,9 @@
 // The route table (routes/route_table.cc) names which handler answers which request; the
 // handlers live in a file per concern beside this one: sign_up.cc (sign-up and the mail
 // link), sign_in.cc (the token grants), id_token.cc (Google), signed_in.cc (the user and
-// sign-out), and service.cc (the API-key gate, health and JWKS). wire.h reads requests and
-// shapes answers; the tables are the owners' (auth/users.h, auth/sessions.h).
+// sign-out), reset.cc (redeeming a password-reset link), and service.cc (the API-key gate,
+// health and JWKS). wire.h reads requests and shapes answers; the tables are the owners'
+// (auth/users.h, auth/sessions.h, auth/password_resets.h).
 #pragma once
 
 #include <memory>
@@ -30,7 +31,7 @@ struct RateLimitSettings {
   int signup_per_address = 30;    // per hour
   int per_email = 10;             // sign-in and sign-up attempts per address, per 5 minutes
   int refresh_per_address = 300;  // per 5 minutes
-  int verify_per_address = 30;    // mail-link verifications, per 5 minutes
+  int verify_per_address = 30;    // mail-link verifications (and, apart, resets), per 5 minutes
 };
 
 struct AuthSettings {
@@ -73,6 +74,8 @@ class AuthService {
   http::Response token(const http::Request& request);
   http::Response user(const http::Request& request);    // signed_in.cc
   http::Response logout(const http::Request& request);  // signed_in.cc
+  // reset.cc: a password-reset link's token and the new password.
+  http::Response reset(const http::Request& request);
   http::Response health(const http::Request& request);
   http::Response jwks(const http::Request& request);
 
@@ -111,6 +114,7 @@ class AuthService {
   RateLimiter email_limit_;
   RateLimiter refresh_limit_;
   RateLimiter verify_limit_;
+  RateLimiter reset_limit_;  // at the rate of mail-link verifications, in a bucket of its own
 };
 
 // Seconds since the epoch, now.

@@ -147,6 +147,7 @@ const knownRoutes = [
   ["/auth/v1/user", "GET HEAD", "/auth/v1/user"],
   ["/auth/v1/logout", "POST", "/auth/v1/logout"],
   ["/auth/v1/verify", "GET HEAD", "/auth/v1/verify"],
+  ["/auth/v1/reset", "POST", "/auth/v1/reset"],
   ["/auth/v1/health", "GET HEAD", "/auth/v1/health"],
   ["/auth/v1/.well-known/jwks.json", "GET HEAD", "/auth/v1/.well-known/jwks.json"],
   ["/api/v2/me", "GET HEAD PATCH DELETE", "/api/v2/me"],
