@@ -14,7 +14,8 @@ CPP_SOURCES = $(shell git ls-files --cached --others --exclude-standard -- '*.cc
 
 .PHONY: run test bootstrap build build-web build-cpp lint format typecheck test-web test-bundles test-cpp \
 	test-service test-contract test-e2e test-desktop test-desktop-e2e run-desktop install bench-server bench-data \
-	bench-desktop bench-ledger bench-soak bench-migrate bench clean fuzz test-fuzz
+	bench-desktop bench-ledger bench-soak bench-migrate bench clean fuzz test-fuzz install-server deb \
+	test-packages
 
 ## run: install what is missing, build, and start the server with the site on 127.0.0.1:8080
 run: bootstrap
@@ -148,7 +149,22 @@ bench-desktop: build
 ## install: bilvaro-desktop, its launcher entry (the bilvaro: link handler) and icons under PREFIX
 PREFIX ?= $(HOME)/.local
 install: build
-	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+	cmake --install $(BUILD_DIR) --component desktop --prefix $(PREFIX)
+
+## install-server: bilvaro-server, the site it serves and its systemd units under PREFIX
+## (default /usr/local; DESTDIR for a staging root); as root also the system user bilvaro,
+## /var/lib/bilvaro and /etc/bilvaro/bilvaro.env when absent
+install-server: build
+	BUILD_DIR=$(BUILD_DIR) scripts/install-server $(if $(filter command line environment,$(origin PREFIX)),$(PREFIX),/usr/local)
+
+## deb: the Debian 12 packages bilvaro-server and bilvaro-desktop in build/deb/, checked by lintian
+deb: bootstrap build-web
+	scripts/build-debs
+
+## test-packages: installs build/deb/*.deb in a fresh Debian 12 root, runs both programs there,
+## purges them and prints the figures (needs root; not part of make test)
+test-packages:
+	scripts/test-packages build/deb/*.deb
 
 clean:
 	rm -rf $(BUILD_DIR) out .next
