@@ -157,6 +157,11 @@ describe.each([
       await page.goto(`${server.origin}/auth/reset`);
       await expect.poll(() => messages(page).textContent()).toBe(text);
       expect(await page.locator("input").count()).toBe(0);
+      expect(
+        await page
+          .getByRole("link", { name: english ? "Go to login" : "로그인하러 가기" })
+          .getAttribute("href"),
+      ).toBe("/login");
       await snapshot(page, shots, name);
       await context.close();
     }

@@ -61,10 +61,16 @@ export function ResetPasswordPage() {
       </>
     );
   } else if (token === null) {
+    // Whoever still knows the old password can sign in with it.
     body = (
-      <p className={styles.alert} role="alert">
-        {t(INVALID_LINK)}
-      </p>
+      <>
+        <p className={styles.alert} role="alert">
+          {t(INVALID_LINK)}
+        </p>
+        <Button variant="secondary" block href="/login">
+          {t("로그인하러 가기")}
+        </Button>
+      </>
     );
   } else if (token !== undefined) {
     body = (
