@@ -334,6 +334,19 @@ def wait_for(condition, timeout):
         time.sleep(0.005)
 
 
+def wait_for_sign_in_card(window, program, stderr_file, seconds):
+    """Waits until the program's one window, titled 콩지, shows the sign-in card."""
+    login = ORIGIN + "/login"
+    if wait_for(lambda: window.current_uri() == login
+                and all(b in window.button_names() for b in LOGIN_BUTTONS), seconds) is not True:
+        raise Failure(f"the window never showed {login} with {LOGIN_BUTTONS}; pages seen: "
+                      f"{window.seen}; buttons: {window.button_names()}; program "
+                      f"{'runs' if program.poll() is None else 'ended'}; "
+                      f"stderr: {read(stderr_file)[-2000:]}")
+    if window.frame_titles() != ["콩지"]:
+        raise Failure(f"expected one shown window titled 콩지, got {window.frame_titles()}")
+
+
 def press(window, role, name, timeout=20):
     """Presses the current page's first accessible with this role and name (a name test when
     name is callable). A node found can be gone by the time it is pressed, when the page
@@ -618,15 +631,7 @@ def main():
             raise Failure(f"expected only the first instance ({first.pid}) on the bus, got {apps}")
 
     def fresh_start_shows_login():
-        login = ORIGIN + "/login"
-        if wait_for(lambda: window.current_uri() == login
-                    and all(b in window.button_names() for b in LOGIN_BUTTONS), 60) is not True:
-            raise Failure(f"the window never showed {login} with its buttons; pages seen: "
-                          f"{window.seen}; buttons: {window.button_names()}; program "
-                          f"{'runs' if first.poll() is None else 'ended'}; "
-                          f"stderr: {read(stderr_first)[-2000:]}")
-        if window.frame_titles() != ["콩지"]:
-            raise Failure(f"expected one shown window titled 콩지, got {window.frame_titles()}")
+        wait_for_sign_in_card(window, first, stderr_first, 60)
         screenshot(window, os.path.join(args.artifacts, "fresh-start-login.png"))
         print(f"     pages: {window.seen}", flush=True)
 

@@ -9,8 +9,8 @@ import subprocess
 import sys
 import tempfile
 
-from desktop_e2e import (LOGIN_BUTTONS, ORIGIN, Failure, Window, program_env, read,
-                         screenshot, wait_for)
+from desktop_e2e import (ORIGIN, Failure, Window, program_env, screenshot,
+                         wait_for_sign_in_card)
 from gi.repository import Gdk
 
 PROGRAM = "/usr/bin/bilvaro-desktop"
@@ -25,17 +25,9 @@ def main(shot):
         program = subprocess.Popen([PROGRAM], env=env, stdout=err, stderr=err)
     window = Window(program.pid)
     try:
-        login = ORIGIN + "/login"
-        if wait_for(lambda: window.current_uri() == login
-                    and all(b in window.button_names() for b in LOGIN_BUTTONS), 90) is not True:
-            raise Failure(f"the window never showed {login} with {LOGIN_BUTTONS}; pages: "
-                          f"{window.seen}; buttons: {window.button_names()}; program "
-                          f"{'runs' if program.poll() is None else 'ended'}; "
-                          f"stderr: {read(errors)[-2000:]}")
-        if window.frame_titles() != ["콩지"]:
-            raise Failure(f"expected one window titled 콩지, got {window.frame_titles()}")
+        wait_for_sign_in_card(window, program, errors, 90)
         screenshot(window, shot)
-        print(f"ok   the desktop program shows the sign-in card ({login}); screenshot {shot}")
+        print(f"ok   the desktop program shows the sign-in card ({ORIGIN}/login); screenshot {shot}")
     finally:
         window.close()
         program.send_signal(signal.SIGTERM)
