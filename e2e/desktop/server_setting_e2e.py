@@ -22,7 +22,6 @@ import sys
 
 from desktop_e2e import (
     APP_NAME,
-    ORIGIN,
     SERVER_PORT,
     Checks,
     Failure,
@@ -40,6 +39,7 @@ from desktop_e2e import (
     suite_arguments,
     unfit_session,
     wait_for,
+    wait_for_sign_in_card,
 )
 
 PASSWORD = "correct-horse-7"
@@ -103,10 +103,9 @@ def main():
         with open(stderr, "wb") as err:
             program = subprocess.Popen([args.program], env=env, stdout=err, stderr=err)
         window = Window(program.pid)
-        login = ORIGIN + "/login"
-        if wait_for(lambda: window.current_uri() == login, 60) is not True:
-            raise Failure(f"the window never showed {login}; pages: {window.seen}; "
-                          f"stderr: {read(stderr)[-2000:]}")
+        # The page's buttons, not only its address: on a loaded machine the address comes
+        # first, and signing in presses a button.
+        wait_for_sign_in_card(window, program, stderr, 60)
         return window, ini_path, stderr
 
     def signs_in_at(window, email, log, quiet_log, name):
