@@ -1,10 +1,9 @@
 "use client";
 
-import dynamic from "next/dynamic";
-import type { ReactNode } from "react";
+import { lazy, type ReactNode, Suspense } from "react";
 import { AuthProvider } from "@/web/data/auth/AuthProvider";
 import { AppProviders } from "@/web/ui/frame/AppProviders";
-import { AppShell } from "@/web/ui/frame/AppShell";
+import { AppShell, type QuickAddSheetProps } from "@/web/ui/frame/AppShell";
 import { AuthGuard } from "@/web/ui/frame/AuthGuard";
 import { IntroMotion } from "@/web/ui/frame/IntroMotion";
 import { PageErrorBoundary } from "@/web/ui/frame/PageErrorBoundary";
@@ -22,14 +21,24 @@ const SessionProvider: typeof AuthProvider =
         .DemoSession
     : AuthProvider;
 
-// Loaded the first time a quick-add request is set, so it is not part of the first load;
-// meanwhile a stand-in keeps the keys typed for its line.
-const QuickAddSheet = dynamic(() => import("@/web/ui/quickadd/QuickAddSheet"), {
-  ssr: false,
-  loading: () => <TypeAhead />,
-});
+// React.lazy rather than next/dynamic, whose loader would join every signed-in page's
+// first load. Neither is drawn while prerendering: the sheet needs a request and the
+// bridge the desktop host, both known only in the page.
+const LazyQuickAddSheet = lazy(() => import("@/web/ui/quickadd/QuickAddSheet"));
 // Mounted only inside the desktop host, so a browser never loads it.
-const TrayBridge = dynamic(() => import("@/web/ui/frame/TrayBridge"), { ssr: false });
+const TrayBridge = lazy(() => import("@/web/ui/frame/TrayBridge"));
+
+/**
+ * The quick-add sheet, loaded the first time a quick-add request is set, so it is not
+ * part of the first load; meanwhile a stand-in keeps the keys typed for its line.
+ */
+function QuickAddSheet(props: QuickAddSheetProps) {
+  return (
+    <Suspense fallback={<TypeAhead />}>
+      <LazyQuickAddSheet {...props} />
+    </Suspense>
+  );
+}
 
 /**
  * The signed-in frame around every "/app" page: shared providers, the start-up

@@ -1,3 +1,4 @@
+import { readFileSync } from "node:fs";
 import { join, relative, sep } from "node:path";
 import { ROOT, reachable, routeFiles } from "@/web/test/importGraph";
 
@@ -56,6 +57,21 @@ describe("route-level splitting", () => {
       expect(page.has(join(UI, "frame/quickAddDraftKey.ts"))).toBe(true);
       expect(page.has(join(UI, "frame/quickAddDraft.ts"))).toBe(false);
     }
+  });
+
+  it("keeps the authentication client's code out of the signed-in pages and onboarding", () => {
+    // Only type imports may name the package: its code loads beside the account's load.
+    const runtimeImport = /^import\s+(?!type\b)[^;]*?from\s+"@supabase\/auth-js"/m;
+    const pages = reachable([
+      join(ROOT, "app/app/layout.tsx"),
+      ...routeFiles(join(ROOT, "app/app")),
+      ...routeFiles(join(ROOT, "app/onboarding")),
+    ]);
+    expect(pages.has(join(WEB, "data/auth/AuthProvider.tsx"))).toBe(true);
+    const importers = [...pages.keys()].filter(
+      (file) => /\.tsx?$/.test(file) && runtimeImport.test(readFileSync(file, "utf8")),
+    );
+    expect(importers.map((file) => relative(ROOT, file))).toEqual([]);
   });
 
   it("gives the home route its own screen and no other screen", () => {

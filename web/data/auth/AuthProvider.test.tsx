@@ -87,6 +87,32 @@ describe("AuthProvider", () => {
     expect(queryClient.getQueryData(queryKeys.me)).toEqual(payload("u1", true, ""));
   });
 
+  it.each([
+    ["valid past the client's refresh margin", 120, true],
+    ["about to expire, which the client refreshes first", 60, false],
+    ["without an expiry", null, false],
+  ])(
+    "loads the account before the client is ready only with a stored session %s",
+    async (_case, left, early) => {
+      const stored = session("u1", "tok-1");
+      if (left !== null) stored.expires_at = Math.floor(Date.now() / 1000) + left;
+      fakeClient.current = stored;
+      // The client never answers: only a session taken from storage can load anything.
+      vi.spyOn(fakeClient, "getSession").mockReturnValue(new Promise(() => {}));
+      const backend = fakeBackend({ "GET /me": ok(payload("u1", true)) });
+      const { state } = renderProvider();
+      if (early) {
+        await waitFor(() => expect(state().household?.id).toBe("h1"));
+        expect(backend.sent("GET", "/me")[0]?.headers.Authorization).toBe("Bearer tok-1");
+        expect(apiToken()).toBe("tok-1");
+      } else {
+        await new Promise((resolve) => setTimeout(resolve, 50));
+        expect(backend.requests).toEqual([]);
+        expect(state().loading).toBe(true);
+      }
+    },
+  );
+
   it("asks for onboarding when the account has no household", async () => {
     fakeClient.current = session("u1", "tok-1");
     fakeBackend({ "GET /me": ok(payload("u1", false)) });

@@ -1,6 +1,6 @@
 "use client";
 
-import { isAuthRetryableFetchError, type Session } from "@supabase/auth-js";
+import type { Session } from "@supabase/auth-js";
 import { useQueryClient } from "@tanstack/react-query";
 import { type ReactNode, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { ApiError } from "../apiError";
@@ -10,7 +10,6 @@ import { setLeaveHooks } from "../live/leaveHooks";
 import { queryKeys } from "../queryKeys";
 import { setSignInProvider } from "../signInProvider";
 import type { WireAccountPayload } from "../wire";
-import { authClient } from "./authClient";
 import { AuthContext, type AuthHousehold, type AuthState, SIGNED_OUT } from "./authState";
 import { type InterfaceLanguage, syncLocaleAndTimeZone } from "./localeSync";
 import { type RefusalOutcome, type RefusalSteps, settleRefusal } from "./refusedSession";
@@ -18,6 +17,9 @@ import { announceSessionLost } from "./sessionLoss";
 import {
   AUTH_STORAGE_KEY,
   dropStoredSessionIf,
+  freshStoredSession,
+  loadAuthClient,
+  loadedAuthClient,
   readStoredSession,
   storedSessionOf,
 } from "./storedSession";
@@ -55,6 +57,13 @@ const hasFailed = (query: { state: { status: string } }) => query.state.status =
  */
 const OTHER_TABS_GRACE_MS = 300;
 
+/**
+ * The client's failure to reach the service (its AuthRetryableFetchError), told
+ * by name so that this check does not pull the client's code into the page.
+ */
+const isRetryableFetchError = (error: unknown) =>
+  error instanceof Error && error.name === "AuthRetryableFetchError";
+
 /** Settling a refused token against the shared stored session and the authentication service. */
 const REFUSAL_STEPS: RefusalSteps = {
   async readStored() {
@@ -62,14 +71,15 @@ const REFUSAL_STEPS: RefusalSteps = {
       return readStoredSession();
     } catch {
       // Storage out of reach: the client keeps the session in this page only.
-      const { data } = await authClient().getSession();
+      const { data } = await (loadedAuthClient() ?? (await loadAuthClient())).getSession();
       return data.session;
     }
   },
   async refresh() {
-    const { data, error } = await authClient().refreshSession();
+    const client = loadedAuthClient() ?? (await loadAuthClient());
+    const { data, error } = await client.refreshSession();
     // Unreachable (network, server failure): the session is not known to be over.
-    if (isAuthRetryableFetchError(error)) throw error;
+    if (isRetryableFetchError(error)) throw error;
     return error ? null : data.session;
   },
   waitForOtherTabs: () =>
@@ -89,7 +99,9 @@ const REFUSAL_STEPS: RefusalSteps = {
 };
 
 /**
- * Owns the session state of every screen below it. It hands each new access
+ * Owns the session state of every screen below it. The authentication
+ * client's code loads after the page's; a stored session that is not about to
+ * expire is used meanwhile, so the account does not wait for it. It hands each new access
  * token to the transport at once (token refreshes included), loads the account
  * once per user, and keeps the account's language and time zone in step with
  * the interface's `language` and the device while someone is signed in.
@@ -264,24 +276,41 @@ export function AuthProvider({
   useEffect(() => {
     mounted.current = true;
     let active = true;
-    const client = authClient();
-    client.getSession().then(
-      ({ data }) => {
-        if (active) handleSession(data.session);
+    let unsubscribe = () => {};
+    // The client's code is fetched after the page's own. A stored session that
+    // stays valid past the client's refresh margin is the one the client would
+    // hand out, so the account loads with it at once; the client's own read
+    // then confirms it (or brings whatever changed meanwhile).
+    const stored = freshStoredSession();
+    if (stored) handleSession(stored);
+    loadAuthClient().then(
+      (client) => {
+        if (!active) return;
+        client.getSession().then(
+          ({ data }) => {
+            if (active) handleSession(data.session);
+          },
+          () => {
+            if (active) handleSession(null);
+          },
+        );
+        const { data } = client.onAuthStateChange((event, session) => {
+          // The explicit read above covers the initial session.
+          if (event === "INITIAL_SESSION" || !active) return;
+          handleSession(session);
+        });
+        unsubscribe = () => data.subscription.unsubscribe();
       },
       () => {
-        if (active) handleSession(null);
+        // Without the client no session can be read; one taken from storage stays.
+        if (active && !stored) handleSession(null);
       },
     );
-    const { data } = client.onAuthStateChange((event, session) => {
-      // The explicit read above covers the initial session.
-      if (event === "INITIAL_SESSION" || !active) return;
-      handleSession(session);
-    });
     const restoreLeaveHooks = setLeaveHooks({
       async signOutOfAuthService() {
         leaving.current = true;
         try {
+          const client = await loadAuthClient();
           const { error } = await client.signOut({ scope: "local" });
           if (error) throw error;
         } catch (error) {
@@ -293,7 +322,7 @@ export function AuthProvider({
     return () => {
       active = false;
       mounted.current = false;
-      data.subscription.unsubscribe();
+      unsubscribe();
       restoreLeaveHooks();
     };
   }, [handleSession]);

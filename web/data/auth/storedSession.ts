@@ -18,12 +18,21 @@ export function hasStoredSession(): boolean {
 
 /**
  * The page's authentication client, with its code fetched on first use. The
- * sign-in screen is drawn and filled in without it, so the client stays out of
- * that page's first load; pages that need it at once import authClient.
+ * sign-in screen is drawn and filled in without it, and the signed-in frame
+ * starts from a stored session while it loads, so the client stays out of those
+ * pages' first load; the code callback, which needs it at once, imports authClient.
  */
 export async function loadAuthClient(): Promise<GoTrueClient> {
   const { authClient } = await import("./authClient");
-  return authClient();
+  loaded = authClient();
+  return loaded;
+}
+
+let loaded: GoTrueClient | null = null;
+
+/** The client once its code has loaded, to use it without waiting a turn; else null. */
+export function loadedAuthClient(): GoTrueClient | null {
+  return loaded;
 }
 
 /** A stored value that reads as a session: an access token and a user with an id. */
@@ -47,6 +56,30 @@ function asSession(raw: string | null): Session | null {
  */
 export function readStoredSession(): Session | null {
   return asSession(localStorage.getItem(AUTH_STORAGE_KEY));
+}
+
+/**
+ * How close to its expiry a stored session is refreshed before use: the
+ * authentication client's own margin, so a session taken from storage here is
+ * one the client would hand out unchanged.
+ */
+export const STORED_SESSION_MARGIN_MS = 90_000;
+
+/**
+ * The stored session when its access token is good for longer than the
+ * client's refresh margin, so it can be used before the client's code has
+ * loaded; null when none is stored, it carries no expiry, it is about to
+ * expire or storage is out of reach (the client decides then).
+ */
+export function freshStoredSession(now = Date.now()): Session | null {
+  try {
+    const session = readStoredSession();
+    const expiresAt = session?.expires_at;
+    if (typeof expiresAt !== "number") return null;
+    return expiresAt * 1000 - now > STORED_SESSION_MARGIN_MS ? session : null;
+  } catch {
+    return null;
+  }
 }
 
 /** The session a storage change of another tab wrote, or null when it is not one. */

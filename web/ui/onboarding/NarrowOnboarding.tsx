@@ -1,7 +1,6 @@
 "use client";
 
-import dynamic from "next/dynamic";
-import { type FormEvent, type ReactNode, useId, useState } from "react";
+import { type FormEvent, lazy, type ReactNode, Suspense, useId, useState } from "react";
 import { Button } from "@/web/ui/frame/Button";
 import { Icon } from "@/web/ui/icons/Icon";
 import { IconCircle } from "@/web/ui/icons/IconCircle";
@@ -13,10 +12,12 @@ import styles from "./NarrowOnboarding.module.css";
 import { useInviteSharing } from "./useInviteSharing";
 import type { OnboardingState } from "./useOnboarding";
 
-// The budget sheet belongs to the signed-in screens; onboarding loads it when it opens.
-const MonthlyBudgetSheet = dynamic(
-  () => import("@/web/ui/budget/MonthlyBudgetSheet").then((module) => module.MonthlyBudgetSheet),
-  { ssr: false },
+// The budget sheet belongs to the signed-in screens; onboarding loads it when it opens
+// (React.lazy: next/dynamic's loader would join the page's first load).
+const MonthlyBudgetSheet = lazy(() =>
+  import("@/web/ui/budget/MonthlyBudgetSheet").then((module) => ({
+    default: module.MonthlyBudgetSheet,
+  })),
 );
 
 type ItemState = "done" | "current" | "coming";
@@ -113,11 +114,13 @@ export function NarrowOnboarding({ state }: { state: OnboardingState }) {
       {step === "invite" && <InviteCard state={state} />}
       {step === "join" && <JoinCard state={state} />}
       {sheetOpen && step === "budget" && (
-        <MonthlyBudgetSheet
-          initial={state.budget}
-          onClose={() => setSheetOpen(false)}
-          onSubmit={submitBudget}
-        />
+        <Suspense fallback={null}>
+          <MonthlyBudgetSheet
+            initial={state.budget}
+            onClose={() => setSheetOpen(false)}
+            onSubmit={submitBudget}
+          />
+        </Suspense>
       )}
     </main>
   );
