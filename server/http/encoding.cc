@@ -229,8 +229,8 @@ void encode_answer(const Request& request, Response& response) {
   Coding coding = plain.size() >= kMinCompressed
                       ? negotiate(accept_encoding(request), !made || made->br)
                       : Coding::identity;
-  // Of a remembered answer only the codings made are on offer; its br is the smaller one.
-  if (made && coding == Coding::br && !made->br) coding = Coding::gzip;
+  // Of a remembered answer only the codings made are on offer (br only where it came out
+  // smaller than gzip, above); gzip is not made when it would not shrink the bytes.
   if (made && coding == Coding::gzip && !made->gzip) coding = Coding::identity;
 
   const bool tagged = response.status == 200 && request.method == "GET";
