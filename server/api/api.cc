@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "api/data_api.h"
+#include "http/encoding.h"
 #include "ledger/accounts.h"
 #include "util/log.h"
 
@@ -104,6 +105,7 @@ Response Api::handle(const Request& request, const Endpoint& endpoint) {
           ? data_->handle(authorised->caller, std::move(authorised->household), request, endpoint)
           : envelope_error(authorised.error());
   response.set_header("Cache-Control", "no-store");
+  http::encode_answer(request, response);
   return response;
 }
 
@@ -114,7 +116,10 @@ std::optional<Response> Api::quick(const Request& request) {
   auto authorised = verifier_.verify_quickly(request);
   if (!authorised) return std::nullopt;
   auto response = data_->quick(authorised->caller, std::move(authorised->household), request);
-  if (response) response->set_header("Cache-Control", "no-store");
+  if (response) {
+    response->set_header("Cache-Control", "no-store");
+    http::encode_answer(request, *response);
+  }
   return response;
 }
 

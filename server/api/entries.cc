@@ -269,15 +269,23 @@ std::optional<ListRequest> parse_list_request(Call& call, Problems& problems) {
   return out;
 }
 
+// A remembered list's answer: its plain bytes, with its compressed forms for the coding the
+// client takes.
+Response remembered(ListCache::Answer answer) {
+  Response response = Response::json(200, answer->plain);
+  response.encodings = std::move(answer);
+  return response;
+}
+
 }  // namespace
 
 std::optional<Response> remembered_entries(Call& call) {
   Problems problems;
   auto parsed = parse_list_request(call, problems);
   if (!parsed) return std::nullopt;
-  auto hit = call.lists.get(parsed->key, call.household->data_version);
+  auto hit = call.lists.find(parsed->key, call.household->data_version);
   if (!hit) return std::nullopt;
-  return Response::json(200, std::move(hit));
+  return remembered(std::move(hit));
 }
 
 Response list_entries(Call& call) {
@@ -287,8 +295,8 @@ Response list_entries(Call& call) {
   const entries::ListQuery& query = parsed->query;
   const int limit = query.limit;
   const std::string& key = parsed->key;
-  if (auto hit = call.lists.get(key, call.household->data_version)) {
-    return Response::json(200, std::move(hit));
+  if (auto hit = call.lists.find(key, call.household->data_version)) {
+    return remembered(std::move(hit));
   }
   auto list = entries::list(call.db, call.household->id, query);
   if (!list) return fail(list.error());
@@ -301,10 +309,11 @@ Response list_entries(Call& call) {
   auto text = entries_text(call, *list);
   if (!text) return fail(text.error());
   Response response = ok_text(*text, next, true);
-  // Filed and answered as the same bytes.
+  // Filed and answered as the same bytes, compressed once for this read and every later one.
   response.shared_body = std::make_shared<const std::string>(std::move(response.body));
   response.body.clear();
-  call.lists.put(key, call.household->data_version, response.shared_body);
+  response.encodings = http::Encodings::make(response.shared_body);
+  call.lists.put(key, call.household->data_version, response.encodings);
   return response;
 }
 

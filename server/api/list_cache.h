@@ -7,7 +7,9 @@
 // than the data it holds.
 //
 // Answers are held as shared, immutable text: a hit hands out the very bytes, which the
-// server writes to the socket as they are, so serving one copies nothing.
+// server writes to the socket as they are, so serving one copies nothing. Each answer is kept
+// with its compressed forms beside it (http::Encodings), made once when it is filed, so a
+// read in any coding compresses nothing either.
 //
 // The memory held stays within the size given: keys and the bookkeeping of every entry
 // count towards it, not only the answers, so many small answers under distinct keys
@@ -23,6 +25,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "http/encoding.h"
 #include "store/database.h"
 
 namespace bilvaro::api {
@@ -39,12 +42,22 @@ class ListCache {
   static constexpr std::size_t kEntryOverhead = 192;
 
   using Body = std::shared_ptr<const std::string>;
+  using Answer = std::shared_ptr<const http::Encodings>;
 
   explicit ListCache(std::size_t max_bytes = 64 << 20) : max_bytes_(max_bytes) {}
 
-  // The answer filed under `key` at `version`, or null.
-  Body get(const std::string& key, std::int64_t version);
-  void put(const std::string& key, std::int64_t version, Body body);
+  // The answer filed under `key` at `version` in every coding made, or null.
+  Answer find(const std::string& key, std::int64_t version);
+  // Its plain bytes, or null.
+  Body get(const std::string& key, std::int64_t version) {
+    auto answer = find(key, version);
+    return answer ? answer->plain : nullptr;
+  }
+  void put(const std::string& key, std::int64_t version, Answer answer);
+  // Compresses the answer before filing it.
+  void put(const std::string& key, std::int64_t version, Body body) {
+    if (body) put(key, version, http::Encodings::make(std::move(body)));
+  }
   void put(const std::string& key, std::int64_t version, std::string body) {
     put(key, version, std::make_shared<const std::string>(std::move(body)));
   }
@@ -55,11 +68,11 @@ class ListCache {
  private:
   struct Item {
     std::int64_t version;
-    Body body;
+    Answer answer;
     std::list<std::string>::iterator age;  // position in `order_`, newest first
   };
-  static std::size_t cost(const std::string& key, const Body& body) {
-    return 2 * key.size() + body->size() + kEntryOverhead;  // the key is held twice
+  static std::size_t cost(const std::string& key, const Answer& answer) {
+    return 2 * key.size() + answer->bytes() + kEntryOverhead;  // the key is held twice
   }
 
   mutable std::mutex mutex_;

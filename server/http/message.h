@@ -34,6 +34,8 @@ struct Request {
   std::optional<std::string> query_param(std::string_view name) const;
 };
 
+struct Encodings;  // http/encoding.h
+
 struct Response {
   int status = 200;
   std::vector<std::pair<std::string, std::string>> headers;
@@ -41,6 +43,9 @@ struct Response {
   // Instead of `body`: immutable bytes shared with others that hold them (a remembered
   // answer), written to the socket as they are, never copied.
   std::shared_ptr<const std::string> shared_body;
+  // The answer's bytes already compressed (a remembered answer), for the coding chosen per
+  // request (http::encode_answer); its plain bytes are those of `shared_body`.
+  std::shared_ptr<const Encodings> encodings;
 
   std::string_view content() const { return shared_body ? *shared_body : body; }
   void set_header(std::string name, std::string value);

@@ -95,7 +95,9 @@ void Router::finish(const Request& request, Response& response) const {
     response.set_header("Access-Control-Allow-Origin", std::string(*origin));
     response.set_header("Access-Control-Expose-Headers", "x-supabase-api-version");
   }
-  response.set_header("Vary", "Origin");
+  // Whatever else the answer varies by (the coding of /api/v2 answers) stays named.
+  auto vary = response.header("Vary");
+  response.set_header("Vary", vary ? "Origin, " + std::string(*vary) : std::string("Origin"));
   response.set_header("X-Content-Type-Options", "nosniff");
 }
 

@@ -48,6 +48,27 @@ TEST(ListCache, KeysAndBookkeepingCountSoManyDistinctQueriesStayBounded) {
   EXPECT_LE(small.size(), 10u);
 }
 
+TEST(ListCache, KeepsEachAnswerCompressedBesideItAndCountsEveryForm) {
+  std::string list = "[";
+  for (int i = 0; i < 200; ++i)
+    list += R"({"name":"점심 )" + std::to_string(i) + R"(","amount":12000},)";
+  list.back() = ']';
+  api::ListCache cache;
+  cache.put("month", 1, list);
+  auto answer = cache.find("month", 1);
+  ASSERT_NE(answer, nullptr);
+  ASSERT_TRUE(answer->gzip && answer->br);
+  EXPECT_EQ(*answer->plain, list);
+  EXPECT_EQ(cache.get("month", 1), answer->plain);
+  // A later read hands out the very bytes made when the answer was filed.
+  auto again = cache.find("month", 1);
+  EXPECT_EQ(again->gzip, answer->gzip);
+  EXPECT_EQ(again->br, answer->br);
+  EXPECT_EQ(cache.bytes(), 2 * std::string("month").size() + list.size() + answer->gzip->size() +
+                               answer->br->size() + api::ListCache::kEntryOverhead);
+  EXPECT_EQ(cache.find("month", 2), nullptr);
+}
+
 TEST(ListCache, KeysNameTheParsedQueryOnly) {
   using store::Params;
   const std::string where = " WHERE household_id = ? AND month = ?";
