@@ -92,6 +92,17 @@ describe("the installable app", () => {
     const { errors } = await cdp.send("Page.getAppManifest");
     expect(errors).toEqual([]);
 
+    // The window's title bar follows the page's own background in either scheme.
+    const themeColors = await page
+      .locator('meta[name="theme-color"]')
+      .evaluateAll((metas) =>
+        metas.map((m) => [m.getAttribute("media"), m.getAttribute("content")]),
+      );
+    expect(themeColors).toEqual([
+      ["(prefers-color-scheme: light)", "#ffffff"],
+      ["(prefers-color-scheme: dark)", "#141715"],
+    ]);
+
     const manifest = await (await fetch(`${server.origin}/manifest.webmanifest`)).json();
     expect(manifest.display).toBe("standalone");
     const maskable = manifest.icons.filter(
