@@ -37,7 +37,6 @@ const serwist = new Serwist({
   // The first worker takes the open page at once, so that it works offline
   // without a second visit; later ones wait (above).
   clientsClaim: true,
-  navigationPreload: false,
   disableDevLogs: true,
 });
 
