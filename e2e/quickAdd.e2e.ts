@@ -66,6 +66,9 @@ async function householder(viewport: typeof WIDE, label: string, locale = "ko"):
     viewport,
     locale: "ko-KR",
     colorScheme: locale === "en" ? "dark" : "light",
+    // A test here delays the sheet's code by routing its requests, which the
+    // service worker would otherwise answer from its cache past the route.
+    serviceWorkers: "block",
   });
   const page = await context.newPage();
   await signUpByEmail(page, server.origin, freshEmail(label), "correct-horse-7");

@@ -114,7 +114,13 @@ describe("a session that ends while quick add holds typed input", () => {
   });
 
   it("keeps the session another tab stored meanwhile, for both tabs, and the sheet with its input", async () => {
-    const context = await browser.newContext({ viewport: NARROW, locale: "ko-KR" });
+    // The token refresh is routed below; without a service worker in between it surely
+    // passes the route.
+    const context = await browser.newContext({
+      viewport: NARROW,
+      locale: "ko-KR",
+      serviceWorkers: "block",
+    });
     const { page, email } = await householder(context, "ended-tabs");
     const other = await context.newPage();
     await other.goto(`${server.origin}/app`);

@@ -6,8 +6,10 @@ import { AppProviders } from "@/web/ui/frame/AppProviders";
 import { AppShell, type QuickAddSheetProps } from "@/web/ui/frame/AppShell";
 import { AuthGuard } from "@/web/ui/frame/AuthGuard";
 import { IntroMotion } from "@/web/ui/frame/IntroMotion";
+import { OpenQuickAddFromAddress } from "@/web/ui/frame/OpenQuickAddFromAddress";
 import { PageErrorBoundary } from "@/web/ui/frame/PageErrorBoundary";
 import { ReopenQuickAddDraft } from "@/web/ui/frame/ReopenQuickAddDraft";
+import { ServiceWorkerUpdates } from "@/web/ui/frame/ServiceWorkerUpdates";
 import { TypeAhead } from "@/web/ui/frame/TypeAhead";
 import { pageLocale } from "@/web/ui/text/localeStore";
 
@@ -44,15 +46,18 @@ function QuickAddSheet(props: QuickAddSheetProps) {
  * The signed-in frame around every "/app" page: shared providers, the start-up
  * animation, the session, the guard, the shell and an error boundary. The
  * quick-add sheet and the menu-bar bridge are passed to the shell here, both
- * lazily loaded; quick add reopens with what was typed when the session ended.
+ * lazily loaded; quick add reopens with what was typed when the session ended,
+ * or opens when the address asks for it. The service worker registers here.
  */
 export function AppFrame({ children }: { children: ReactNode }) {
   return (
     <AppProviders>
       <IntroMotion />
+      <ServiceWorkerUpdates />
       <SessionProvider language={pageLocale}>
         <AuthGuard>
           <ReopenQuickAddDraft />
+          <OpenQuickAddFromAddress />
           <AppShell quickAddSheet={QuickAddSheet} desktopBridge={TrayBridge}>
             <PageErrorBoundary>{children}</PageErrorBoundary>
           </AppShell>

@@ -1,6 +1,7 @@
 // The site's icons, drawn from the one source public/icon.svg (the desktop
 // host's mark: two white rings on a near-black rounded square): the favicon,
-// the touch and manifest icons and the application icons of 128 to 1024 pixels.
+// the touch and manifest icons (maskable ones too) and the application icons of
+// 128 to 1024 pixels.
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { Resvg } from "@resvg/resvg-js";
@@ -15,6 +16,37 @@ export const ICON_FILES: readonly (readonly [string, number])[] = [
   ["icons/icon-512.png", 512],
   ["icons/icon-1024.png", 1024],
 ];
+
+/**
+ * The maskable icons of the manifest: the mark on a full square of its own
+ * background, shrunk into the safe zone (the centred circle of 80 % of the edge
+ * that every launcher mask keeps), so a round or squircle mask cuts no ring.
+ */
+export const MASKABLE_ICON_FILES: readonly (readonly [string, number])[] = [
+  ["icon-maskable-192.png", 192],
+  ["icon-maskable-512.png", 512],
+];
+
+/** How far the mark is shrunk for the maskable icons: its rings end inside the safe zone. */
+export const MASKABLE_SCALE = 0.8;
+
+/**
+ * The maskable drawing of the source: its rounded square becomes the whole
+ * background, and everything drawn on it is scaled about the centre.
+ */
+export function maskableSvg(svg: string): string {
+  const size = Number(/viewBox="0 0 (\d+(?:\.\d+)?) /.exec(svg)?.[1]);
+  const plate = /<rect\b[^>]*\bfill="([^"]+)"[^>]*\/>/.exec(svg);
+  const open = /<svg\b[^>]*>/.exec(svg);
+  const close = svg.lastIndexOf("</svg>");
+  if (!size || !plate || !open || close === -1) throw new Error("icon.svg: no viewBox or plate");
+  const mark = svg
+    .slice(open.index + open[0].length, close)
+    .replace(plate[0], "")
+    .replace(/<title>[\s\S]*?<\/title>/, "");
+  const c = size / 2;
+  return `${open[0]}<rect width="${size}" height="${size}" fill="${plate[1]}"/><g transform="translate(${c} ${c}) scale(${MASKABLE_SCALE}) translate(${-c} ${-c})">${mark}</g></svg>`;
+}
 
 /** The sizes inside /favicon.ico. */
 export const FAVICON_SIZES = [16, 32, 48];
@@ -58,6 +90,11 @@ export function writeIcons(publicDir: string): string[] {
     const path = join(publicDir, name);
     mkdirSync(dirname(path), { recursive: true });
     writeFileSync(path, renderIcon(svg, size));
+    written.push(name);
+  }
+  const maskable = maskableSvg(svg.toString("utf8"));
+  for (const [name, size] of MASKABLE_ICON_FILES) {
+    writeFileSync(join(publicDir, name), renderIcon(maskable, size));
     written.push(name);
   }
   const favicon = icoFromPngs(FAVICON_SIZES.map((size) => ({ size, png: renderIcon(svg, size) })));

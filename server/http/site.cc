@@ -101,7 +101,8 @@ std::string content_security_policy(const std::vector<std::string>& script_hashe
          "; img-src 'self' data: blob:; font-src 'self' data:; connect-src 'self' " +
          std::string(kGoogleFrames) + std::string(connect_sources) + "; frame-src " +
          std::string(kGoogleFrames) +
-         "; object-src 'none'; base-uri 'self'; form-action 'self'; frame-ancestors 'none'";
+         "; worker-src 'self'; manifest-src 'self'; object-src 'none'; base-uri 'self'; "
+         "form-action 'self'; frame-ancestors 'none'";
 }
 
 std::string content_type_for(const std::string& name) {

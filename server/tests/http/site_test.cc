@@ -92,6 +92,19 @@ TEST_F(SiteTest, AMissingScriptIsNotCachedAsImmutable) {
   EXPECT_EQ(missing->header("cache-control"), "no-cache");
 }
 
+TEST_F(SiteTest, TheServiceWorkerIsAScriptCheckedAgainOnEveryUpdate) {
+  write(root_ / "sw.js", "self.x=1");
+  write(root_ / "manifest.webmanifest", "{}");
+  auto worker = get("/sw.js");
+  ASSERT_TRUE(worker.has_value());
+  EXPECT_EQ(worker->status, 200);
+  EXPECT_EQ(worker->header("content-type"), "text/javascript; charset=utf-8");
+  EXPECT_EQ(worker->header("cache-control"), "no-cache");
+  auto manifest = get("/manifest.webmanifest");
+  ASSERT_TRUE(manifest.has_value());
+  EXPECT_EQ(manifest->header("content-type"), "application/manifest+json");
+}
+
 TEST_F(SiteTest, WithoutANotFoundPageAnUnknownAddressGetsNoFile) {
   fs::remove(root_ / "404.html");
   EXPECT_FALSE(get("/no/such/page").has_value());
@@ -130,8 +143,8 @@ TEST_F(SiteTest, AnswersForbidFramingAndRunOnlyThePagesOwnScripts) {
                      "'sha256-PiPoFgA5WUoziU9lZOGxNIu9egCI1CxKy3PurtWcAJ0=';"),
             std::string::npos)
       << csp;
-  for (const char* directive :
-       {"frame-ancestors 'none'", "object-src 'none'", "base-uri 'self'", "default-src 'self'"}) {
+  for (const char* directive : {"frame-ancestors 'none'", "object-src 'none'", "base-uri 'self'",
+                                "default-src 'self'", "worker-src 'self'", "manifest-src 'self'"}) {
     EXPECT_NE(csp.find(directive), std::string::npos) << directive;
   }
   EXPECT_EQ(csp.find("unsafe-eval"), std::string::npos);
