@@ -8,6 +8,7 @@ import { AppShell } from "@/web/ui/frame/AppShell";
 import { AuthGuard } from "@/web/ui/frame/AuthGuard";
 import { IntroMotion } from "@/web/ui/frame/IntroMotion";
 import { PageErrorBoundary } from "@/web/ui/frame/PageErrorBoundary";
+import { QueuedWriteRefusals } from "@/web/ui/frame/QueuedWriteRefusals";
 import { ReopenQuickAddDraft } from "@/web/ui/frame/ReopenQuickAddDraft";
 import { TypeAhead } from "@/web/ui/frame/TypeAhead";
 import { pageLocale } from "@/web/ui/text/localeStore";
@@ -44,6 +45,7 @@ export function AppFrame({ children }: { children: ReactNode }) {
       <SessionProvider language={pageLocale}>
         <AuthGuard>
           <ReopenQuickAddDraft />
+          <QueuedWriteRefusals />
           <AppShell quickAddSheet={QuickAddSheet} desktopBridge={TrayBridge}>
             <PageErrorBoundary>{children}</PageErrorBoundary>
           </AppShell>

@@ -6,6 +6,9 @@ import {
 } from "@tanstack/query-persist-client-core";
 import type { QueryClient } from "@tanstack/react-query";
 import { createStore, del, get, set } from "idb-keyval";
+import { isUnsentEntryWrite } from "./actions/entryActions";
+import { registerLiveActionMutations } from "./liveActions";
+import { watchQueuedWrites } from "./refusedWrites";
 
 /**
  * The most a signed-in account's persisted cache may take, in characters of
@@ -98,7 +101,13 @@ export function accountPersister(
     },
     async restoreClient() {
       const text = await storage.get(key);
-      return text === undefined ? undefined : (JSON.parse(text) as PersistedClient);
+      if (text === undefined) return undefined;
+      const client = JSON.parse(text) as PersistedClient;
+      // A write kept while it was being sent is sent again: it is resumed with the paused ones.
+      for (const mutation of client.clientState.mutations) {
+        if (mutation.state.status === "pending") mutation.state.isPaused = true;
+      }
+      return client;
     },
     removeClient() {
       waiting = null;
@@ -120,9 +129,10 @@ export interface CachePersistence {
 }
 
 /**
- * Restores the account's last-read data into `client`, then keeps it written:
- * query changes gathered for a second, queued (paused) writes at once, and
- * anything waiting when the page is hidden or left.
+ * Restores the account's last-read data and its unsent entry writes into
+ * `client` and sends those writes on (or leaves them waiting for the network),
+ * then keeps it all written: changes gathered for a second, a write that
+ * starts waiting for the network at once, and anything waiting when the page is hidden or left.
  */
 export function persistAccountCache(
   client: QueryClient,
@@ -130,7 +140,15 @@ export function persistAccountCache(
   storage: CacheStorage,
 ): CachePersistence {
   const persister = accountPersister(storage, userId);
-  const options = { queryClient: client, persister, buster: BUSTER };
+  const options = {
+    queryClient: client,
+    persister,
+    buster: BUSTER,
+    dehydrateOptions: { shouldDehydrateMutation: isUnsentEntryWrite },
+  };
+  // A kept write takes its request and callbacks from its name's defaults when restored.
+  registerLiveActionMutations(client);
+  watchQueuedWrites(client);
   let stopped = false;
   let timer: ReturnType<typeof setTimeout> | undefined;
   const unsubscribers: (() => void)[] = [];
@@ -152,6 +170,8 @@ export function persistAccountCache(
     .catch(() => {})
     .then(() => {
       if (stopped) return;
+      // Kept writes go out in order now, or wait for the network.
+      void client.resumePausedMutations();
       unsubscribers.push(
         client.getQueryCache().subscribe((event) => {
           if (event.type === "added" || event.type === "removed" || event.type === "updated") {
@@ -159,9 +179,17 @@ export function persistAccountCache(
           }
         }),
         client.getMutationCache().subscribe((event) => {
-          if (event.type === "added" || event.type === "removed" || event.type === "updated") {
-            save();
+          if (event.type !== "added" && event.type !== "removed" && event.type !== "updated") {
+            return;
           }
+          const { mutation } = event;
+          // A write that now waits for the network is on the device before the page can go.
+          const waiting =
+            mutation !== undefined &&
+            isUnsentEntryWrite(mutation) &&
+            (mutation.state.isPaused || mutation.state.failureCount > 0);
+          if (waiting) save();
+          else saveSoon();
         }),
       );
       window.addEventListener("pagehide", onHidden);
