@@ -8,7 +8,6 @@ import { AppShell } from "@/web/ui/frame/AppShell";
 import { AuthGuard } from "@/web/ui/frame/AuthGuard";
 import { IntroMotion } from "@/web/ui/frame/IntroMotion";
 import { PageErrorBoundary } from "@/web/ui/frame/PageErrorBoundary";
-import { QueuedWriteRefusals } from "@/web/ui/frame/QueuedWriteRefusals";
 import { ReopenQuickAddDraft } from "@/web/ui/frame/ReopenQuickAddDraft";
 import { TypeAhead } from "@/web/ui/frame/TypeAhead";
 import { pageLocale } from "@/web/ui/text/localeStore";
@@ -28,6 +27,10 @@ const SessionProvider: typeof AuthProvider =
 const QuickAddSheet = dynamic(() => import("@/web/ui/quickadd/QuickAddSheet"), {
   ssr: false,
   loading: () => <TypeAhead />,
+});
+// Loaded after the first paint: a refused waiting write is told once the network is back.
+const QueuedWriteRefusals = dynamic(() => import("@/web/ui/frame/QueuedWriteRefusals"), {
+  ssr: false,
 });
 // Mounted only inside the desktop host, so a browser never loads it.
 const TrayBridge = dynamic(() => import("@/web/ui/frame/TrayBridge"), { ssr: false });

@@ -8,7 +8,6 @@ import { createHouseholdActions, householdMutations } from "./actions/householdA
 import { createLeaveActions } from "./actions/leaveActions";
 import { registerLiveMutations } from "./actions/liveMutation";
 import { createNoticeActions, noticeMutations } from "./actions/noticeActions";
-import { watchQueuedWrites } from "./refusedWrites";
 
 /**
  * Registers every live action's mutation as the client's default for its key
@@ -35,7 +34,6 @@ export function registerLiveActionMutations(client: QueryClient): void {
  */
 export function createLiveActions(client: QueryClient): Actions {
   registerLiveActionMutations(client);
-  watchQueuedWrites(client);
   return {
     ...createEntryActions(client),
     ...createCategoryActions(client),

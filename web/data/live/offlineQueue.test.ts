@@ -148,6 +148,7 @@ describe("entry writes made offline", () => {
     const stop = onQueuedWriteRefused((write) => refused.push(write));
     const client = marchClient();
     client.mount();
+    await persistAccountCache(client, "user-a", memoryStorage()).restored;
     const actions = createLiveActions(client);
 
     // Refused while online: the action itself rejects, nothing is told besides.

@@ -4,11 +4,12 @@ import {
   persistQueryClientRestore,
   persistQueryClientSave,
 } from "@tanstack/query-persist-client-core";
-import type { QueryClient } from "@tanstack/react-query";
+import type { Mutation, QueryClient } from "@tanstack/react-query";
 import { createStore, del, get, set } from "idb-keyval";
+import { errorCodeOf } from "../apiError";
 import { isUnsentEntryWrite } from "./actions/entryActions";
 import { registerLiveActionMutations } from "./liveActions";
-import { watchQueuedWrites } from "./refusedWrites";
+import { announceQueuedWriteRefused, type RefusedWrite } from "./refusedWrites";
 
 /**
  * The most a signed-in account's persisted cache may take, in characters of
@@ -215,4 +216,41 @@ export function persistAccountCache(
       await persister.removeClient();
     },
   };
+}
+
+type AnyMutation = Mutation<unknown, Error, unknown, unknown>;
+
+const watched = new WeakSet<QueryClient>();
+/** Writes that have waited for the network (offline, unanswered, or kept across a reload). */
+const queued = new WeakSet<AnyMutation>();
+
+/**
+ * Tells the listeners of each entry write of `client` that waited for the
+ * network and then failed with an answer from the backend. Once per client.
+ */
+export function watchQueuedWrites(client: QueryClient): void {
+  if (watched.has(client)) return;
+  watched.add(client);
+  client.getMutationCache().subscribe((event) => {
+    const mutation = event.mutation as AnyMutation | undefined;
+    if (!mutation || (event.type !== "added" && event.type !== "updated")) return;
+    const { state } = mutation;
+    if (isUnsentEntryWrite(mutation) && (state.isPaused || state.failureCount > 0)) {
+      queued.add(mutation);
+    }
+    if (
+      !queued.has(mutation) ||
+      state.status !== "error" ||
+      errorCodeOf(state.error) === "NETWORK"
+    ) {
+      return;
+    }
+    queued.delete(mutation);
+    const variables = state.variables as { input?: { name?: string } } | undefined;
+    const refused: RefusedWrite = {
+      name: variables?.input?.name?.trim() ?? null,
+      error: state.error,
+    };
+    announceQueuedWriteRefused(refused);
+  });
 }

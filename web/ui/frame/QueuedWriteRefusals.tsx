@@ -11,7 +11,7 @@ import { showToast } from "./toasts";
  * (its category merged away by the partner meanwhile, say): which entry, why,
  * and that it needs writing again; the waiting entry has left the lists.
  */
-export function QueuedWriteRefusals() {
+export default function QueuedWriteRefusals() {
   const { t } = useTextAccessor();
   useEffect(
     () =>
