@@ -213,8 +213,10 @@ export function AuthProvider({
         // Another person signed in on this page: nothing of the previous
         // account may show while the new one loads.
         loadedUser.current = null;
-        // Nothing of the previous account's device copy may be overwritten by the reset.
+        // Nothing of the previous account's device copy may be overwritten by the reset;
+        // its unsent writes stay there for its next sign-in, never sent as this one.
         stopPersisting();
+        queryClient.getMutationCache().clear();
         void queryClient.resetQueries();
         setPublished({ ...SIGNED_OUT_STATE, session, loading: true });
       }
