@@ -103,8 +103,16 @@ describe("the last-read data kept on the device", () => {
 
 describe("entries written while the network is gone", () => {
   it("are marked as waiting, kept across a reload and reach the server once each when it returns", async () => {
-    const { page, api } = await householderOnLedger("offline-writes");
+    const { page, api, userId } = await householderOnLedger("offline-writes");
     const shots = join(e2e.artifacts, "offline");
+    await entryRow(page, "동네 빵집").waitFor();
+    // Home read once, so that its data is on the device too.
+    await page.goto(`${server.origin}/app`);
+    await page.getByRole("heading", { name: "홈" }).waitFor();
+    await expect
+      .poll(async () => (await persistedCaches(page))[`account:${userId}`] ?? "")
+      .toContain('["v2","fixed"]');
+    await page.goto(`${server.origin}/app/ledger`);
     await entryRow(page, "동네 빵집").waitFor();
     const pending = (name: string) => entryRow(page, name).getByText("대기 중");
 
@@ -166,6 +174,13 @@ describe("entries written while the network is gone", () => {
     await page.emulateMedia({ colorScheme: "light" });
     await snapshot(page, shots, "pending-narrow-light");
     await page.setViewportSize(WIDE);
+    // Home lists today's entries with the same marks and counts them in what was spent.
+    await page.goto(`${server.origin}/app`);
+    await page.getByRole("heading", { name: "홈" }).waitFor();
+    await expect.poll(() => page.getByText("대기 중").count()).toBe(2);
+    await snapshot(page, shots, "pending-home-wide-light");
+    await page.goto(`${server.origin}/app/ledger`);
+    await pending("김밥").waitFor();
     const month = dayKey(new Date()).slice(0, 7);
     const onServer = () => api<WireEntry[]>("GET", `/entries?month=${month}`);
     expect((await onServer()).map((entry) => entry.name)).toEqual(["동네 빵집"]);
