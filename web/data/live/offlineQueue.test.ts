@@ -120,6 +120,34 @@ describe("entry writes made offline", () => {
     reloaded.unmount();
   });
 
+  it("a write kept while its requests got no answer is sent from the reloaded page", async () => {
+    const { backend, writes } = recordingBackend();
+    backend.route("POST /entries", () => {
+      throw new TypeError("Failed to fetch");
+    });
+    const storage = memoryStorage();
+    const before = marchClient();
+    await persistAccountCache(before, "user-a", storage).restored;
+    await createLiveActions(before).addEntry(expense("coffee", "c1"));
+    await vi.waitFor(() => expect(storage.texts.get(cacheKeyOf("user-a"))).toContain('"c1"'));
+    // The device as the page left it while the write was between two attempts.
+    const device = memoryStorage();
+    device.texts.set(cacheKeyOf("user-a"), storage.texts.get(cacheKeyOf("user-a")) ?? "");
+    // The old page is gone: offline, its next attempt pauses for good (it is never resumed).
+    onlineManager.setOnline(false);
+    const [oldWrite] = before.getMutationCache().getAll();
+    await vi.waitFor(() => expect(oldWrite?.state.isPaused).toBe(true), { timeout: 5000 });
+
+    backend.route("POST /entries", ok(wireEntry("e-coffee", "2026-03-09", { name: "coffee" })));
+    const reloaded = seededClient();
+    reloaded.mount();
+    await persistAccountCache(reloaded, "user-a", device).restored;
+    onlineManager.setOnline(true);
+    await vi.waitFor(() => expect(idsIn(reloaded)).toContain("e-coffee"));
+    expect(writes().filter((write) => write.includes('"clientId":"c1"'))).toHaveLength(2);
+    reloaded.unmount();
+  });
+
   it("a write whose request got no answer is sent again rather than undone", async () => {
     let attempts = 0;
     const { backend, writes } = recordingBackend();
