@@ -43,6 +43,8 @@ describe("persistAccountCache", () => {
     const reloaded = createQueryClient();
     await persistAccountCache(reloaded, "user-a", storage).restored;
     expect(reloaded.getQueryData(["v2", "categories"])).toEqual([{ id: "food" }]);
+    // Shown, but read again by the first screen that uses it.
+    expect(reloaded.getQueryState(["v2", "categories"])?.isInvalidated).toBe(true);
 
     const otherAccount = createQueryClient();
     await persistAccountCache(otherAccount, "user-b", storage).restored;

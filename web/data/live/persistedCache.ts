@@ -171,6 +171,9 @@ export function persistAccountCache(
     .catch(() => {})
     .then(() => {
       if (stopped) return;
+      // Last-read data is shown at once but is never taken as fresh: each screen reads
+      // it again on mount, and keeps showing it if that read fails.
+      void client.invalidateQueries({ refetchType: "none" });
       // Kept writes go out in order now, or wait for the network.
       void client.resumePausedMutations();
       unsubscribers.push(
