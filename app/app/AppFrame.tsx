@@ -27,6 +27,8 @@ const SessionProvider: typeof AuthProvider =
 // first load. Neither is drawn while prerendering: the sheet needs a request and the
 // bridge the desktop host, both known only in the page.
 const LazyQuickAddSheet = lazy(() => import("@/web/ui/quickadd/QuickAddSheet"));
+// Loaded after the first paint: a refused waiting write is told once the network is back.
+const QueuedWriteRefusals = lazy(() => import("@/web/ui/frame/QueuedWriteRefusals"));
 // Mounted only inside the desktop host, so a browser never loads it.
 const TrayBridge = lazy(() => import("@/web/ui/frame/TrayBridge"));
 
@@ -58,6 +60,9 @@ export function AppFrame({ children }: { children: ReactNode }) {
         <AuthGuard>
           <ReopenQuickAddDraft />
           <OpenQuickAddFromAddress />
+          <Suspense fallback={null}>
+            <QueuedWriteRefusals />
+          </Suspense>
           <AppShell quickAddSheet={QuickAddSheet} desktopBridge={TrayBridge}>
             <PageErrorBoundary>{children}</PageErrorBoundary>
           </AppShell>

@@ -127,5 +127,7 @@ export interface DataSource {
   useFixed(): Loadable<FixedCost[]>;
   useNotifs(): Loadable<Notice[]>;
   useBriefings(): Loadable<Briefing[]>;
+  /** The ids of entries whose writes wait for the network (shown as pending). */
+  useQueuedEntryIds(): ReadonlySet<string>;
   useActions(): Actions;
 }

@@ -35,6 +35,7 @@ export const {
   useFixed,
   useNotifs,
   useBriefings,
+  useQueuedEntryIds,
   useActions,
 } = source;
 

@@ -7,6 +7,7 @@ import { ApiError } from "../apiError";
 import { apiRequest } from "../apiRequest";
 import { setApiToken, subscribeRefusedToken } from "../apiToken";
 import { setLeaveHooks } from "../live/leaveHooks";
+import type { CachePersistence } from "../live/persistedCache";
 import { queryKeys } from "../queryKeys";
 import { setSignInProvider } from "../signInProvider";
 import type { WireAccountPayload } from "../wire";
@@ -143,6 +144,53 @@ export function AuthProvider({
   const settling = useRef<string | null>(null);
   const ending = useRef(false);
   const recoverRef = useRef<(token: string) => boolean>(() => false);
+  /** The device copy of the signed-in account's cache, started for the account last loaded. */
+  const persistence = useRef<{ userId: string; cache: Promise<CachePersistence | null> } | null>(
+    null,
+  );
+  /** The copy stopped last: sign-out stops writing before it removes it. */
+  const lastStopped = useRef<{ userId: string; cache: Promise<CachePersistence | null> } | null>(
+    null,
+  );
+
+  /**
+   * Stops writing the cache to the device; the copy stays (for this account's
+   * next sign-in) until the account signs out here or elsewhere.
+   */
+  const stopPersisting = useCallback(() => {
+    const started = persistence.current;
+    if (!started) return;
+    persistence.current = null;
+    lastStopped.current = started;
+    void started.cache.then((cache) => cache?.stop());
+  }, []);
+
+  /**
+   * Restores the account's last-read data from the device (the module is
+   * loaded only here, so pages without a session never carry it) and keeps
+   * the cache written there. Settles with null when the device keeps none.
+   */
+  const persistCacheOf = useCallback(
+    (userId: string): Promise<CachePersistence | null> => {
+      if (persistence.current?.userId === userId) return persistence.current.cache;
+      stopPersisting();
+      const cache = import("../live/persistedCache")
+        .then(({ indexedDbCacheStorage, persistAccountCache }) => {
+          const storage = indexedDbCacheStorage();
+          return storage ? persistAccountCache(queryClient, userId, storage) : null;
+        })
+        .then(
+          async (started) => {
+            await started?.restored;
+            return started;
+          },
+          () => null,
+        );
+      persistence.current = { userId, cache };
+      return cache;
+    },
+    [queryClient, stopPersisting],
+  );
 
   const handleSession = useCallback(
     (session: Session | null) => {
@@ -150,6 +198,7 @@ export function AuthProvider({
       latestSession.current = session;
       failed.current = false;
       if (!session) {
+        stopPersisting();
         loadedUser.current = null;
         loadingUser.current = null;
         setApiToken(null);
@@ -176,13 +225,31 @@ export function AuthProvider({
         // Another person signed in on this page: nothing of the previous
         // account may show while the new one loads.
         loadedUser.current = null;
+        // Nothing of the previous account's device copy may be overwritten by the reset;
+        // its unsent writes stay there for its next sign-in, never sent as this one.
+        stopPersisting();
+        queryClient.getMutationCache().clear();
         void queryClient.resetQueries();
         setPublished({ ...SIGNED_OUT_STATE, session, loading: true });
       }
       loadingUser.current = userId;
-      apiRequest<WireAccountPayload>("GET", "/me", { token: session.access_token })
+      const restored = persistCacheOf(userId);
+      Promise.all([
+        apiRequest<WireAccountPayload>("GET", "/me", { token: session.access_token }).then(
+          ({ data }) => data,
+          // Offline, the account as last read opens the screens with the data last read.
+          async (error: unknown) => {
+            if (!(error instanceof ApiError) || error.code !== "NETWORK") throw error;
+            await restored;
+            const kept = queryClient.getQueryData<WireAccountPayload>(queryKeys.me);
+            if (!kept) throw error;
+            return kept;
+          },
+        ),
+        restored,
+      ])
         .then(
-          ({ data }) => {
+          ([data]) => {
             const current = latestSession.current;
             if (!mounted.current || current?.user.id !== userId) return;
             queryClient.setQueryData(queryKeys.me, data);
@@ -203,7 +270,7 @@ export function AuthProvider({
           if (loadingUser.current === userId) loadingUser.current = null;
         });
     },
-    [queryClient],
+    [queryClient, persistCacheOf, stopPersisting],
   );
 
   /**
@@ -317,6 +384,12 @@ export function AuthProvider({
           leaving.current = false;
           throw error;
         }
+      },
+      async forgetPersistedCache() {
+        const started = persistence.current ?? lastStopped.current;
+        const cache = await started?.cache;
+        // A device that cannot remove it keeps it; it is thrown away once expired.
+        await cache?.forget().catch(() => {});
       },
     });
     return () => {

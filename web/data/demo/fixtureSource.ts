@@ -19,6 +19,8 @@ export function demoNow(): Date {
 }
 
 const NO_ENTRIES: never[] = [];
+/** The demo household is in memory: nothing ever waits for a network. */
+const NOTHING_QUEUED: ReadonlySet<string> = new Set();
 
 /**
  * A demo source over its own in-memory copy of the sample that the switches ask
@@ -92,6 +94,10 @@ export function createFixtureSource(switches: DemoSwitches = NO_SWITCHES): DataS
 
     useBriefings() {
       return useDemoLoadable(forced, useStore(store).briefings, NO_ENTRIES);
+    },
+
+    useQueuedEntryIds() {
+      return NOTHING_QUEUED;
     },
 
     useActions() {

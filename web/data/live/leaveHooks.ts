@@ -6,6 +6,8 @@
 export interface LeaveHooks {
   /** Ends the session at the authentication service; rejects when it cannot. */
   signOutOfAuthService(): Promise<void>;
+  /** Removes the signed-in account's cache kept on the device; never rejects. */
+  forgetPersistedCache(): Promise<void>;
   /** Stops every open sheet from rewinding history from now on. */
   closeSheetsForGood(): void;
   /** Replaces the current page without a new history entry. */
@@ -17,6 +19,8 @@ export interface LeaveHooks {
 const defaultLeaveHooks: LeaveHooks = {
   // Without a session provider there is no authentication session to end.
   signOutOfAuthService: () => Promise.resolve(),
+  // Without a session provider no cache was kept on the device.
+  forgetPersistedCache: () => Promise.resolve(),
   closeSheetsForGood: () => {},
   replacePage: (path) => window.location.replace(path),
   isDesktopHost: () => (window as { isDesktopHost?: unknown }).isDesktopHost === true,

@@ -1,4 +1,5 @@
 import type { DataSource } from "../dataSource";
+import { useQueuedEntryIds } from "./queuedEntries";
 import * as reads from "./readHooks";
 import { useLiveActions } from "./useLiveActions";
 
@@ -6,5 +7,6 @@ import { useLiveActions } from "./useLiveActions";
 export const liveSource: DataSource = {
   now: () => new Date(),
   ...reads,
+  useQueuedEntryIds,
   useActions: useLiveActions,
 };

@@ -7,6 +7,7 @@ import { useCategories } from "@/web/data/source";
 import { indexById } from "@/web/ledger/entryTotals";
 import { type LedgerRow, toRow } from "@/web/ledger/ledgerView";
 import { OwnerBadge } from "@/web/ui/elements/OwnerBadge";
+import { PendingMark } from "@/web/ui/elements/PendingMark";
 import { useIntroDone } from "@/web/ui/frame/intro";
 import { IconCircle } from "@/web/ui/icons/IconCircle";
 import { Amount } from "@/web/ui/money/Amount";
@@ -75,7 +76,10 @@ function TodayRow({ row }: { row: LedgerRow }) {
   return (
     <Link href="/app/ledger" className={styles.row}>
       <IconCircle name={icon} size={36} tone={row.unsorted ? "dashed" : "fill"} />
-      <span className={styles.rowName}>{categoryLabel(entry.name, locale)}</span>
+      <span className={styles.rowName}>
+        {categoryLabel(entry.name, locale)}
+        <PendingMark entryId={entry.id} />
+      </span>
       <OwnerBadge who={entry.who} slot />
       <span className={styles.rowAmount}>
         <Amount value={row.value} sym={false} sign />

@@ -3,6 +3,7 @@
 import { type ReactNode, useEffect, useRef, useState } from "react";
 import { type LedgerRow, rowTitle } from "@/web/ledger/ledgerView";
 import { OwnerBadge } from "@/web/ui/elements/OwnerBadge";
+import { PendingMark } from "@/web/ui/elements/PendingMark";
 import { useOwnerLabel } from "@/web/ui/elements/useOwnerLabel";
 import { IconCircle } from "@/web/ui/icons/IconCircle";
 import { Amount } from "@/web/ui/money/Amount";
@@ -89,7 +90,10 @@ export function WideRow({
         }}
       />
       <span className={styles.main}>
-        <span className={styles.name}>{name}</span>
+        <span className={styles.name}>
+          {name}
+          <PendingMark entryId={entry.id} />
+        </span>
         {entry.memo && <span className={styles.sub}>{entry.memo}</span>}
       </span>
       <span className={`${styles.titleCell} ${row.unsorted ? styles.unsortedText : ""}`}>
@@ -123,7 +127,10 @@ export function CompactRow({
     >
       <IconCircle name={row.icon} size={40} tone={row.unsorted ? "dashed" : "fill"} />
       <span className={styles.main}>
-        <span className={styles.name}>{name}</span>
+        <span className={styles.name}>
+          {name}
+          <PendingMark entryId={row.entry.id} />
+        </span>
         <span className={styles.sub}>{sub}</span>
       </span>
       <RowAmount row={row} />

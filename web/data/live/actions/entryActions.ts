@@ -1,4 +1,5 @@
-import type { MutationFunctionContext, QueryClient } from "@tanstack/react-query";
+import type { Mutation, MutationFunctionContext, QueryClient } from "@tanstack/react-query";
+import { ApiError, CodedError } from "../../apiError";
 import { api } from "../../apiRequest";
 import type { Actions, EntriesPatch, EntryInput, Undo } from "../../dataSource";
 import { queryKeys } from "../../queryKeys";
@@ -17,7 +18,7 @@ import {
 } from "../entryLists";
 import { entryWriteBody, isForeignCurrency } from "./entryWriteBody";
 import { type HouseholdContext, loadHouseholdContext } from "./householdContext";
-import { liveMutation, runLiveMutation } from "./liveMutation";
+import { liveMutation, runLiveMutation, runQueueableLiveMutation } from "./liveMutation";
 import { newClientId, provisionalEntry, provisionalId } from "./provisionalEntry";
 import { refresh } from "./refresh";
 
@@ -31,6 +32,107 @@ type EntryActions = Pick<Actions, "addEntry" | "updateEntry" | "updateEntries" |
  */
 function refreshEntryViews(client: QueryClient): void {
   void refresh(client, [queryKeys.entries, queryKeys.months, queryKeys.fixed]);
+}
+
+/** The entry writes by name: those kept and sent again while the network is gone. */
+const ENTRY_WRITES = new Set([
+  "addEntry",
+  "updateEntry",
+  "updateEntries",
+  "deleteEntries",
+  "restoreEntries",
+]);
+
+/**
+ * Entry writes keep working without a network: one made while the browser is
+ * offline waits (paused) and one whose request got no answer is sent again,
+ * up to every ten seconds, until it reaches the backend. A repeat is harmless:
+ * an add carries its client id, edits set fields, deletions delete.
+ */
+const queuedWhileOffline = {
+  networkMode: "online",
+  retry: (_failures: number, error: Error) => error instanceof ApiError && error.code === "NETWORK",
+  retryDelay: (attempt: number) => Math.min(1000 * 2 ** attempt, 10_000),
+} as const;
+
+type AnyMutation = Mutation<unknown, Error, unknown, unknown>;
+
+const isEntryWrite = (mutation: AnyMutation) =>
+  ENTRY_WRITES.has(String(mutation.options.mutationKey?.[1]));
+
+/** A write of entries still to reach the backend: kept with the cache across a reload. */
+export function isUnsentEntryWrite(mutation: AnyMutation): boolean {
+  return isEntryWrite(mutation) && mutation.state.status === "pending";
+}
+
+/** The ids of the entries a write changes; an add's is its provisional id. */
+export function entryIdsOf(mutation: AnyMutation): string[] {
+  const variables = mutation.state.variables as
+    | { clientId?: string; id?: string; ids?: string[] }
+    | undefined;
+  if (!variables) return [];
+  if (variables.clientId !== undefined) return [provisionalId(variables.clientId)];
+  if (variables.id !== undefined) return [variables.id];
+  return variables.ids ?? [];
+}
+
+/**
+ * Waits until the unsent writes made before the one with these variables that
+ * change any of `ids` have settled: replayed together when the network
+ * returns, an edit still goes out after the add or the edit before it.
+ */
+async function afterEarlierWritesOf(
+  client: QueryClient,
+  variables: unknown,
+  ids: readonly string[],
+): Promise<void> {
+  const cache = client.getMutationCache();
+  const all = cache.getAll();
+  const own = all.findIndex((mutation) => mutation.state.variables === variables);
+  const wanted = new Set(ids);
+  const earlier = all
+    .slice(0, own < 0 ? all.length : own)
+    .filter(
+      (mutation) =>
+        isUnsentEntryWrite(mutation) && entryIdsOf(mutation).some((id) => wanted.has(id)),
+    );
+  await Promise.all(
+    earlier.map(
+      (mutation) =>
+        new Promise<void>((resolve) => {
+          const check = () => {
+            if (mutation.state.status === "pending") return;
+            unsubscribe();
+            resolve();
+          };
+          const unsubscribe = cache.subscribe(check);
+          check();
+        }),
+    ),
+  );
+}
+
+/**
+ * The backend ids for the entry ids of a write, after the earlier writes of
+ * those entries: a provisional id becomes the id its add got. An add the
+ * backend refused leaves nothing to change.
+ */
+async function confirmedIds(
+  client: QueryClient,
+  variables: unknown,
+  ids: readonly string[],
+): Promise<string[]> {
+  await afterEarlierWritesOf(client, variables, ids);
+  return ids.map((id) => {
+    if (!id.startsWith(provisionalId(""))) return id;
+    const add = client
+      .getMutationCache()
+      .findAll({ mutationKey: ["v2", "addEntry"], status: "success" })
+      .find((mutation) => entryIdsOf(mutation)[0] === id);
+    const entry = add?.state.data as Entry | undefined;
+    if (!entry) throw new CodedError("NOT_FOUND", "The entry was never saved");
+    return entry.id;
+  });
 }
 
 /** The fields of an entry patch that may be shown before the backend answers. */
@@ -91,6 +193,7 @@ interface AddEntryVariables {
 }
 
 const addEntryMutation = liveMutation<AddEntryVariables, Entry, EntryListChange>("addEntry", {
+  ...queuedWhileOffline,
   async mutationFn({ input, clientId, context }) {
     const body: Record<string, unknown> = { ...entryWriteBody(input, context), clientId };
     if (input.categoryId === null) delete body.categoryId;
@@ -116,8 +219,11 @@ interface UpdateEntryVariables {
 const updateEntryMutation = liveMutation<UpdateEntryVariables, void, EntryListChange>(
   "updateEntry",
   {
-    async mutationFn({ id, patch, context }) {
-      await api.patch(`/entries/${id}`, entryWriteBody(patch, context));
+    ...queuedWhileOffline,
+    async mutationFn(variables, { client }) {
+      const { id, patch, context } = variables;
+      const [confirmed] = await confirmedIds(client, variables, [id]);
+      await api.patch(`/entries/${confirmed}`, entryWriteBody(patch, context));
     },
     // An entry whose date changes stays in its old month list until the refresh.
     ...entryListWrite<UpdateEntryVariables, void>((client, { id, patch, context }) =>
@@ -137,8 +243,10 @@ interface UpdateEntriesVariables {
 const updateEntriesMutation = liveMutation<UpdateEntriesVariables, void, EntryListChange>(
   "updateEntries",
   {
-    async mutationFn({ ids, patch }) {
-      await api.patch("/entries", { ids, patch });
+    ...queuedWhileOffline,
+    async mutationFn(variables, { client }) {
+      const ids = await confirmedIds(client, variables, variables.ids);
+      await api.patch("/entries", { ids, patch: variables.patch });
     },
     ...entryListWrite<UpdateEntriesVariables, void>((client, { ids, fields }) =>
       mergeIntoEntryLists(client, new Set(ids), fields),
@@ -149,8 +257,9 @@ const updateEntriesMutation = liveMutation<UpdateEntriesVariables, void, EntryLi
 const deleteEntriesMutation = liveMutation<{ ids: string[] }, void, EntryListChange>(
   "deleteEntries",
   {
-    async mutationFn({ ids }) {
-      await api.del("/entries", { ids });
+    ...queuedWhileOffline,
+    async mutationFn(variables, { client }) {
+      await api.del("/entries", { ids: await confirmedIds(client, variables, variables.ids) });
     },
     ...entryListWrite<{ ids: string[] }, void>((client, { ids }) =>
       removeFromEntryLists(client, new Set(ids)),
@@ -170,13 +279,16 @@ interface RestoreEntriesVariables {
  * rolls back (the refresh corrects the lists).
  */
 const restoreEntriesMutation = liveMutation<RestoreEntriesVariables>("restoreEntries", {
+  ...queuedWhileOffline,
   async onMutate({ entries }, { client }) {
     await cancelEntryListLoads(client);
     // Each insertion leads its date, so going backwards keeps same-date entries in order.
     for (const entry of [...entries].reverse()) insertIntoHoldingLists(client, entry);
   },
-  async mutationFn({ ids }) {
-    await api.post("/entries/restore", { ids });
+  async mutationFn(variables, { client }) {
+    await api.post("/entries/restore", {
+      ids: await confirmedIds(client, variables, variables.ids),
+    });
   },
   onSettled(_data, _error, _variables, _result, { client }) {
     refreshEntryViews(client);
@@ -195,13 +307,15 @@ export function createEntryActions(client: QueryClient): EntryActions {
   async function addEntry(input: EntryInput): Promise<Entry> {
     const context = await loadHouseholdContext(client);
     const clientId = input.clientId ?? newClientId();
-    const { data } = await runLiveMutation(client, addEntryMutation, { input, clientId, context });
-    return data;
+    const variables = { input, clientId, context };
+    const { data } = await runQueueableLiveMutation(client, addEntryMutation, variables);
+    // Queued: the entry as shown until the backend has it.
+    return data ?? provisionalEntry(input, clientId, context.ids.me, new Date());
   }
 
   async function updateEntry(id: string, patch: Partial<EntryInput>): Promise<void> {
     const context = await loadHouseholdContext(client);
-    await runLiveMutation(client, updateEntryMutation, { id, patch, context });
+    await runQueueableLiveMutation(client, updateEntryMutation, { id, patch, context });
   }
 
   async function updateEntries(ids: readonly string[], patch: EntriesPatch): Promise<void> {
@@ -218,7 +332,7 @@ export function createEntryActions(client: QueryClient): EntryActions {
       fields.who = patch.who;
     }
     if (Object.keys(wirePatch).length === 0) return;
-    await runLiveMutation(client, updateEntriesMutation, {
+    await runQueueableLiveMutation(client, updateEntriesMutation, {
       ids: [...ids],
       patch: wirePatch,
       fields,
@@ -229,7 +343,11 @@ export function createEntryActions(client: QueryClient): EntryActions {
     // The backend refuses an empty list; deleting nothing needs nothing undone.
     if (ids.length === 0) return async () => {};
     const variables = { ids: [...ids] };
-    const { onMutateResult } = await runLiveMutation(client, deleteEntriesMutation, variables);
+    const { onMutateResult } = await runQueueableLiveMutation(
+      client,
+      deleteEntriesMutation,
+      variables,
+    );
     // The entries as the lists held them just before the deletion removed them.
     const entries = entriesIn(onMutateResult?.before ?? [], new Set(ids));
     return undoOfDeletion(client, { ids: variables.ids, entries });

@@ -55,6 +55,30 @@ describe("signOut", () => {
     expect(client.getQueryCache().getAll()).toEqual([]);
   });
 
+  it("removes the device's copy of the cache after the auth sign-out, before the page goes", async () => {
+    const client = signedInClient();
+    const leaving = recordLeaving();
+    const restoreForget = setLeaveHooks({
+      forgetPersistedCache: async () => {
+        leaving.log.push(`forget device cache with token ${apiToken()}`);
+      },
+    });
+    restoreHooks = () => {
+      restoreForget();
+      leaving.restore();
+    };
+
+    void createLiveActions(client).signOut();
+    await vi.waitFor(() => expect(leaving.log).toContain("replace /"));
+
+    expect(leaving.log).toEqual([
+      "close sheets",
+      "auth sign-out with token token-1",
+      "forget device cache with token null",
+      "replace /",
+    ]);
+  });
+
   it("stops before the token and the cache go when the auth sign-out fails", async () => {
     const client = signedInClient();
     const leaving = recordLeaving({ authFails: true });

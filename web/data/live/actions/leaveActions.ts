@@ -13,13 +13,15 @@ export function createLeaveActions(client: QueryClient): LeaveActions {
   /**
    * Ends the session and leaves the page: for the desktop application its
    * sign-in page, for a browser the public home. A failing sign-out at the
-   * authentication service stops here, before the token and the cache go.
+   * authentication service stops here, before the token and the cache go. The
+   * cache goes from the device too: the next person on it starts from nothing.
    */
   async function signOut(): Promise<void> {
     const hooks = leaveHooks();
     hooks.closeSheetsForGood();
     await hooks.signOutOfAuthService();
     setApiToken(null);
+    await hooks.forgetPersistedCache();
     client.clear();
     hooks.replacePage(hooks.isDesktopHost() ? "/login" : "/");
     return pageReplaced();

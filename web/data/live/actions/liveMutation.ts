@@ -65,3 +65,53 @@ export async function runLiveMutation<TVariables, TData, TOnMutateResult>(
     observer.reset();
   }
 }
+
+/**
+ * Runs the mutation like `runLiveMutation`, but settles as soon as the write
+ * is queued: paused until the network returns, or waiting to be sent again
+ * after a request that got no answer. Its at-once change is made by then;
+ * `data` is undefined and `queued` true. A queued write that fails later
+ * rejects nothing here: its `onError` and the mutation cache tell of it.
+ */
+export function runQueueableLiveMutation<TVariables, TData, TOnMutateResult>(
+  client: QueryClient,
+  { mutationKey }: LiveMutation<TVariables, TData, TOnMutateResult>,
+  variables: TVariables,
+): Promise<{
+  data: TData | undefined;
+  onMutateResult: TOnMutateResult | undefined;
+  queued: boolean;
+}> {
+  const observer = new MutationObserver<TData, Error, TVariables, TOnMutateResult>(client, {
+    mutationKey,
+  });
+  return new Promise((resolve, reject) => {
+    let settled = false;
+    const unsubscribe = observer.subscribe((result) => {
+      const waiting = result.isPaused || result.failureCount > 0;
+      // The second "pending" state carries what `onMutate` returned: its change is made.
+      if (settled || result.status !== "pending" || !waiting || result.context === undefined)
+        return;
+      settled = true;
+      unsubscribe();
+      resolve({ data: undefined, onMutateResult: result.context, queued: true });
+    });
+    observer.mutate(variables).then(
+      (data) => {
+        if (settled) return;
+        settled = true;
+        const onMutateResult = observer.getCurrentResult().context;
+        unsubscribe();
+        observer.reset();
+        resolve({ data, onMutateResult, queued: false });
+      },
+      (error: unknown) => {
+        if (settled) return;
+        settled = true;
+        unsubscribe();
+        observer.reset();
+        reject(error);
+      },
+    );
+  });
+}
